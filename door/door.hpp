@@ -1,0 +1,69 @@
+// The door layer's record for the run: the platform seams (console, clock, the caller's
+// line), the terminal state, the active port, the hook table, the inactivity counter,
+// the door information with its status texts, the time accounting, the screen snapshots
+// and the multitasker kind. Every door operation takes it by reference.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "door/door_info.hpp"
+
+namespace zb {
+
+class Console;
+class Clock;
+class Line;
+struct Door;
+
+using Hook = std::function<void(Door&)>;
+using ErrorHook = std::function<void(Door&, std::uint8_t code)>;
+
+inline constexpr int kHookCount = 12;
+inline constexpr int kUsageHook = 10;    // slot 11
+inline constexpr int kStartupHook = 11;  // slot 12
+
+inline constexpr std::uint8_t kLocalPort = 255;
+
+using Snapshot = std::array<std::uint8_t, 3840>;
+
+struct Door {
+  Door(Console& console_in, Clock& clock_in) : console(console_in), clock(clock_in) {}
+
+  Console& console;
+  Clock& clock;
+  // The line behind the active port when it is 1-254; null in local mode.
+  Line* line = nullptr;
+  std::shared_ptr<Line> owned_line;  // keeps a line the start-up opened
+
+  // Terminal I/O: colours (255 = not yet set) and the emulation code, 'N' or 'A'.
+  std::uint8_t current_foreground = 255;
+  std::uint8_t current_background = 255;
+  char emulation = 'N';
+
+  std::uint8_t active_port = kLocalPort;
+
+  // Hooks: slots 0-9 are F1-F10, then the usage hook and the start-up hook.
+  std::array<Hook, kHookCount> hooks {};
+  ErrorHook error_hook;
+  std::uint16_t inactivity_counter = 0;
+
+  DoorInfo info;
+  std::string title_text;         // at most 26
+  std::string status_name;        // at most 23
+  std::string minutes_left_text;  // at most 6
+
+  // Time accounting.
+  std::uint16_t last_seen_minute = 0;
+
+  // Screen snapshots 1-5 (index 0-4), allocated by the start-up.
+  std::unique_ptr<std::array<Snapshot, 5>> snapshots;
+
+  // Multitasker kind: 0 none, 1 DESQview, 2 Windows, 3 OS/2, 4 IPX.
+  std::uint8_t multitasker_kind = 0;
+};
+
+}  // namespace zb

@@ -1,0 +1,69 @@
+// Key waits: Fkeypressed is one pass, Freadkey repeats passes until a key arrives. Each
+// pass runs the minute tick and the watchdogs before it looks for input.
+#include <cstdint>
+
+#include "door/console.hpp"
+#include "door/door.hpp"
+#include "door/hooks.hpp"
+#include "door/multitasker.hpp"
+#include "door/port.hpp"
+#include "door/snapshots.hpp"
+#include "door/terminal_io.hpp"
+#include "door/time_accounting.hpp"
+#include "door/watchdogs.hpp"
+
+namespace zb {
+namespace {
+
+constexpr std::uint8_t kCtrlR = 18;
+
+void PassWatch(Door& door) {
+  FlushLine(door);
+  door.console.Flush();
+  MinuteTick(door);
+  CarrierCheck(door);
+  InactivityWarning(door);
+  InactivityStop(door);
+}
+
+void TakeExtendedKey(Door& door) {
+  door.console.ReadKey();  // the 0 of an extended key
+  FunctionKeyDispatch(door, door.console.ReadKey());
+}
+
+}  // namespace
+
+bool Fkeypressed(Door& door) {
+  PassWatch(door);
+  if (door.console.KeyPressed() && door.console.PeekKey() == 0) TakeExtendedKey(door);
+  const bool waiting = door.console.KeyPressed() || Fos_dataready(door);
+  if (!waiting && Fos_outempty(door)) IdleRelease(door);
+  return waiting;
+}
+
+std::uint8_t Freadkey(Door& door) {
+  std::uint8_t key = 0;
+  door.inactivity_counter = 1;
+  while (key == 0) {
+    PassWatch(door);
+    if (door.console.KeyPressed()) {
+      key = door.console.ReadKey();
+      if (key == 0) {
+        FunctionKeyDispatch(door, door.console.ReadKey());
+        key = 0;
+      }
+    }
+    if (Fos_dataready(door)) {
+      key = Fos_readchar(door);
+      if (key == kCtrlR) {
+        RemoteRepaint(door);
+        key = 0;
+      }
+    }
+    if (Fos_outempty(door)) IdleRelease(door);
+  }
+  door.inactivity_counter = 0;
+  return key;
+}
+
+}  // namespace zb

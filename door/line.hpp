@@ -1,0 +1,31 @@
+// The caller's line behind the active port: what the port operations need of a line
+// backend (serial device, stdio, an inherited socket, telnet, loopback TCP, test fakes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zb {
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // Opens or checks the line; false with a cause for the sysop when it cannot be reached.
+  virtual bool Open(std::string& cause) = 0;
+  virtual bool Carrier() = 0;
+  virtual bool DataReady() = 0;
+  // Only called after DataReady() said true.
+  virtual std::uint8_t ReadChar() = 0;
+  // True when nothing queued for the caller is still waiting to go out.
+  virtual bool OutEmpty() = 0;
+  // Queues one byte for the caller; the queue goes out when full and on Flush().
+  virtual void SendChar(std::uint8_t byte) = 0;
+  virtual void Flush() = 0;
+  // A descriptor that becomes readable when a byte may be waiting, or -1.
+  virtual int InputFd() const { return -1; }
+  // Puts the descriptor back as it was handed over (terminal modes, blocking flag).
+  virtual void Restore() {}
+};
+
+}  // namespace zb

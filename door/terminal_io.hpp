@@ -1,0 +1,25 @@
+// The door terminal operations: every output goes to the local console first and then,
+// byte for byte, to the caller; colour, cursor and clear requests also go out as ANSI
+// sequences under emulation 'A'. Key input merges the local keyboard and the caller's
+// bytes, and every turn of a key wait (a pass) also watches the visit.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zb {
+
+struct Door;
+
+void Fsend(Door& door, std::string_view text);
+void Fsendln(Door& door, std::string_view text);
+void Fwrite(Door& door, std::string_view text);
+void Fwriteln(Door& door, std::string_view text = {});
+void Fcolor(Door& door, std::uint8_t foreground, std::uint8_t background);
+void Fclrscr(Door& door);
+void Fgotoxy(Door& door, std::uint8_t column, std::uint8_t row);
+
+bool Fkeypressed(Door& door);
+std::uint8_t Freadkey(Door& door);
+
+}  // namespace zb

@@ -1,0 +1,70 @@
+// Minute tick, status-line preparation and drawing.
+#include "door/time_accounting.hpp"
+
+#include <cstdint>
+
+#include "door/console.hpp"
+#include "door/door.hpp"
+#include "door/hooks.hpp"
+#include "platform/clock.hpp"
+
+namespace zb {
+namespace {
+
+constexpr std::uint8_t kStatusAttribute = 0x1F;
+const std::string kSeparator = " \xB3 ";
+
+std::uint16_t MinutesLeftCount(const Door& door) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(TextToLong(door.minutes_left_text)) & 0xFFFF);
+}
+
+std::string Padded(const std::string& text, std::size_t spaces, std::size_t width) {
+  return (text + std::string(spaces, ' ')).substr(0, width);
+}
+
+}  // namespace
+
+void TimeAccountingStart(Door& door) {
+  door.last_seen_minute = static_cast<std::uint16_t>(door.clock.MinuteOfHour());
+  if (TextToLong(door.minutes_left_text) == 0) door.minutes_left_text = "65535";
+  MinuteTick(door);
+}
+
+void MinuteTick(Door& door) {
+  const auto minute = static_cast<std::uint16_t>(door.clock.MinuteOfHour() % 60);
+  std::uint16_t count = MinutesLeftCount(door);
+  if (minute != door.last_seen_minute) {
+    while (door.last_seen_minute != minute) {
+      if (count > 0) --count;
+      if (door.inactivity_counter > 0) ++door.inactivity_counter;
+      door.last_seen_minute = static_cast<std::uint16_t>((door.last_seen_minute + 1) % 60);
+    }
+    door.minutes_left_text = Padded(LongToText(count), 10, 6);
+    DrawStatusLine(door);
+  }
+  if (count == 0) RaiseError(door, 2);
+}
+
+void StatusLinePreparation(Door& door) {
+  door.console.Window(1, 1, 80, 24);
+  door.title_text = Padded(door.title_text, 30, 26);
+  door.status_name = Padded(door.status_name, 30, 22);
+  door.minutes_left_text = Padded(door.minutes_left_text, 8, 6);
+  DrawStatusLine(door);
+}
+
+std::string StatusLineText(const Door& door) {
+  const std::string version = std::to_string(kDoorLayerVersion / 10) + "." + std::to_string(kDoorLayerVersion % 10);
+  std::string line = door.title_text + kSeparator + door.minutes_left_text + kSeparator + door.status_name +
+                     kSeparator + "Using Quelvon " + version;
+  return line.substr(0, 80);
+}
+
+void DrawStatusLine(Door& door) {
+  const std::string line = StatusLineText(door);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    door.console.PutCell(static_cast<int>(i) + 1, 25, static_cast<std::uint8_t>(line[i]), kStatusAttribute);
+  }
+}
+
+}  // namespace zb

@@ -1,0 +1,22 @@
+// Time accounting and the status line: the minutes left are counted down by the minutes
+// of the clock inside the key waits; row 25 of video memory shows title, minutes left,
+// the caller's name and the door layer's version, and is never sent to the caller.
+#pragma once
+
+#include <string>
+
+namespace zb {
+
+struct Door;
+
+inline constexpr int kDoorLayerVersion = 20;  // shown as 2.0
+
+void TimeAccountingStart(Door& door);
+void MinuteTick(Door& door);
+void StatusLinePreparation(Door& door);
+void DrawStatusLine(Door& door);
+
+// The 80 characters of row 25 as DrawStatusLine writes them (CP437).
+std::string StatusLineText(const Door& door);
+
+}  // namespace zb

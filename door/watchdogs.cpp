@@ -1,0 +1,40 @@
+// Carrier and inactivity watchdogs.
+#include "door/watchdogs.hpp"
+
+#include "door/door.hpp"
+#include "door/hooks.hpp"
+#include "door/port.hpp"
+#include "door/snapshots.hpp"
+#include "door/terminal_io.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/signals.hpp"
+
+namespace zb {
+
+void CarrierCheck(Door& door) {
+  StopIfTerminated();
+  if (door.active_port == kLocalPort) {
+    // Local mode has no carrier to lose; a hang-up there is the sysop's terminal going away.
+    if (HangupReceived()) StopProgram(kExitNormal, "Zorbelin: the terminal hung up; the visit was not saved.");
+    return;
+  }
+  if (!Fos_carrier(door) || HangupReceived()) RaiseError(door, 1);
+}
+
+void InactivityWarning(Door& door) {
+  if (door.inactivity_counter == 5) {
+    Fwrite(door, "\x07\x07");
+    door.inactivity_counter = 6;
+  }
+}
+
+void InactivityStop(Door& door) {
+  if (door.inactivity_counter == 7) RaiseError(door, 3);
+}
+
+void RemoteRepaint(Door& door) {
+  TakeSnapshot(door, 2);
+  Repaint(door, 2);
+}
+
+}  // namespace zb

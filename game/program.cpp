@@ -1,0 +1,89 @@
+// Program set-up and the one place where every stop ends.
+#include "game/program.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "door/console.hpp"
+#include "door/door.hpp"
+#include "door/hooks.hpp"
+#include "door/line.hpp"
+#include "door/line_setup.hpp"
+#include "door/multitasker.hpp"
+#include "door/port.hpp"
+#include "game/visit.hpp"
+#include "platform/clock.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/signals.hpp"
+#include "platform/terminal_display.hpp"
+
+namespace zb {
+namespace {
+
+// Ends the door's hold on the terminal and the line, whatever way the run ends.
+struct Teardown {
+  Door& door;
+  ConsoleBackend& backend;
+  ~Teardown() {
+    try {
+      door.console.Flush();
+      FlushLine(door);
+      if (door.line != nullptr) door.line->Restore();
+    } catch (...) {
+    }
+    backend.Close();
+  }
+};
+
+// The sysop's side for a closing message: the terminal (after the display has closed) or
+// stderr, but never the caller's line.
+void TellSysop(const std::string& message, bool stderr_is_caller) {
+  if (message.empty() || stderr_is_caller) return;
+  std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace
+
+int ZorbelinMain(int argc, char** argv) {
+  InstallSignalHandlers();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string program_path = argc > 0 ? argv[0] : "zorbelin";
+
+  const bool line_on_stdio = CallerLineOnStdio(args);
+  std::unique_ptr<ConsoleBackend> backend;
+  if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
+  if (!backend) backend = std::make_unique<HeadlessBackend>();
+  // Under stdio the caller's pty is often stderr too.
+  const bool stderr_is_caller = line_on_stdio && ::isatty(STDERR_FILENO);
+
+  SystemClock clock;
+  Console console(*backend, clock);
+  Door door(console, clock);
+  console.SetBeforeWait([&door] { FlushLine(door); });
+  MultitaskerDetection(door);
+  DoorLayerDefaults(door);
+
+  std::string message;
+  int code = 0;
+  {
+    Teardown teardown {door, *backend};
+    try {
+      code = RunVisit(door, args, program_path);
+    } catch (const ProgramExit& stop) {
+      code = stop.code;
+      message = stop.sysop_message;
+    } catch (const std::bad_alloc&) {
+      code = kExitOutOfMemory;
+      message = "Zorbelin: out of memory";
+    }
+  }
+  TellSysop(message, stderr_is_caller);
+  return code;
+}
+
+}  // namespace zb

@@ -1,0 +1,20 @@
+// What one visit keeps besides the door layer: the player register in memory, the
+// caller's record, the random generator and the hidden point sequence.
+#pragma once
+
+#include <string>
+
+#include "game/player_register.hpp"
+#include "game/random.hpp"
+
+namespace zb {
+
+struct VisitState {
+  PlayerRegister players;
+  int caller = 0;  // record number 1-1600 once found or added
+  Random random;
+  // Marker, three capitals, marker; empty turns the sequence off.
+  std::string hidden_sequence;
+};
+
+}  // namespace zb

@@ -1,0 +1,39 @@
+// The clock seam: the minute of the hour for the time accounting, today's date for the
+// player register, a seed for the random generator, and the waits (Delay and the idle
+// release). Tests drive the door with a scripted clock.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace zb {
+
+struct CivilDate {
+  int year = 0;   // four digits
+  int month = 0;  // 1-12
+  int day = 0;    // 1-31
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual int MinuteOfHour() = 0;  // 0-59
+  virtual CivilDate Today() = 0;
+  virtual std::uint64_t Seed() = 0;
+  virtual void SleepMs(int ms) = 0;
+  // Waits until one of the descriptors is readable or `ms` have passed; returns at once
+  // on a signal. Descriptors below 0 are ignored.
+  virtual void WaitForInput(std::span<const int> fds, int ms) = 0;
+};
+
+// The host's local time and poll().
+class SystemClock final : public Clock {
+ public:
+  int MinuteOfHour() override;
+  CivilDate Today() override;
+  std::uint64_t Seed() override;
+  void SleepMs(int ms) override;
+  void WaitForInput(std::span<const int> fds, int ms) override;
+};
+
+}  // namespace zb

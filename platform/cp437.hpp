@@ -1,0 +1,32 @@
+// Code page 437 <-> Unicode. Texts inside the program are CP437 bytes in std::string;
+// source literals are written in UTF-8 and turned into CP437 with Cp437().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zb {
+
+// The glyph of a CP437 byte as the PC screen shows it (control bytes as their symbols).
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The CP437 byte of a code point, or -1 when code page 437 has no such character.
+int UnicodeToCp437(char32_t cp);
+
+// Decodes one UTF-8 sequence at pos and advances pos; nullopt (pos advanced by one)
+// for a malformed sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
+
+// UTF-8 text to CP437 bytes; a character CP437 lacks becomes '?'.
+std::string Cp437(std::string_view utf8);
+
+// CP437 bytes to UTF-8 text; bytes below 80 hex are kept as they are (control bytes stay
+// control bytes), so the result is what a UTF-8 terminal should receive.
+std::string Utf8FromCp437(std::string_view cp437);
+
+// CP437 bytes to UTF-8 with every byte as its screen glyph (control bytes too).
+std::string Utf8Glyphs(std::string_view cp437);
+
+}  // namespace zb

@@ -1,0 +1,22 @@
+// Signals from the BBS and the sysop's terminal. Handlers only set flags; the key waits
+// and console writes look at them.
+#pragma once
+
+namespace zb {
+
+// Installs handlers for SIGHUP, SIGTERM, SIGINT (and ignores SIGPIPE).
+void InstallSignalHandlers();
+
+bool HangupReceived();      // SIGHUP: counts as a lost carrier at the next pass
+bool TerminateRequested();  // SIGTERM: end at once, register not written
+bool InterruptRequested();  // SIGINT: the Ctrl-Break of the local keyboard
+void ClearInterrupt();
+void RaiseInterrupt();  // a Ctrl-C key seen on the local keyboard
+
+// Throws the matching ProgramExit for a pending SIGTERM.
+void StopIfTerminated();
+
+// For tests.
+void RaiseFlagsForTest(bool hangup, bool terminate, bool interrupt);
+
+}  // namespace zb

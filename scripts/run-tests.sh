@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the release build, then the sanitizer build, then the
+# fuzz targets for a bounded time.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+jobs=$(nproc)
+for preset in release asan; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== $preset: tests"
+  ctest --preset "$preset" -j "$jobs"
+done
+if [ -x scripts/run-fuzz.sh ]; then
+  echo "=== fuzz targets"
+  scripts/run-fuzz.sh
+fi
