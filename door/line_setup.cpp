@@ -1,8 +1,15 @@
 // PLACEHOLDER until the line backends are built.
 #include "door/line_setup.hpp"
 
+#include "door/line.hpp"
+
 namespace zb {
 
 bool CallerLineOnStdio(const std::vector<std::string>&) { return false; }
+
+std::unique_ptr<Line> MakeCallerLine(const LineRequest&, std::string& cause) {
+  cause = "no line backends yet";
+  return nullptr;
+}
 
 }  // namespace zb
