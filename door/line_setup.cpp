@@ -5,8 +5,6 @@
 
 namespace zb {
 
-bool CallerLineOnStdio(const std::vector<std::string>&) { return false; }
-
 std::unique_ptr<Line> MakeCallerLine(const LineRequest&, std::string& cause) {
   cause = "no line backends yet";
   return nullptr;
