@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,12 @@ inline std::string Cut(std::string_view text, std::size_t width) {
 
 void DoorInfoDefaults(DoorInfo& info);
 std::string LongToText(std::int32_t value);
+
+// The number a text holds once every space is removed: an optional "+" or "-", then
+// decimal digits or "$" and hexadecimal digits, fitting in 32 signed bits. nullopt for
+// anything else (an empty text included).
+std::optional<std::int32_t> ParseLong(std::string_view text);
+// ParseLong, with 0 for a text that holds no number.
 std::int32_t TextToLong(std::string_view text);
 
 }  // namespace zb
