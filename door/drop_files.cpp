@@ -2,6 +2,7 @@
 #include "door/drop_files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -107,10 +108,12 @@ void ParseDoor32(DropLines& lines, DropFileFacts& facts) {
 bool FileExists(std::string_view cp437_name) {
   if (cp437_name.empty()) return false;
   const std::string path = ResolveFileName(cp437_name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  const bool text_file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   ::close(fd);
-  return true;
+  return text_file;
 }
 
 bool IsDoor32(std::string_view data) {

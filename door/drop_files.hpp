@@ -34,7 +34,8 @@ struct DropFileFacts {
   std::string problem;            // empty when the file was usable
 };
 
-// True if the name is not empty and the file can be opened for reading; closed at once.
+// True if the name is not empty and names a file (not a folder) that can be opened for
+// reading; it is closed at once.
 bool FileExists(std::string_view cp437_name);
 
 // Parse the bytes of a file into facts.info (which holds the defaults) and the status
