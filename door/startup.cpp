@@ -144,8 +144,12 @@ void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line
   LineRequest request;
   request.com_port = door.active_port;
   request.port_switch = SwitchText(args, 'P');
-  request.door32_comm_type = door.info.door32_comm_type;
-  request.door32_comm_handle = door.info.door32_comm_handle;
+  // A DOOR32.SYS of comm type 0 is a local session: its handle names no line, and a /C
+  // that makes the port remote leads to the COM port's own line.
+  if (door.info.door32_comm_type > 0) {
+    request.door32_comm_type = door.info.door32_comm_type;
+    request.door32_comm_handle = door.info.door32_comm_handle;
+  }
   if (SwitchPresent(args, 'P') && request.port_switch.empty()) {
     NoLine(door, "/P names no line: give stdio, fd:N, telnet:N, tcp:HOST:PORT or a device path");
   }

@@ -314,12 +314,25 @@ TEST_F(StartupTest, GreetsAsksAndSetsTheLine) {
 
 TEST_F(StartupTest, Door32HandleReachesTheLineRequest) {
   WriteFile("DOOR32.SYS", Join({"2", "7", "0", "Synchronet", "1", "Sysop", "sys", "90", "30", "1", "1"}, "\r\n"));
-  f.line.Type("\r", 1000);
-  ASSERT_EQ(Run({"/D2", "door32.sys"}), std::nullopt);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].door32_comm_type, 2);
-  EXPECT_EQ(requests[0].door32_comm_handle, 7);
-  EXPECT_EQ(requests[0].port_switch, "");
+  WriteFile("local32.sys", Join({"0", "0", "0", "Synchronet", "1", "Sysop", "sys", "90", "30", "1", "1"}, "\r\n"));
+  const struct {
+    std::vector<std::string> args;
+    int port, type, handle;
+  } cases[] = {
+      {{"/D2", "door32.sys"}, 1, 2, 7},
+      {{"/D2", "door32.sys", "/C4"}, 4, 2, 7},
+      {{"/D2", "local32.sys", "/C3"}, 3, -1, -1},  // a local session's handle names no line
+  };
+  for (const auto& c : cases) {
+    requests.clear();
+    f.line.Type("\r", f.clock.now_ms + 1000);
+    ASSERT_EQ(Run(c.args), std::nullopt);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].com_port, c.port);
+    EXPECT_EQ(requests[0].door32_comm_type, c.type);
+    EXPECT_EQ(requests[0].door32_comm_handle, c.handle);
+    EXPECT_EQ(requests[0].port_switch, "");
+  }
 }
 
 TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
@@ -422,6 +435,7 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
   WriteFile("socket.sys", Join({"2", "5", "38400", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
   WriteFile("local.sys", Join({"0", "0", "0", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
   WriteFile("door.sys", Join(DoorSys("COM1:"), "\r\n"));
+  WriteFile("com0.sys", Join(DoorSys("COM0:"), "\r\n"));
   const struct {
     std::vector<std::string> args;
     bool on_stdio;
@@ -439,6 +453,10 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
       {{"/D2", "mystic.sys", "/Ptelnet:4"}, false},  // /P overrides the file
       {{"/D2", "local.sys"}, false},
       {{"/D2", "door.sys"}, false},
+      {{"/D2", "com0.sys", "/Pstdio"}, false},  // the file says local
+      {{"/D2", "com0.sys", "/Pstdio", "/C1"}, true},
+      {{"/D2", "mystic.sys", "/C0"}, false},
+      {{"/D2", "local.sys", "/C1"}, false},  // type 0: the handle is no line
       {{"/D2", "missing.sys"}, false},
       {{"/D3", "mystic.sys"}, false},
       {{"/?", "/Pstdio"}, false},
