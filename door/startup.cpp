@@ -37,6 +37,11 @@ void RunHook(Door& door, int slot) {
     joined += (joined.empty() ? "" : " ") + line;
   }
   door.console.Flush();
+  // Names and values come from the command line; control bytes must not reach the
+  // sysop's terminal as such.
+  for (char& c : joined) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
   StopProgram(kExitNormal, "Zorbelin: " + Utf8FromCp437(joined));
 }
 

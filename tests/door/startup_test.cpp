@@ -223,6 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST_F(StartupTest, RefusalsTellTheSysopWithoutControlBytes) {
+  EXPECT_EQ(Run({"/D2", "bad\x1B[2Jname"}), 0);
+  EXPECT_EQ(sysop_message, "Zorbelin: bad?[2Jname not found!");
+  EXPECT_EQ(Run({"/D7"}), 0);
+  EXPECT_EQ(sysop_message, "Zorbelin: Vääränlainen ajotyyppi. " + kRunLine);
+}
+
 TEST_F(StartupTest, UsageScreenEndsWhateverElseIsThere) {
   const std::vector<std::vector<std::string>> command_lines {
       {}, {"-h"}, {"/H"}, {"-?"}, {"/?"}, {"/D1", "/T30", "/C2", "JOHN", "/h"}, {"/D9", "-?"}};
