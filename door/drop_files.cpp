@@ -100,7 +100,7 @@ void ParseDoor32(DropLines& lines, DropFileFacts& facts) {
   if (type_line != "0" && type_line != "1" && type_line != "2") {
     lines.Refuse("line 1, the comm type, is not 0, 1 or 2");
   }
-  if (Blank(info.user_name)) lines.Refuse("line 6, the user's name, is empty");
+  if (Blank(info.user_name)) lines.Refuse("line 6 gives no user name");
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ void ParseDoorSys(std::string_view data, DropFileFacts& facts) {
   info.downloads = lines.Int16();
   info.daily_download_kilobytes = lines.Number();
   info.daily_download_limit_kilobytes = lines.Number();
-  if (Blank(info.user_name)) lines.Refuse("line 10, the user's name, is empty");
+  if (Blank(info.user_name)) lines.Refuse("line 10 gives no user name");
   facts.problem = lines.problem();
 }
 
@@ -193,7 +193,7 @@ void ParseDorinfo(std::string_view data, DropFileFacts& facts) {
   const std::int32_t minutes = TextToLong(facts.minutes_left_text);
   info.seconds_left = Low16(static_cast<std::int64_t>(minutes) * 60);
   info.minutes_left = Low16(minutes);
-  if (Blank(name)) lines.Refuse("lines 7 and 8, the user's name, are empty");
+  if (Blank(info.user_name)) lines.Refuse("lines 7 and 8 give no user name");
   facts.problem = lines.problem();
 }
 

@@ -236,17 +236,20 @@ TEST(DropFiles, RefuseWhatIsNotADropFile) {
     bool dorinfo;
     const char* problem;
   } cases[] = {
-      {"", false, "line 10, the user's name, is empty"},
-      {first(9), false, "line 10, the user's name, is empty"},
-      {with_line(10, "   "), false, "line 10, the user's name, is empty"},
+      {"", false, "line 10 gives no user name"},
+      {first(9), false, "line 10 gives no user name"},
+      {with_line(10, "   "), false, "line 10 gives no user name"},
       {std::string(4000, 'A'), false, "has no line ends"},
       {with_line(3, std::string(256, '8')), false, "line 3 is longer than 255 characters"},
       {with_line(12, std::string("09\0" "123", 6)), false, "line 12 holds binary bytes"},
       {with_line(5, "\x1B[0m"), false, "line 5 holds binary bytes"},
       {Join({"7", "0", "0", "BBS", "1", "Name"}, "\n"), false, "line 1, the comm type, is not 0, 1 or 2"},
-      {Join({"2", "0", "0", "BBS", "1", ""}, "\n"), false, "line 6, the user's name, is empty"},
-      {Join({"BBS", "", "", "COM1", "0 BAUD", "", "", ""}, "\n"), true, "lines 7 and 8, the user's name, are empty"},
+      {Join({"2", "0", "0", "BBS", "1", ""}, "\n"), false, "line 6 gives no user name"},
+      {Join({"BBS", "", "", "COM1", "0 BAUD", "", "", ""}, "\n"), true, "lines 7 and 8 give no user name"},
       {std::string("BBS\r\n\r\n\r\nCOM1\r\n\x01\x02\r\n"), true, "line 5 holds binary bytes"},
+      // The joined name is cut to 30 before it is judged: 30 spaces and a surname are blank.
+      {Join({"BBS", "", "", "COM1", "0 BAUD", "", std::string(30, ' '), "VIRTANEN"}, "\n"), true,
+       "lines 7 and 8 give no user name"},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.data, c.dorinfo).problem, c.problem) << c.problem;
   // Bytes after the lines a reader takes are never looked at.
