@@ -160,9 +160,10 @@ TEST_P(FdLineTest, EndOfStreamSeenByReadIsLost) {
   EXPECT_FALSE(line->Carrier());
 }
 
+const char* const kKindNames[] = {"Socket", "SocketNonBlocking", "Pipes", "PipesNonBlocking"};
+void PrintTo(Kind kind, std::ostream* os) { *os << kKindNames[static_cast<int>(kind)]; }
 std::string KindName(const ::testing::TestParamInfo<Kind>& param_info) {
-  static const char* const kNames[] = {"Socket", "SocketNonBlocking", "Pipes", "PipesNonBlocking"};
-  return kNames[static_cast<int>(param_info.param)];
+  return kKindNames[static_cast<int>(param_info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, FdLineTest,
