@@ -51,6 +51,6 @@ void MultitaskerDetection(Door& door);
 // until input arrives, for one short slice at most.
 void IdleRelease(Door& door);
 
-inline constexpr int kIdleSliceMs = 20;
+inline constexpr int kIdleSliceMs = 50;
 
 }  // namespace zb

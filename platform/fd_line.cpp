@@ -84,7 +84,8 @@ bool FdLine::Carrier() {
   if (!open_ || lost_) return false;
   std::array<pollfd, 2> p {{{in_fd_, POLLRDHUP, 0}, {out_fd_, 0, 0}}};
   const nfds_t count = out_fd_ == in_fd_ ? 1 : 2;
-  if (::poll(p.data(), count, 0) > 0) {
+  const int ready = ::poll(p.data(), count, 0);
+  if (ready >= 0) {
     for (nfds_t i = 0; i < count; ++i) {
       if ((p[i].revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) != 0) MarkLost();
     }
@@ -119,21 +120,33 @@ std::uint8_t FdLine::ReadChar() {
   return received_[read_at_++];
 }
 
-bool FdLine::KernelQueueEmpty() const {
+bool FdLine::KernelQueueEmpty() {
+  // The kernel's queue only grows when the door writes; once seen empty it stays so.
+  if (!kernel_queue_busy_) return true;
   int queued = 0;
+  bool known = false;
   switch (out_kind_) {
     case Kind::kSocket:
       // Only bytes not yet sent count: sent but unacknowledged ones are on the wire.
-      if (::ioctl(out_fd_, SIOCOUTQNSD, &queued) == 0) return queued == 0;
-      return ::ioctl(out_fd_, SIOCOUTQ, &queued) != 0 || queued == 0;
+      // Sockets without that question (AF_UNIX) are asked for all they hold.
+      if (!no_unsent_query_ && ::ioctl(out_fd_, SIOCOUTQNSD, &queued) == 0) {
+        known = true;
+      } else {
+        no_unsent_query_ = true;
+        known = ::ioctl(out_fd_, SIOCOUTQ, &queued) == 0;
+      }
+      break;
     case Kind::kTerminal:
-      return ::ioctl(out_fd_, TIOCOUTQ, &queued) != 0 || queued == 0;
+      known = ::ioctl(out_fd_, TIOCOUTQ, &queued) == 0;
+      break;
     case Kind::kPipe:
-      return ::ioctl(out_fd_, FIONREAD, &queued) != 0 || queued == 0;
+      known = ::ioctl(out_fd_, FIONREAD, &queued) == 0;
+      break;
     case Kind::kOther:
       break;
   }
-  return true;
+  if (!known || queued == 0) kernel_queue_busy_ = false;
+  return !kernel_queue_busy_;
 }
 
 bool FdLine::OutEmpty() {
@@ -150,6 +163,7 @@ void FdLine::SendChar(std::uint8_t byte) { QueueByte(byte); }
 
 void FdLine::Flush() {
   if (!open_ || lost_ || transmit_.Empty()) return;
+  kernel_queue_busy_ = true;
   if (transmit_.WriteTo(out_fd_, stall_limit_ms_) == DrainResult::kLost) MarkLost();
 }
 

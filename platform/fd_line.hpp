@@ -62,7 +62,7 @@ class FdLine : public Line {
 
  private:
   enum class Kind : std::uint8_t { kOther, kSocket, kTerminal, kPipe };
-  bool KernelQueueEmpty() const;
+  bool KernelQueueEmpty();
   void MarkLost() {
     lost_ = true;
     transmit_.Clear();
@@ -75,6 +75,8 @@ class FdLine : public Line {
   bool open_ = false;
   bool lost_ = false;
   Kind out_kind_ = Kind::kOther;
+  bool kernel_queue_busy_ = false;
+  bool no_unsent_query_ = false;
   bool saved_modes_ = false;
   termios saved_ {};
   std::vector<std::uint8_t> received_;

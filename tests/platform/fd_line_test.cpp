@@ -111,6 +111,7 @@ TEST_P(FdLineTest, BytesBothWaysAndOutputWaitsForFlush) {
   EXPECT_EQ(PeerRead(ch.peer_in), "") << "output must wait in the transmit buffer";
   EXPECT_FALSE(line->OutEmpty());
   line->Flush();
+  EXPECT_FALSE(line->OutEmpty()) << "the kernel still holds what the peer has not read";
   EXPECT_EQ(test::Hex(PeerRead(ch.peer_in)), test::Hex("Hei\r\n\xff"));
   EXPECT_TRUE(line->OutEmpty());
   EXPECT_TRUE(line->Carrier());
