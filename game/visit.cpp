@@ -134,9 +134,7 @@ std::string NormalisedName(std::string_view name) {
   return out;
 }
 
-VisitSteps GameVisitSteps() {
-  return VisitSteps {WordDrawSetup, DrawWord, PlayOneGame, WriteBestPlayersBulletins};
-}
+VisitSteps GameVisitSteps() { return VisitSteps{WordDrawSetup, DrawWord, PlayOneGame, WriteBestPlayersBulletins}; }
 
 int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps) {
   door.info.user_name = NormalisedName(door.info.user_name);
@@ -160,11 +158,13 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   return kExitNormal;
 }
 
+int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterStartup(door, visit, GameVisitSteps()); }
+
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path) {
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   auto visit = std::make_unique<VisitState>();
-  return RunVisitAfterStartup(door, *visit, GameVisitSteps());
+  return RunVisitAfterStartup(door, *visit);
 }
 
 }  // namespace zb

@@ -31,6 +31,7 @@ int RunVisit(Door& door, const std::vector<std::string>& args, const std::string
 // Everything after the door start-up and the F1 hook: the caller's name, the register,
 // the day's games, the play loop, the farewell screen and the save.
 int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps);
+int RunVisitAfterStartup(Door& door, VisitState& visit);  // with GameVisitSteps()
 
 // The caller's name as the register keys it: Finnish capitals, trailing spaces dropped.
 std::string NormalisedName(std::string_view name);

@@ -17,12 +17,9 @@ struct StampCase {
 
 TEST(DayStampOf, LowSixteenBitsWithTheMarkerDaysMovedOutOfRange) {
   const StampCase cases[] = {
-      {2025, 6, 23, 65535},
-      {2025, 6, 24, 65536},  // 20250624 = 309 * 65536: would be the free-slot marker 0
-      {2025, 6, 25, 65537},  // would be the newcomer marker 1
-      {2025, 6, 26, 2},
-      {2026, 12, 23, 10599},
-      {1999, 12, 31, 19991231 % 65536},
+      {2025, 6, 23, 65535}, {2025, 6, 24, 65536},  // 20250624 = 309 * 65536: would be the free-slot marker 0
+      {2025, 6, 25, 65537},                        // would be the newcomer marker 1
+      {2025, 6, 26, 2},     {2026, 12, 23, 10599}, {1999, 12, 31, 19991231 % 65536},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DayStampOf(c.year, c.month, c.day), c.stamp) << c.year << "-" << c.month << "-" << c.day;

@@ -120,7 +120,7 @@ TEST(RegisterFile, ShortFileStopsWithReadShortAndLongerFileLoadsItsFirst64000Byt
   TempFolder folder;
   auto players = std::make_unique<PlayerRegister>();
   EXPECT_EQ(StopCode([&] { LoadRegister(*players); }), 2);
-  for (const std::size_t size : {std::size_t {0}, std::size_t {40}, std::size_t {63999}}) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{40}, std::size_t{63999}}) {
     WriteFile("zorbeln.usr", std::string(size, 'x'));
     EXPECT_EQ(StopCode([&] { LoadRegister(*players); }), 100) << size << " bytes";
   }
@@ -154,7 +154,7 @@ TEST(RegisterFile, AFullDiskStopsWith101AndLeavesTheOldFile) {
     players->SetScore(1, 99);
     // Files may grow to 1000 bytes only: the write of the new register runs out of room.
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit {1000, 1000};
+    const rlimit limit{1000, 1000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     SaveRegister(*players, 1);
     return 0;
@@ -202,7 +202,7 @@ TEST(RegisterFile, AReadOnlyRegisterStopsCreateAndSaveAndStaysAsItWas) {
 // What another node does to the file between this visit's load and its save.
 struct MergeCase {
   const char* what;
-  std::function<int(PlayerRegister&)> visit;  // changes the loaded copy, returns the caller's record
+  std::function<int(PlayerRegister&)> visit;   // changes the loaded copy, returns the caller's record
   std::function<void(PlayerRegister&)> other;  // changes the file's register; null: removes the file
   int expected_stop;                           // -1: the save succeeds
   int expected_record;
@@ -329,7 +329,7 @@ int RunNode(const NodeVisit& node, int ready_fd, int go_fd) {
 
 TEST(RegisterFileSave, TwoProcessesSavingAtOnceBothKeepTheirChanges) {
   const std::pair<NodeVisit, NodeVisit> cases[] = {
-      {{"KALLE", 41}, {"MATTI", 42}},  // two known callers
+      {{"KALLE", 41}, {"MATTI", 42}},    // two known callers
       {{"UUSI A", 43}, {"UUSI B", 44}},  // two newcomers, both loaded record 3 as free
       {{"KALLE", 45}, {"UUSI B", 46}},
   };

@@ -20,16 +20,16 @@ TEST(DailyAllowance, FirstTokenAfterLineOneKeptToItsLowEightBits) {
       {"Zorbelin\r\n0\r\n", 0},
       {"Zorbelin\r\n2", 2},
       {"Zorbelin\r\n300\r\n", 44},
-      {"Zorbelin\r\n\r\n5\r\n", 5},            // empty line 2: the number on line 3
+      {"Zorbelin\r\n\r\n5\r\n", 5},              // empty line 2: the number on line 3
       {"Zorbelin\r\n \t 7 games a day\r\n", 7},  // the rest of the line is not read
       {"Zorbelin\r\n+12\r\n", 12},
       {"Zorbelin\r\n-1\r\n", 255},
       {"Zorbelin\r\n99999999999999999999\r\n", 255},  // 10^20 - 1 = 255 modulo 256
       {"Zorbelin\r\n", 0},                            // no token: 0
       {"Zorbelin", 0},                                // no line 2 at all
-      {"Zorbelin\r\n\x1A" "5\r\n", 0},                // Ctrl-Z ends the file
+      {"Zorbelin\r\n\x1A\r\n5\r\n", 0},               // Ctrl-Z ends the file
       {"Zorbelin\r\n9\x1A", 9},
-      {"one\ntwo 4\r\n6\r\n", 6},                     // a lone LF does not end line 1
+      {"one\ntwo 4\r\n6\r\n", 6},  // a lone LF does not end line 1
       {"Zorbelin\n\r\n8", 8},
       {"Zorbelin\r\nabc\r\n", -106},
       {"Zorbelin\r\n12abc\r\n", -106},

@@ -115,8 +115,8 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
   return true;
 }
 
-constexpr CivilDate kToday {2026, 12, 23};
-constexpr CivilDate kYesterday {2026, 12, 22};
+constexpr CivilDate kToday{2026, 12, 23};
+constexpr CivilDate kYesterday{2026, 12, 22};
 
 std::int32_t Stamp(CivilDate d) { return DayStampOf(d.year, d.month, d.day); }
 
@@ -149,7 +149,7 @@ struct VisitRun {
       ++games_played;
       v.players.SetGamesLeft(v.caller, static_cast<std::uint8_t>(v.players.GamesLeft(v.caller) - 1));
       v.players.SetScore(v.caller, v.players.Score(v.caller) + 2);
-      GameEnd end {"", "e"};
+      GameEnd end{"", "e"};
       if (!game_ends.empty()) {
         end = game_ends.front();
         game_ends.pop_front();
@@ -268,11 +268,7 @@ struct DayCase {
 
 TEST(Visit, ReturningCallerGetsTheAllowanceOncePerDayWithoutTheBonus) {
   const DayCase cases[] = {
-      {"a new day",
-       kYesterday,
-       kToday,
-       {"{2/0}∙ Käyttäjä löydetty.", "{4/0}∙ Sinulle rätkittiin 3 peliä."},
-       2},
+      {"a new day", kYesterday, kToday, {"{2/0}∙ Käyttäjä löydetty.", "{4/0}∙ Sinulle rätkittiin 3 peliä."}, 2},
       {"the day after the day whose stamp would be 0 would otherwise look like a newcomer's",
        {2025, 6, 24},
        {2025, 6, 25},
@@ -310,7 +306,7 @@ TEST(Visit, ReturningCallerGetsTheAllowanceOncePerDayWithoutTheBonus) {
 }
 
 TEST(Visit, NewcomerOnTheMarkerDaysIsFoundAgainTheSameDay) {
-  for (const CivilDate day : {CivilDate {2025, 6, 24}, CivilDate {2025, 6, 25}}) {
+  for (const CivilDate day : {CivilDate{2025, 6, 24}, CivilDate{2025, 6, 25}}) {
     SCOPED_TRACE(day.day);
     TempFolder folder;
     WriteFile("zorbeln.cfg", kSettings);
@@ -345,8 +341,7 @@ TEST(Visit, SecondVisitTheSameDaySaysPeliForOneGameAndPeliaOtherwise) {
        1},
       {2,
        {"{5/0}∙ Sinulla on 2 peliä jäljellä tänään.", "<game KISSA>", "{7/0}Sinulla on 1 peli jäljellä.", "",
-        "{7/0}Uusi peli (K/e) ? ", "<clear>", "{9/0}Zorbelin versio 1.04",
-        "{15/0}Sinulla on 1 peli jäljellä tänään."},
+        "{7/0}Uusi peli (K/e) ? ", "<clear>", "{9/0}Zorbelin versio 1.04", "{15/0}Sinulla on 1 peli jäljellä tänään."},
        1},
   };
   for (const auto& c : cases) {
@@ -399,8 +394,8 @@ TEST(Visit, SettingsLineTwoGivesTheAllowanceOrStopsWithoutWritingTheRegister) {
     const char* settings;  // null: no settings file
     int games_or_exit;     // games left after the visit, or the exit code when negative
   } cases[] = {
-      {"Zorbelin\r\n0\r\n", 3},   {"Zorbelin\r\n1\r\n", 3},     {"Zorbelin\r\n2\r\n", 3},
-      {"Zorbelin\r\n300\r\n", 44}, {"Zorbelin\r\n\r\n5\r\n", 5}, {"Zorbelin\r\n-253\r\n", 3},
+      {"Zorbelin\r\n0\r\n", 3},    {"Zorbelin\r\n1\r\n", 3},      {"Zorbelin\r\n2\r\n", 3},
+      {"Zorbelin\r\n300\r\n", 44}, {"Zorbelin\r\n\r\n5\r\n", 5},  {"Zorbelin\r\n-253\r\n", 3},
       {"Zorbelin\r\n255", 255},    {"Zorbelin\r\nabc\r\n", -106}, {nullptr, -2},
   };
   for (const auto& c : cases) {
