@@ -59,5 +59,11 @@ TEST(DailyAllowance, ReadsTheFileInAnyCaseAndStopsWith2WhenItIsMissing) {
   EXPECT_EQ(got, 11);
 }
 
+TEST(DailyAllowance, TheBundledSettingsFileGivesItsAllowance) {
+  const std::string text = ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln.cfg");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(ParseDailyAllowance(text), 5);  // with LF-only line ends line 1 would take it all
+}
+
 }  // namespace
 }  // namespace zb::test
