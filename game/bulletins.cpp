@@ -141,12 +141,12 @@ int SelectAndList(Output& out, const PlayerRegister& players, std::array<bool, k
 
 void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
   BulletinNames names = ReadBulletinNames();
-  Output out {door, Bulletin(door, std::move(names.ansi)), Bulletin(door, std::move(names.plain))};
+  Output out{door, Bulletin(door, std::move(names.ansi)), Bulletin(door, std::move(names.plain))};
   const std::string rule = DottedRule();
   const PlayerRegister& players = visit.players;
 
   WriteHeadings(out, rule);
-  std::array<bool, kRecordCount + 1> picked {};
+  std::array<bool, kRecordCount + 1> picked{};
   const int listed = SelectAndList(out, players, picked);
 
   if (listed == 0) {

@@ -18,8 +18,9 @@ bool IsMarker(std::uint8_t ch) {
 }
 
 HiddenSequenceSetting Refused(std::string_view value, std::string_view why) {
-  return {{}, std::string(kHiddenSequenceVariable) + "=\"" + std::string(value) + "\" ignored (" + std::string(why) +
-                  "); the hidden point sequence is off"};
+  return {{},
+          std::string(kHiddenSequenceVariable) + "=\"" + std::string(value) + "\" ignored (" + std::string(why) +
+              "); the hidden point sequence is off"};
 }
 
 }  // namespace

@@ -219,7 +219,8 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
     }
     if (misses == kMaxMisses) {
       ShowBanner(door, "Kuolit!");
-      if (visit.players.Score(visit.caller) > 0) visit.players.SetScore(visit.caller, visit.players.Score(visit.caller) - 1);
+      if (visit.players.Score(visit.caller) > 0)
+        visit.players.SetScore(visit.caller, visit.players.Score(visit.caller) - 1);
       return;
     }
   }

@@ -73,7 +73,8 @@ class BulletinsTest : public ::testing::Test {
 
   // Settings with the two bulletin names on lines 4 and 6.
   void Settings(std::string_view ansi, std::string_view plain) {
-    WriteBytes("zorbeln.cfg", "Zorbelin\r\n5\r\nANSI:\r\n" + std::string(ansi) + "\r\nPlain:\r\n" + std::string(plain) + "\r\n");
+    WriteBytes("zorbeln.cfg",
+               "Zorbelin\r\n5\r\nANSI:\r\n" + std::string(ansi) + "\r\nPlain:\r\n" + std::string(plain) + "\r\n");
   }
   void Player(int slot, std::string_view name_utf8, std::int32_t score) {
     visit_.players.Add(slot, Cp437(name_utf8));
@@ -132,7 +133,7 @@ TEST_F(BulletinsTest, SmallRegisterGoldenFilesAndCallerLine) {
   WriteBytes("Bull.Txt", std::string(5000, 'y'));
   f_.Remote('A');
   Run();
-  EXPECT_EQ(FolderEntries(), (std::set<std::string> {"zorbeln.cfg", "bull.ans", "Bull.Txt"}));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"zorbeln.cfg", "bull.ans", "Bull.Txt"}));
   ExpectGolden(ReadBytes("bull.ans"), "small_register.ans");
   ExpectGolden(ReadBytes("Bull.Txt"), "small_register.txt");
   ExpectGolden(f_.line.sent, "small_register.line");
@@ -158,9 +159,9 @@ TEST_F(BulletinsTest, ScreenColoursOfRankOneAndTheRest) {
   const struct {
     int column, row;
     std::uint8_t attribute;
-  } cells[] = {{1, 1, 0x0F}, {5, 1, 0x0F}, {13, 1, 0x0D}, {1, 2, 0x04}, {10, 3, 0x07}, {44, 3, 0x07},
-               {45, 3, 0x0F}, {10, 4, 0x02}, {45, 4, 0x0A}, {10, 12, 0x02}, {45, 12, 0x0A},
-               {1, 13, 0x05}, {1, 14, 0x04}};
+  } cells[] = {{1, 1, 0x0F},   {5, 1, 0x0F},  {13, 1, 0x0D}, {1, 2, 0x04},  {10, 3, 0x07},
+               {44, 3, 0x07},  {45, 3, 0x0F}, {10, 4, 0x02}, {45, 4, 0x0A}, {10, 12, 0x02},
+               {45, 12, 0x0A}, {1, 13, 0x05}, {1, 14, 0x04}};
   for (const auto& cell : cells) {
     EXPECT_EQ(f_.console.AttributeAt(cell.column, cell.row), cell.attribute) << cell.column << "," << cell.row;
   }
@@ -205,8 +206,7 @@ const SelectionCase kSelections[] = {
      [](PlayerRegister& r) {
        for (int slot = 1; slot <= 1600; ++slot) Use(r, slot, 0);
      },
-     {"P1600 0", "P1599 0", "P1598 0", "P1597 0", "P1596 0", "P1595 0", "P1594 0", "P1593 0", "P1592 0",
-      "P1591 0"}},
+     {"P1600 0", "P1599 0", "P1598 0", "P1597 0", "P1596 0", "P1595 0", "P1594 0", "P1593 0", "P1592 0", "P1591 0"}},
     {"NegativeStampsCannotKeepTheSelectionGoing",
      [](PlayerRegister& r) {
        for (int slot = 1; slot <= 1600; ++slot) Use(r, slot, 0, -1);
@@ -286,10 +286,12 @@ TEST_F(BulletinsTest, UnnamedBulletinGoesToTheLocalConsoleOnly) {
 TEST_F(BulletinsTest, SettingsFileFoundWhateverItsCase) {
   Player(1, "MATTI", 3);
   visit_.caller = 1;
-  WriteBytes("ZORBELN.CFG", "1\r5\r3\rbull.ans\r5\rbull.txt\x1A" "ignored\r\n");
+  WriteBytes("ZORBELN.CFG",
+             "1\r5\r3\rbull.ans\r5\rbull.txt\x1A"
+             "ignored\r\n");
   Run();
-  EXPECT_EQ(FolderEntries(), (std::set<std::string> {"ZORBELN.CFG", "bull.ans", "bull.txt"}));
-  EXPECT_EQ(Listed(), std::vector<std::string> {"MATTI 3"});
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"ZORBELN.CFG", "bull.ans", "bull.txt"}));
+  EXPECT_EQ(Listed(), std::vector<std::string>{"MATTI 3"});
 }
 
 TEST_F(BulletinsTest, FileFailuresStopWithTheIoErrorAndLeaveNoTemporaryFile) {
@@ -300,10 +302,12 @@ TEST_F(BulletinsTest, FileFailuresStopWithTheIoErrorAndLeaveNoTemporaryFile) {
   } cases[] = {
       {"missing settings", [] {}, 2},
       {"bulletin folder missing", [this] { Settings("puuttuu/bull.ans", "bull.txt"); }, 2},
-      {"bulletin name is a folder", [this] {
+      {"bulletin name is a folder",
+       [this] {
          Settings("kansio", "bull.txt");
          fs::create_directory("kansio");
-       }, 5},
+       },
+       5},
   };
   for (const auto& c : cases) {
     for (const auto& entry : FolderEntries()) fs::remove_all(entry);

@@ -22,15 +22,17 @@ const SequenceCase kSequences[] = {
     {"!ABC!", "!ABC!", false},
     {"5XYZ5", "5XYZ5", false},
     {"*ÄÅÖ*", "*ÄÅÖ*", false},
-    {"!ABC?", "", true},    // markers differ
-    {"AABCA", "", true},    // a letter as marker
-    {"!AbC!", "", true},    // lower case in the middle
-    {"!A1C!", "", true},    // a digit in the middle
-    {" ABC ", "", true},    // blank marker
-    {"!ABCD!", "", true},   // six characters
-    {"!AB!", "", true},     // four
-    {"!A€C!", "", true},    // no such character in the code page
-    {"\x01" "ABC\x01", "", true},
+    {"!ABC?", "", true},   // markers differ
+    {"AABCA", "", true},   // a letter as marker
+    {"!AbC!", "", true},   // lower case in the middle
+    {"!A1C!", "", true},   // a digit in the middle
+    {" ABC ", "", true},   // blank marker
+    {"!ABCD!", "", true},  // six characters
+    {"!AB!", "", true},    // four
+    {"!A€C!", "", true},   // no such character in the code page
+    {"\x01"
+     "ABC\x01",
+     "", true},
 };
 
 class HiddenSequenceValue : public ::testing::TestWithParam<SequenceCase> {};

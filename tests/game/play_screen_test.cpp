@@ -57,8 +57,8 @@ struct GameCase {
   const char* keys;
   std::int32_t score_before;
   std::int32_t score_after;
-  const char* used;   // the used-letters row after "Käytetyt: "
-  int misses;         // stars on the tries row
+  const char* used;      // the used-letters row after "Käytetyt: "
+  int misses;            // stars on the tries row
   const char* word_row;  // row 2, blanks at both ends removed
   const char* banner;
 };
@@ -193,8 +193,8 @@ TEST_P(GallowsStages, OneStagePerMiss) {
   g.Play("AB", miss_keys + (misses < 5 ? "AB" : ""));
   for (int stage = 1; stage <= 5; ++stage) {
     const StageProbe& probe = kStages[stage - 1];
-    const std::string shown = g.Cells(probe.drawn.column, probe.drawn.row,
-                                      static_cast<int>(Cp437(probe.drawn.text).size()));
+    const std::string shown =
+        g.Cells(probe.drawn.column, probe.drawn.row, static_cast<int>(Cp437(probe.drawn.text).size()));
     EXPECT_EQ(shown, stage <= misses ? probe.drawn.text : probe.before) << "stage " << stage;
   }
   if (misses >= 2) {
@@ -206,12 +206,26 @@ TEST_P(GallowsStages, OneStagePerMiss) {
 INSTANTIATE_TEST_SUITE_P(Misses, GallowsStages, ::testing::Range(0, 6));
 
 const Cell kLostGallows[] = {
-    {11, 15, "▌ ", 0x78}, {11, 16, "▌ ", 0x78}, {11, 17, "▌ ", 0x78}, {11, 18, "▌ ", 0x78},
-    {11, 19, "▌ ", 0x78}, {11, 20, "▌ ", 0x78}, {13, 15, "▀▄", 0x78},  {15, 15, "▀", 0x08},
-    {13, 16, "▀", 0x08},  {10, 18, "▐", 0x08},  {10, 19, "▌", 0x08},  {9, 20, "▐", 0x08},
-    {12, 14, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄", 0x07}, {25, 15, "│", 0x0C}, {25, 16, "║", 0x0C},
-    {21, 21, "         ", 0x0F}, {22, 22, "       ", 0x0F}, {22, 23, "       ", 0x0F},
-    {23, 20, "▐▌ ▐▌", 0x03}, {12, 1, "*****", 0x0B},
+    {11, 15, "▌ ", 0x78},
+    {11, 16, "▌ ", 0x78},
+    {11, 17, "▌ ", 0x78},
+    {11, 18, "▌ ", 0x78},
+    {11, 19, "▌ ", 0x78},
+    {11, 20, "▌ ", 0x78},
+    {13, 15, "▀▄", 0x78},
+    {15, 15, "▀", 0x08},
+    {13, 16, "▀", 0x08},
+    {10, 18, "▐", 0x08},
+    {10, 19, "▌", 0x08},
+    {9, 20, "▐", 0x08},
+    {12, 14, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄", 0x07},
+    {25, 15, "│", 0x0C},
+    {25, 16, "║", 0x0C},
+    {21, 21, "         ", 0x0F},
+    {22, 22, "       ", 0x0F},
+    {22, 23, "       ", 0x0F},
+    {23, 20, "▐▌ ▐▌", 0x03},
+    {12, 1, "*****", 0x0B},
 };
 
 TEST(PlayScreen, LostGameShowsTheWholeGallowsAndAGroanFromTheVisitGenerator) {
@@ -223,7 +237,7 @@ TEST(PlayScreen, LostGameShowsTheWholeGallowsAndAGroanFromTheVisitGenerator) {
     const int expected = UniformInt(copy, 0, 4);
     g.Play("AB", "CDEFG");
     ExpectCells(g, kLostGallows, "after the loss");
-    const Cell groan {27, 17, groans[expected], 0x08};
+    const Cell groan{27, 17, groans[expected], 0x08};
     ExpectCells(g, std::span<const Cell>(&groan, 1), "seed " + std::to_string(seed));
     EXPECT_EQ(g.visit.random(), copy()) << "the groan takes exactly one number from the generator";
   }
@@ -260,8 +274,8 @@ TEST_P(WordPlacement, WordIsCentredOnRowTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, WordPlacement,
-                         ::testing::Values(PlacementCase {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 1},
-                                           PlacementCase {"OK", 39}));
+                         ::testing::Values(PlacementCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", 1},
+                                           PlacementCase{"OK", 39}));
 
 struct WaitCase {
   const char* name;
@@ -292,8 +306,8 @@ TEST_P(AnimationWaits, WaitInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Games, AnimationWaits,
-    ::testing::Values(WaitCase {"MissHitIgnoredHit", "AB", "CA1AB", Join({kMiss, kHit, kHit, kBannerWaits})},
-                      WaitCase {"Loss", "AB", "CDEFG", Join({kMiss, kMiss, kMiss, kMiss, kMiss, kBannerWaits})}),
+    ::testing::Values(WaitCase{"MissHitIgnoredHit", "AB", "CA1AB", Join({kMiss, kHit, kHit, kBannerWaits})},
+                      WaitCase{"Loss", "AB", "CDEFG", Join({kMiss, kMiss, kMiss, kMiss, kMiss, kBannerWaits})}),
     [](const auto& p) { return std::string(p.param.name); });
 
 std::size_t Occurrences(const std::string& haystack, const std::string& needle) {
@@ -314,7 +328,8 @@ TEST(PlayScreen, CallerLineGetsPromptEraseAndUsedLettersForEveryKey) {
   EXPECT_EQ(Occurrences(sent, "\x1B[5;50H\x1B[1;37;40mPaina kirjainta"), 6u);
   EXPECT_EQ(Occurrences(sent, "\x1B[5;50H" + std::string(15, ' ')), 6u);
   EXPECT_EQ(Occurrences(sent, Cp437("Käytetyt: ")), 6u);
-  EXPECT_NE(sent.find(Cp437("Käytetyt: ") + "\x1B[1;33;40m" + Cp437("AÄB")), std::string::npos) << Hex(sent.substr(sent.rfind(Cp437("tyt: ")) - 20, 60));
+  EXPECT_NE(sent.find(Cp437("Käytetyt: ") + "\x1B[1;33;40m" + Cp437("AÄB")), std::string::npos)
+      << Hex(sent.substr(sent.rfind(Cp437("tyt: ")) - 20, 60));
   EXPECT_NE(sent.find("\x1B[5;50H" + std::string(15, ' ') + "\x1B[2;39HA"), std::string::npos)
       << "the hit letter goes to its cell right after the erase, still in white";
   EXPECT_EQ(g.Score(), 3);
