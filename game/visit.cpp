@@ -3,6 +3,8 @@
 #include "game/visit.hpp"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "door/chat.hpp"
 #include "door/door.hpp"
