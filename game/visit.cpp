@@ -12,6 +12,7 @@
 #include "door/terminal_io.hpp"
 #include "game/bulletins.hpp"
 #include "game/finnish_case.hpp"
+#include "game/hidden_sequence.hpp"
 #include "game/notice_line.hpp"
 #include "game/play_screen.hpp"
 #include "game/register_file.hpp"
@@ -166,6 +167,9 @@ int RunVisit(Door& door, const std::vector<std::string>& args, const std::string
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   auto visit = std::make_unique<VisitState>();
+  HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
+  if (!sequence.problem.empty()) door.sysop_notes.push_back("Zorbelin: " + sequence.problem);
+  visit->hidden_sequence = std::move(sequence.sequence);
   return RunVisitAfterStartup(door, *visit);
 }
 
