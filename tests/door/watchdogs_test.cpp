@@ -60,6 +60,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, InactivitySteps,
                                            CounterCase {5, 6, true, false}, CounterCase {6, 6, false, false},
                                            CounterCase {7, 7, false, true}, CounterCase {8, 8, false, false}));
 
+TEST(Pass, RunsTheTickThenCarrierThenWarningThenStop) {
+  // With a hook that returns, every step of one pass shows in the order it ran.
+  RecordingFixture f;
+  f.Remote('A');
+  f.clock.SetMinute(10);
+  TimeAccountingStart(f.door);
+  f.door.minutes_left_text = "2     ";
+  f.line.carrier = false;
+  f.door.inactivity_counter = 3;
+  f.clock.now_ms += 2 * kMinute;  // the tick counts 2: time up, and the counter becomes 5
+  Fkeypressed(f.door);
+  EXPECT_EQ(f.errors, (std::vector<int> {2, 1}));
+  EXPECT_EQ(Hex(f.line.sent), "07 07");  // warned in the same pass as the tick
+  EXPECT_EQ(f.door.inactivity_counter, 6);
+  f.door.inactivity_counter = 7;
+  f.errors.clear();
+  Fkeypressed(f.door);
+  EXPECT_EQ(f.errors, (std::vector<int> {2, 1, 3}));
+}
+
 // One Freadkey wait with nothing typed, begun `offset_ms` into a clock minute: when the
 // bells come and when the wait is stopped, in scripted milliseconds since it began.
 struct IdleWait {
