@@ -12,7 +12,7 @@ constexpr unsigned kMinutesPerWeek = 10080;
 constexpr unsigned kMinutesPerDay = 1440;
 constexpr unsigned kMinutesPerHour = 60;
 
-std::string Part(unsigned count, const char* one, const char* unit_plural) {
+std::string UnitPhrase(unsigned count, const char* one, const char* unit_plural) {
   if (count > 1) return std::to_string(count) + " " + unit_plural;
   if (count == 1) return one;
   return {};
@@ -29,7 +29,7 @@ std::string TimeLeftWording(std::uint16_t minutes_left) {
   const unsigned hours = rest / kMinutesPerHour;
   const unsigned minutes = rest % kMinutesPerHour;
 
-  std::string phrase = Part(weeks, "a week", "weeks");
+  std::string phrase = UnitPhrase(weeks, "a week", "weeks");
   if (weeks > 0) {
     if (minutes > 0 || hours > 0) {
       phrase += ", ";
@@ -37,7 +37,7 @@ std::string TimeLeftWording(std::uint16_t minutes_left) {
       phrase += " and ";
     }
   }
-  phrase += Part(days, "a day", "days");
+  phrase += UnitPhrase(days, "a day", "days");
   if (days > 0) {
     if (minutes > 0) {
       phrase += ", ";
@@ -45,9 +45,9 @@ std::string TimeLeftWording(std::uint16_t minutes_left) {
       phrase += " and ";
     }
   }
-  phrase += Part(hours, "a hour", "hours");
+  phrase += UnitPhrase(hours, "a hour", "hours");
   if (hours > 0) phrase += minutes > 0 ? " and " : ".";
-  phrase += Part(minutes, "a minute", "minutes");
+  phrase += UnitPhrase(minutes, "a minute", "minutes");
   if (minutes > 0) phrase += ".";
   return phrase;
 }

@@ -73,7 +73,7 @@ TEST(Repaint, RedrawsBothScreensButLeavesTheLastCellBlank) {
   f.Remote('A');
   f.console.Window(1, 1, 80, 24);
   PaintPattern(f);
-  f.console.PutCell(80, 25, '#', 0x1F);  // row 25 is no part of a snapshot
+  f.console.PutCell(80, 25, '#', 0x1F);  // row 25 is never in a snapshot
   f.console.GotoXY(17, 9);
   const VideoMemory before = f.console.Video();
   TakeSnapshot(f.door, 2);
