@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "door/terminal_io.hpp"
 #include "support/fakes.hpp"
 
 namespace zb {
@@ -58,64 +59,53 @@ TEST(MultitaskerDetection, LinuxHostIsPlainDos) {
   EXPECT_EQ(f.door.multitasker_kind, kPlainDos);
 }
 
-// A clock that records what each wait was asked to watch.
-class WaitRecorder final : public Clock {
- public:
-  struct Wait {
-    std::vector<int> fds;
-    int ms;
-  };
-  std::vector<Wait> waits;
-  int MinuteOfHour() override { return 0; }
-  CivilDate Today() override { return {2026, 12, 23}; }
-  std::uint64_t Seed() override { return 1; }
-  void SleepMs(int) override {}
-  void WaitForInput(std::span<const int> fds, int ms) override { waits.push_back({{fds.begin(), fds.end()}, ms}); }
-};
-
-class KeyboardWithFd final : public ConsoleBackend {
- public:
-  void Present(const VideoMemory&, int, int) override {}
-  void PollKeys(std::deque<std::uint8_t>&, int) override {}
-  int InputFd() const override { return 7; }
-};
-
-class LineWithFd final : public Line {
- public:
-  bool Open(std::string&) override { return true; }
-  bool Carrier() override { return true; }
-  bool DataReady() override { return false; }
-  std::uint8_t ReadChar() override { return 0; }
-  bool OutEmpty() override { return true; }
-  void SendChar(std::uint8_t) override {}
-  void Flush() override {}
-  int InputFd() const override { return 9; }
-};
-
 TEST(IdleRelease, EveryKindWaitsOnKeyboardAndLineForOneShortSlice) {
   for (std::uint8_t kind = kPlainDos; kind <= kIpx; ++kind) {
-    WaitRecorder clock;
-    KeyboardWithFd keyboard;
-    LineWithFd line;
-    Console console(keyboard, clock);
-    Door door(console, clock);
-    door.multitasker_kind = kind;
-    door.line = &line;
-    IdleRelease(door);
-    ASSERT_EQ(clock.waits.size(), 1u) << "kind " << int(kind);
-    EXPECT_EQ(clock.waits[0].fds, (std::vector<int> {7, 9})) << "kind " << int(kind);
-    EXPECT_EQ(clock.waits[0].ms, kIdleSliceMs);
+    test::DoorFixture f;
+    f.Remote();
+    f.keyboard.input_fd = 7;
+    f.line.input_fd = 9;
+    f.door.multitasker_kind = kind;
+    IdleRelease(f.door);
+    ASSERT_EQ(f.clock.waits.size(), 1u) << "kind " << int(kind);
+    EXPECT_EQ(f.clock.waits[0].fds, (std::vector<int> {7, 9})) << "kind " << int(kind);
+    EXPECT_EQ(f.clock.waits[0].ms, kIdleSliceMs);
   }
 }
 
 TEST(IdleRelease, LocalModeWaitsOnTheKeyboardAlone) {
-  WaitRecorder clock;
-  KeyboardWithFd keyboard;
-  Console console(keyboard, clock);
-  Door door(console, clock);
-  IdleRelease(door);
-  ASSERT_EQ(clock.waits.size(), 1u);
-  EXPECT_EQ(clock.waits[0].fds, (std::vector<int> {7, -1}));
+  test::DoorFixture f;
+  f.keyboard.input_fd = 7;
+  IdleRelease(f.door);
+  ASSERT_EQ(f.clock.waits.size(), 1u);
+  EXPECT_EQ(f.clock.waits[0].fds, (std::vector<int> {7, -1}));
+}
+
+TEST(IdleRelease, FreadkeyIdlesOnlyInPassesThatFoundNoKey) {
+  struct Case {
+    const char* what;
+    bool remote;
+    std::int64_t key_at_ms;
+    std::size_t waits;
+  };
+  const Case cases[] = {
+      {"caller's key already there", true, 0, 0},
+      {"local key already there", false, 0, 0},
+      {"caller's key after two and a half slices", true, kIdleSliceMs * 5 / 2, 3},
+      {"local key after one slice", false, kIdleSliceMs, 1},
+  };
+  for (const Case& c : cases) {
+    test::DoorFixture f;
+    if (c.remote) {
+      f.Remote();
+      f.line.Type("k", c.key_at_ms);
+    } else {
+      f.keyboard.Type("k", c.key_at_ms);
+    }
+    f.door.last_seen_minute = static_cast<std::uint16_t>(f.clock.MinuteOfHour());
+    EXPECT_EQ(Freadkey(f.door), 'k') << c.what;
+    EXPECT_EQ(f.clock.waits.size(), c.waits) << c.what;
+  }
 }
 
 }  // namespace
