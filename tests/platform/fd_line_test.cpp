@@ -198,5 +198,38 @@ TEST(FdLine, ClosedDescriptorIsRefusedWithCause) {
   EXPECT_FALSE(line.Carrier());
 }
 
+// The buffer behind every line: full exactly at its size, never written past its end,
+// and what a short drain left behind is kept in order.
+TEST(TransmitBuffer, FullAtCapacityNeverOverrunsKeepsTheRestOfAShortDrain) {
+  TransmitBuffer buffer;
+  for (std::size_t i = 1; i < kTransmitBufferSize; ++i) ASSERT_FALSE(buffer.Append(static_cast<std::uint8_t>(i)));
+  EXPECT_TRUE(buffer.Append(0xEE));
+  EXPECT_TRUE(buffer.Append(0xEF)) << "still full";
+  EXPECT_EQ(buffer.Size(), kTransmitBufferSize) << "a byte past the end is dropped, not written";
+
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+  ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+  const int room = ::fcntl(fds[1], F_GETPIPE_SZ);
+  EXPECT_EQ(buffer.WriteTo(fds[1], 10), DrainResult::kLost) << "the reader never reads";
+  EXPECT_EQ(buffer.Size(), kTransmitBufferSize - static_cast<std::size_t>(room));
+  EXPECT_FALSE(buffer.Append(0x42)) << "room is made by moving the rest to the front";
+
+  std::string out;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n;
+    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(n));
+    if (buffer.Empty()) break;
+    ASSERT_NE(buffer.WriteTo(fds[1], 10), DrainResult::kInterrupted);
+  }
+  ASSERT_EQ(out.size(), kTransmitBufferSize + 1);
+  for (std::size_t i = 1; i < kTransmitBufferSize; ++i) ASSERT_EQ(static_cast<std::uint8_t>(out[i - 1]), i & 0xFF) << i;
+  EXPECT_EQ(static_cast<std::uint8_t>(out[kTransmitBufferSize - 1]), 0xEE);
+  EXPECT_EQ(static_cast<std::uint8_t>(out[kTransmitBufferSize]), 0x42);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
 }  // namespace
 }  // namespace zb
