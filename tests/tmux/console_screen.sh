@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The console's cells on a real terminal: CP437 glyphs, the PC colours with 16 colours and
+# with 8 (bright as bold), byte 00 as a blank, row 25, and the cursor.
+source "$(dirname "$0")/lib.sh"
+
+for term in tmux-256color screen; do
+  start_probe 80 25 "$term"
+  wait_for "ready"
+  expect_line 1 "Äänestä ░▒▓█ ╔═╗ ☺  |"
+  expect_line 2 "light red white on red dark grey"
+  expect_line 3 "ready"
+  expect_line 4 "12345678901234567890123456789012345678901234567890123456789012345678901234567890"
+  expect_line 25 "status line on row 25"
+  # row column foreground background
+  while read -r row column fg bg; do
+    expect_colour "$row" "$column" "$fg" "$bg"
+  done <<'CELLS'
+1 1 14 1
+1 18 14 1
+2 1 12 0
+2 11 15 4
+2 22 15 4
+2 24 8 0
+3 1 7 0
+25 1 0 7
+CELLS
+  cursor="$(tm display -p -t "$PANE" '#{cursor_x},#{cursor_y}')"
+  [ "$cursor" = "5,2" ] || fail "$term: cursor at $cursor, expected after 'ready' on row 3"
+done
+finish
