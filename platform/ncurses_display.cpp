@@ -115,12 +115,13 @@ void NcursesBackend::Draw(const VideoMemory& video, int cursor_column, int curso
     mvwadd_wchnstr(stdscr, run.row - 1, run.first - 1, cells.data(), static_cast<int>(cells.size()));
   }
   shown_ = video;
-  if (cursor_row <= rows && cursor_column <= columns) {
-    curs_set(1);
-    move(cursor_row - 1, cursor_column - 1);
-  } else {
-    curs_set(0);
+  // A cursor outside a small terminal is hidden rather than shown at a wrong place.
+  const bool cursor_fits = cursor_row >= 1 && cursor_column >= 1 && cursor_row <= rows && cursor_column <= columns;
+  if (cursor_fits != cursor_visible_) {
+    curs_set(cursor_fits ? 1 : 0);
+    cursor_visible_ = cursor_fits;
   }
+  if (cursor_fits) move(cursor_row - 1, cursor_column - 1);
   refresh();
 }
 
@@ -135,7 +136,10 @@ void NcursesBackend::Present(const VideoMemory& video, int cursor_column, int cu
 }
 
 void NcursesBackend::PollKeys(std::deque<std::uint8_t>& keys, int timeout_ms) {
-  if (closed_) return;
+  if (closed_) {
+    if (timeout_ms > 0) ::poll(nullptr, 0, timeout_ms);  // a wait stays a wait
+    return;
+  }
   if (FollowResize() && presented_) Draw(last_, cursor_column_, cursor_row_);
   const auto start = steady_clock::now();
   const std::size_t before = keys.size();
@@ -193,10 +197,21 @@ void NcursesBackend::Close() {
   if (closed_) return;
   closed_ = true;
   endwin();
-  delscreen(screen_);
   std::fflush(stdout);
+  // endwin leaves the cursor on the terminal's last line; where the screen stays, the
+  // shell should go on right below the program's last text instead.
+  std::string after;
+  if (!alternate_screen_ && shown_) {
+    const char* address = tigetstr(const_cast<char*>("cup"));
+    if (address != nullptr && address != reinterpret_cast<char*>(-1)) {
+      const int row = std::min(UsedRows(*shown_), std::max(lines_ - 1, 0));
+      if (const char* move_there = tiparm(address, row, 0)) after = move_there;
+    }
+  }
+  delscreen(screen_);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
-  if (alternate_screen_ && shown_) WriteAllTo(STDOUT_FILENO, FinalScreenText(*shown_, depth_));
+  if (alternate_screen_ && shown_) after = FinalScreenText(*shown_, depth_);
+  WriteAllTo(STDOUT_FILENO, after);
 }
 
 }  // namespace zb

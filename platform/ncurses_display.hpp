@@ -57,6 +57,7 @@ class NcursesBackend final : public ConsoleBackend {
   VideoMemory last_ {};               // the last frame given, for a redraw after a resize
   int cursor_column_ = 1, cursor_row_ = 1;
   bool presented_ = false;
+  bool cursor_visible_ = true;
   int lines_ = 0, columns_ = 0;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point last_byte_ {};

@@ -55,21 +55,27 @@ std::string Sgr(std::uint8_t attribute, ColourDepth depth) {
   return sgr;
 }
 
+int RowEnd(const VideoMemory& video, int row) {
+  int end = kScreenColumns;
+  while (end > 0 && IsBlank(video, row, end)) --end;
+  return end;
+}
+
 }  // namespace
 
+int UsedRows(const VideoMemory& video) {
+  int rows = kScreenRows;
+  while (rows > 0 && RowEnd(video, rows) == 0) --rows;
+  return rows;
+}
+
 std::string FinalScreenText(const VideoMemory& video, ColourDepth depth) {
-  int last_row = kScreenRows;
-  const auto row_end = [&](int row) {
-    int end = kScreenColumns;
-    while (end > 0 && IsBlank(video, row, end)) --end;
-    return end;
-  };
-  while (last_row > 0 && row_end(last_row) == 0) --last_row;
+  const int last_row = UsedRows(video);
 
   std::string text;
   for (int row = 1; row <= last_row; ++row) {
     std::uint8_t current = kPlainAttribute;
-    const int end = row_end(row);
+    const int end = RowEnd(video, row);
     for (int column = 1; column <= end; ++column) {
       const std::uint8_t ch = CellChar(video, row, column);
       std::uint8_t attribute = CellAttribute(video, row, column);

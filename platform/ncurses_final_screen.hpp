@@ -16,4 +16,8 @@ namespace zb {
 // cursor ends right below the last text. Light grey on black is the terminal's own colours.
 std::string FinalScreenText(const VideoMemory& video, ColourDepth depth);
 
+// The number of rows down to the last one that is not blank (0 for a blank screen): where
+// the cursor goes on a terminal that keeps the display's screen.
+int UsedRows(const VideoMemory& video);
+
 }  // namespace zb

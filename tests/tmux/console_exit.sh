@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# How the console ends: a normal end (exit code 0) and Ctrl-C, which plays Ctrl-Break
-# ("^C", exit code 255). Either way the terminal modes are restored and the last screen,
-# colours included, stays on the normal screen with the cursor below it.
+# How the console ends: a normal end (exit code 0), Ctrl-C, which plays Ctrl-Break ("^C",
+# exit code 255), and SIGTERM from the BBS (143). Each way the terminal modes are restored
+# and the last screen, colours included, stays on the normal screen with the cursor below.
 source "$(dirname "$0")/lib.sh"
 
-# key, exit code, row 3 afterwards
-while read -r key code row3; do
-  start_probe 80 30 tmux-256color
+# terminal type (linux: no alternate screen), key (or signal:NAME sent to the probe),
+# exit code, row 3 afterwards
+while read -r term key code row3; do
+  start_probe 80 30 "$term"
   wait_for "ready"
   tm send-keys -t "$PANE" F1
   wait_for "key 1: 0:59"
-  tm send-keys -t "$PANE" "$key"
+  if [ "${key#signal:}" != "$key" ]; then
+    probe_pid="$(ps -o pid= --ppid "$(tm display -p -t "$PANE" '#{pane_pid}')" | tr -d ' ')"
+    kill -s "${key#signal:}" "$probe_pid"
+  else
+    tm send-keys -t "$PANE" "$key"
+  fi
   wait_for "probe exited with"
   expect_line 1 "Äänestä ░▒▓█ ╔═╗ ☺  |"
   expect_line 3 "$row3"
@@ -19,9 +25,12 @@ while read -r key code row3; do
   expect_colour 1 1 14 1
   expect_colour 2 11 15 4
   expect_colour 25 1 0 7
-  [ "$(tm display -p -t "$PANE" '#{alternate_on}')" = "0" ] || fail "$key: still on the alternate screen"
+  [ "$(tm display -p -t "$PANE" '#{alternate_on}')" = "0" ] || fail "$term $key: still on the alternate screen"
 done <<'ENDS'
-q 0 bye
-C-c 255 key 1: 0:59 ^C
+tmux-256color q 0 bye
+tmux-256color C-c 255 key 1: 0:59 ^C
+screen signal:TERM 143 key 1: 0:59
+linux q 0 bye
+linux C-c 255 key 1: 0:59 ^C
 ENDS
 finish
