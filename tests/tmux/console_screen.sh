@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The console's cells on a real terminal: CP437 glyphs, the PC colours with 16 colours and
-# with 8 (bright as bold), byte 00 as a blank, row 25, and the cursor.
+# with 8 (bright as bold), byte 00 as a blank, row 25, and the cursor; the glyphs also
+# where the environment's locale is not UTF-8.
 source "$(dirname "$0")/lib.sh"
 
-for term in tmux-256color screen; do
-  start_probe 80 25 "$term"
+while read -r term locale; do
+  start_probe 80 25 "$term" "$locale"
   wait_for "ready"
   expect_line 1 "Äänestä ░▒▓█ ╔═╗ ☺  |"
   expect_line 2 "light red white on red dark grey"
@@ -26,5 +27,9 @@ for term in tmux-256color screen; do
 CELLS
   cursor="$(tm display -p -t "$PANE" '#{cursor_x},#{cursor_y}')"
   [ "$cursor" = "5,2" ] || fail "$term: cursor at $cursor, expected after 'ready' on row 3"
-done
+done <<'TERMINALS'
+tmux-256color LANG=C.UTF-8
+screen LANG=C.UTF-8
+tmux-256color LC_ALL=C
+TERMINALS
 finish

@@ -15,14 +15,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_probe COLUMNS ROWS TERM: runs the probe in a fresh session; once it ends, the pane
+# start_probe COLUMNS ROWS TERM [LOCALE]: runs the probe in a fresh session; once it ends, the pane
 # reports its exit code and whether the terminal modes are as before, then stays open.
 SESSIONS=0
 start_probe() {
   SESSIONS=$((SESSIONS + 1))
   PANE="probe$SESSIONS"
   tm new-session -d -s "$PANE" -x "$1" -y "$2" \
-    "env TERM=$3 LANG=C.UTF-8 sh -c 'trap : INT; before=\$(stty -g); \"\$0\"; code=\$?; \
+    "env -u LC_ALL -u LC_CTYPE TERM=$3 ${4:-LANG=C.UTF-8} sh -c 'trap : INT; before=\$(stty -g); \"\$0\"; code=\$?; \
        if [ \"\$(stty -g)\" = \"\$before\" ]; then m=restored; else m=changed; fi; \
        echo \"probe exited with \$code, modes \$m\"; exec sleep 600' '$PROBE'"
 }
