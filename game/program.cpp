@@ -87,6 +87,7 @@ int ZorbelinMain(int argc, char** argv) {
       unexpected = std::current_exception();
     }
   }
+  for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
   return code;
