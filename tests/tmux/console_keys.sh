@@ -14,9 +14,7 @@ while read -r key expected; do
   else
     tm send-keys -t "$PANE" "$key"
   fi
-  wait_for "key $count: "
-  got="$(screen_text | sed -n 3p | sed 's/^key [0-9]*: //; s/ *$//')"
-  [ "$got" = "$expected" ] || fail "$key: expected $expected, got $got"
+  settles_to "key $count: $expected" line_text 3 || fail "$key: expected 'key $count: $expected', got '$(line_text 3)'"
 done <<'KEYS'
 F1 0:59
 F2 0:60

@@ -25,8 +25,8 @@ while read -r term locale; do
 3 1 7 0
 25 1 0 7
 CELLS
-  cursor="$(tm display -p -t "$PANE" '#{cursor_x},#{cursor_y}')"
-  [ "$cursor" = "5,2" ] || fail "$term: cursor at $cursor, expected after 'ready' on row 3"
+  settles_to "5,2" tm display -p -t "$PANE" '#{cursor_x},#{cursor_y}' ||
+    fail "$term: cursor at $(tm display -p -t "$PANE" '#{cursor_x},#{cursor_y}'), expected after 'ready' on row 3"
 done <<'TERMINALS'
 tmux-256color LANG=C.UTF-8
 screen LANG=C.UTF-8

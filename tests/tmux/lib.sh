@@ -42,6 +42,20 @@ wait_for() {
   exit 1
 }
 
+line_text() { screen_text | sed -n "$1p" | sed 's/ *$//'; }
+
+# settles_to EXPECTED COMMAND...: up to about ten seconds for COMMAND's output to become
+# EXPECTED (a frame may reach the pane in several writes); false if it never does.
+settles_to() {
+  local expected="$1"
+  shift
+  for _ in $(seq 200); do
+    [ "$("$@" 2>/dev/null)" = "$expected" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 fail() {
   echo "FAIL: $*"
   FAILURES=$((FAILURES + 1))
@@ -49,9 +63,7 @@ fail() {
 
 # expect_line N TEXT: line N (1-based) of the pane is exactly TEXT (trailing blanks dropped).
 expect_line() {
-  local got
-  got="$(screen_text | sed -n "$1p" | sed 's/ *$//')"
-  [ "$got" = "$2" ] || fail "line $1: expected '$2', got '$got'"
+  settles_to "$2" line_text "$1" || fail "line $1: expected '$2', got '$(line_text "$1")'"
 }
 
 # expect_colour ROW COLUMN FG BG: the cell's PC colours as the pane shows them.
