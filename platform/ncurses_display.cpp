@@ -23,12 +23,12 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-bool HasAlternateScreen() {
-  const char* enter = tigetstr(const_cast<char*>("smcup"));
-  const char* leave = tigetstr(const_cast<char*>("rmcup"));
-  const auto present = [](const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != 0; };
-  return present(enter) && present(leave);
+const char* Capability(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != 0 ? cap : nullptr;
 }
+
+bool HasAlternateScreen() { return Capability("smcup") != nullptr && Capability("rmcup") != nullptr; }
 
 void SetKeyboardModes(const termios& saved) {
   termios modes = saved;
@@ -67,6 +67,13 @@ std::unique_ptr<NcursesBackend> NcursesBackend::Open() {
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return nullptr;
   SCREEN* curses_screen = newterm(nullptr, stdout, stdin);
   if (curses_screen == nullptr) return nullptr;
+  if (Capability("cup") == nullptr) {
+    // A terminal that cannot place the cursor (TERM=dumb) would show a jumble.
+    endwin();
+    delscreen(curses_screen);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return nullptr;
+  }
   cbreak();
   noecho();
   nonl();
@@ -202,8 +209,7 @@ void NcursesBackend::Close() {
   // shell should go on right below the program's last text instead.
   std::string after;
   if (!alternate_screen_ && shown_) {
-    const char* address = tigetstr(const_cast<char*>("cup"));
-    if (address != nullptr && address != reinterpret_cast<char*>(-1)) {
+    if (const char* address = Capability("cup")) {
       const int row = std::min(UsedRows(*shown_), std::max(lines_ - 1, 0));
       if (const char* move_there = tiparm(address, row, 0)) after = move_there;
     }

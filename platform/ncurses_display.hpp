@@ -30,7 +30,8 @@ namespace zb {
 
 class NcursesBackend final : public ConsoleBackend {
  public:
-  // Null when the terminal cannot be opened (no terminfo entry for TERM, say).
+  // Null when the terminal cannot be opened (no terminfo entry for TERM) or cannot place
+  // the cursor (TERM=dumb).
   static std::unique_ptr<NcursesBackend> Open();
   ~NcursesBackend() override;
 

@@ -19,12 +19,13 @@ short PairOf(int foreground, int background, ColourDepth depth) {
   return static_cast<short>(index ^ 7);
 }
 
-}  // namespace
-
+// Curses numbers the eight base colours differently from the PC.
 int CursesColour(int pc_colour) {
   const int base = kCursesOfPc[static_cast<std::size_t>(pc_colour & 7)];
   return pc_colour >= 8 ? base + 8 : base;
 }
+
+}  // namespace
 
 ColourDepth SetUpPalette() {
   if (!has_colors() || start_color() == ERR) return ColourDepth::kNone;

@@ -19,7 +19,4 @@ struct CellLook {
 };
 CellLook LookOf(std::uint8_t attribute, ColourDepth depth);
 
-// Curses numbers the eight base colours differently from the PC.
-int CursesColour(int pc_colour);
-
 }  // namespace zb

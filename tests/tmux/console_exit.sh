@@ -33,4 +33,10 @@ screen signal:TERM 143 key 1: 0:59
 linux q 0 bye
 linux C-c 255 key 1: 0:59 ^C
 ENDS
+
+# A terminal that cannot place the cursor gets no display at all (the probe then stops).
+start_probe 80 30 dumb
+wait_for "probe exited with"
+expect_line 1 "console_probe: no terminal"
+expect_line 2 "probe exited with 2, modes restored"
 finish
