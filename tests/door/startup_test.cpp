@@ -3,6 +3,7 @@
 #include "door/startup.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -439,8 +440,13 @@ TEST_F(StartupTest, IgnoreMultitaskingAndLocalStatus) {
 TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
   WriteFile("mystic.sys", Join({"2", "0", "38400", "Mystic", "1", "A", "a", "10", "60", "1", "1"}, "\r\n"));
   WriteFile("old.sys", Join({"2", "-1", "38400", "Mystic", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
-  WriteFile("socket.sys", Join({"2", "5", "38400", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  const std::string handle = std::to_string(sockets[0]);
+  WriteFile("socket.sys", Join({"2", handle, "38400", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
   WriteFile("local.sys", Join({"0", "0", "0", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
+  WriteFile("closed.sys", Join({"2", "987", "0", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
+  WriteFile("serial.sys", Join({"1", "987", "0", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
   WriteFile("door.sys", Join(DoorSys("COM1:"), "\r\n"));
   WriteFile("com0.sys", Join(DoorSys("COM0:"), "\r\n"));
   const struct {
@@ -456,6 +462,10 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
       {{"/D2", "MYSTIC.SYS"}, true},
       {{"/D2", "old.sys"}, true},
       {{"/D2", "socket.sys"}, false},
+      {{"/D2", "closed.sys"}, true},   // a descriptor that is not open here
+      {{"/D2", "serial.sys"}, false},  // a serial handle not open here: the COM device
+      {{"/D1", "/T30", "/C1", "J", "/Pfd:0"}, true},
+      {{"/D1", "/T30", "/C1", "J", "/Pfd:"}, false},
       {{"/D2", "socket.sys", "/Pstdio"}, true},
       {{"/D2", "mystic.sys", "/Ptelnet:4"}, false},  // /P overrides the file
       {{"/D2", "local.sys"}, false},
@@ -474,6 +484,8 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
     for (const auto& a : c.args) shown += a + " ";
     EXPECT_EQ(CallerLineOnStdio(c.args), c.on_stdio) << shown;
   }
+  ::close(sockets[0]);
+  ::close(sockets[1]);
 }
 
 }  // namespace
