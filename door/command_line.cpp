@@ -11,18 +11,21 @@ namespace {
 
 char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsExistingAbsolutePath(std::string_view arg) {
-  if (arg.size() < 3 || arg[0] != '/' || arg.find('/', 1) == std::string_view::npos) return false;
-  const std::string path(arg);
+// A path into an existing folder ("/srv/bbs/node1/door32.sys"), as a BBS on this
+// platform hands drop files over; "/P/dev/ttyS1" names no folder "/P/dev".
+bool IsHostPath(std::string_view arg) {
+  const std::size_t slash = arg.rfind('/');
+  if (arg.size() < 3 || arg[0] != '/' || slash == 0) return false;
+  const std::string folder(arg.substr(0, slash));
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
 bool IsSwitch(std::string_view arg) {
   if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
-  return !IsExistingAbsolutePath(arg);
+  return !IsHostPath(arg);
 }
 
 int SwitchIndex(const Arguments& args, char letter) {

@@ -11,8 +11,8 @@ namespace zb {
 
 using Arguments = std::vector<std::string>;  // argument 1 is element 0
 
-// True when the argument is a switch: it begins with "-" or "/". An absolute path of an
-// existing file ("/srv/bbs/node1/door.sys") is a plain word, since a BBS on this
+// True when the argument is a switch: it begins with "-" or "/". An absolute path into
+// an existing folder ("/srv/bbs/node1/door.sys") is a plain word, since a BBS on this
 // platform hands over drop files by such paths.
 bool IsSwitch(std::string_view arg);
 

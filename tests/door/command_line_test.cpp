@@ -66,18 +66,21 @@ TEST(PlainWords, AreCountedAndPickedAmongThemselves) {
   EXPECT_EQ(NonSwitchParam(args, 0), "");
 }
 
-TEST(PlainWords, AnExistingAbsolutePathIsAWordNotASwitch) {
+TEST(PlainWords, AnAbsolutePathIntoAFolderIsAWordNotASwitch) {
   char folder[] = "/tmp/zb_cmdline_XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
   const std::string file = std::string(folder) + "/door.sys";
   std::FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
-  const Arguments args {"/D2", file, "/hidden/not/there"};
-  EXPECT_EQ(NonSwitchCount(args), 1);
+  const std::string missing = std::string(folder) + "/DOOR32.SYS";  // not there: still a path
+  const Arguments args {"/D2", file, missing, "/hidden/not/there", "/P/dev/ttyS1", "/Tmp"};
+  EXPECT_EQ(NonSwitchCount(args), 2);
   EXPECT_EQ(NonSwitchParam(args, 1), file);
-  EXPECT_EQ(SwitchIndex(args, 'T'), 0);  // "/tmp/..." is not /T
-  EXPECT_EQ(SwitchIndex(args, 'H'), 3);  // a path that does not exist stays a switch
+  EXPECT_EQ(NonSwitchParam(args, 2), missing);
+  EXPECT_EQ(SwitchIndex(args, 'H'), 4);  // no folder /hidden/not: a switch
+  EXPECT_EQ(SwitchText(args, 'P'), "/dev/ttyS1");
+  EXPECT_EQ(SwitchIndex(args, 'T'), 6);  // "/tmp/..." is not /T
   std::remove(file.c_str());
   ::rmdir(folder);
 }

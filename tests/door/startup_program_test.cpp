@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +85,16 @@ TEST(StartupProgram, RefusalsReachOnlyTheSysop) {
        "Zorbelin: V\xC3\xA4\xC3\xA4r\xC3\xA4nlainen ajotyyppi. Aja zorbelin ilman parametrej\xC3\xA4 tai parametrin /? "
        "kanssa.\n"},
   };
+  // A BBS names the drop file by its absolute path.
+  const std::string missing = folder + "/nothere.sys";
+  const std::string expected_missing = "Zorbelin: " + missing + " not found!\n";
+  const std::string refused_by_path = "Zorbelin: " + folder + "/DOOR.SYS: line 10 gives no user name; not a usable drop file.\n";
+  for (const auto& c : {std::pair {missing, expected_missing}, std::pair {folder + "/DOOR.SYS", refused_by_path}}) {
+    const Outcome o = RunProgram(folder, {"/D2", c.first});
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.second);
+  }
   for (const auto& c : cases) {
     const Outcome o = RunProgram(folder, c.args);
     EXPECT_EQ(o.exit_code, 0) << c.args[0] << " " << c.args[1];
