@@ -6,7 +6,7 @@
 namespace zb {
 
 void DoorInfoDefaults(DoorInfo& info) {
-  info = DoorInfo {};
+  info = DoorInfo{};
   info.bbs_name = "this BBS";
   info.user_name = "John Doe";
   info.location = "Nowhere";
@@ -39,9 +39,12 @@ std::optional<std::int32_t> ParseLong(std::string_view text) {
   for (; i < s.size(); ++i) {
     const char c = s[i];
     int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
     if (digit < 0) return std::nullopt;
     value = value * base + digit;
     if (value > kLimit) return std::nullopt;

@@ -69,7 +69,9 @@ class DropLines {
   std::string problem_;
 };
 
-std::uint16_t Low16(std::int64_t value) { return static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFF); }
+std::uint16_t Low16(std::int64_t value) {
+  return static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFF);
+}
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -130,9 +132,10 @@ void ParseDoorSys(std::string_view data, DropFileFacts& facts) {
     return;
   }
   const std::string port_line = lines.Next();
-  info.com_port = port_line.size() >= 2
-                      ? static_cast<std::uint8_t>(TextToLong(std::string_view(port_line).substr(port_line.size() - 2, 1)))
-                      : 0;
+  info.com_port =
+      port_line.size() >= 2
+          ? static_cast<std::uint8_t>(TextToLong(std::string_view(port_line).substr(port_line.size() - 2, 1)))
+          : 0;
   info.baud_rate = lines.Number();
   info.parity = lines.Byte();
   info.node_number = lines.Byte();

@@ -70,7 +70,8 @@ std::int32_t NumberSwitch(Door& door, const Arguments& args, char letter, std::i
 void SetMinutes(Door& door, std::int32_t value) {
   door.minutes_left_text = Cut(LongToText(value), kMinutesLeftTextWidth);
   door.info.minutes_left = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
-  door.info.seconds_left = static_cast<std::uint16_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value) * 60) & 0xFFFF);
+  door.info.seconds_left =
+      static_cast<std::uint16_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value) * 60) & 0xFFFF);
 }
 
 void SetName(Door& door, const std::string& name) {

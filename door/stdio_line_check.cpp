@@ -43,7 +43,8 @@ bool CallerLineOnStdio(const std::vector<std::string>& args) {
     if (!facts.problem.empty()) return false;  // refused before any line is made
   }
   std::uint8_t port = facts.info.com_port;
-  if (SwitchPresent(args, 'C')) port = static_cast<std::uint8_t>(static_cast<std::uint32_t>(SwitchValue(args, 'C')) & 0xFF);
+  if (SwitchPresent(args, 'C'))
+    port = static_cast<std::uint8_t>(static_cast<std::uint32_t>(SwitchValue(args, 'C')) & 0xFF);
   if (port == 0 || port == 255) return false;
   if (SwitchPresent(args, 'P')) return PortSwitchIsStdio(SwitchText(args, 'P'));
   const int type = facts.info.door32_comm_type;

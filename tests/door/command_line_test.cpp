@@ -2,7 +2,6 @@
 #include "door/command_line.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,17 +25,17 @@ TEST(Switches, FindTheLeftmostSwitchAndItsValue) {
       {{"/d1"}, 'D', 1, 1},
       {{"-T30"}, 't', 1, 30},
       {{"/T15", "/T99"}, 'T', 1, 15},  // the leftmost counts
-      {{"/D"}, 'D', 1, 0},              // empty value
-      {{"/Dx"}, 'D', 1, 0},             // not a number
+      {{"/D"}, 'D', 1, 0},             // empty value
+      {{"/Dx"}, 'D', 1, 0},            // not a number
       {{"/D$A"}, 'D', 1, 10},
       {{"/D-1"}, 'D', 1, -1},
-      {{"/"}, 'D', 0, 0},               // a lone switch character has no letter
+      {{"/"}, 'D', 0, 0},  // a lone switch character has no letter
       {{"-", "/"}, '\0', 0, 0},
       {{"/?"}, '?', 1, 0},
       {{"/H"}, 'h', 1, 0},
-      {{"/["}, '{', 0, 0},              // only A-Z are folded
+      {{"/["}, '{', 0, 0},  // only A-Z are folded
       {{"/{"}, '[', 0, 0},
-      {{"D2"}, 'D', 0, 0},              // a plain word
+      {{"D2"}, 'D', 0, 0},  // a plain word
       {{}, 'D', 0, 0},
       {{"/Ptcp:127.0.0.1:23"}, 'P', 1, 0},
   };
@@ -50,14 +49,14 @@ TEST(Switches, FindTheLeftmostSwitchAndItsValue) {
 }
 
 TEST(Switches, TextIsTheArgumentFromItsThirdCharacter) {
-  const Arguments args {"/Ptcp:127.0.0.1:2323", "/M", "/P/dev/ttyS1"};
+  const Arguments args{"/Ptcp:127.0.0.1:2323", "/M", "/P/dev/ttyS1"};
   EXPECT_EQ(SwitchText(args, 'P'), "tcp:127.0.0.1:2323");
   EXPECT_EQ(SwitchText(args, 'M'), "");
   EXPECT_EQ(SwitchText(args, 'C'), "");
 }
 
 TEST(PlainWords, AreCountedAndPickedAmongThemselves) {
-  const Arguments args {"/D0", "DUVED", "-T5", "VOVIVORU", "/", "x"};
+  const Arguments args{"/D0", "DUVED", "-T5", "VOVIVORU", "/", "x"};
   EXPECT_EQ(NonSwitchCount(args), 3);
   EXPECT_EQ(NonSwitchParam(args, 1), "DUVED");
   EXPECT_EQ(NonSwitchParam(args, 2), "VOVIVORU");
@@ -74,7 +73,7 @@ TEST(PlainWords, AnAbsolutePathIntoAFolderIsAWordNotASwitch) {
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   const std::string missing = std::string(folder) + "/DOOR32.SYS";  // not there: still a path
-  const Arguments args {"/D2", file, missing, "/hidden/not/there", "/P/dev/ttyS1", "/Tmp"};
+  const Arguments args{"/D2", file, missing, "/hidden/not/there", "/P/dev/ttyS1", "/Tmp"};
   EXPECT_EQ(NonSwitchCount(args), 2);
   EXPECT_EQ(NonSwitchParam(args, 1), file);
   EXPECT_EQ(NonSwitchParam(args, 2), missing);

@@ -22,7 +22,7 @@ TEST(TextToLong, ConvertsTheNumberFormsAndGivesZeroForTheRest) {
       {"007", 7},
       {"2147483647", 2147483647},
       {"-2147483648", -2147483647 - 1},
-      {"2147483648", 0},   // one past the largest value
+      {"2147483648", 0},  // one past the largest value
       {"-2147483649", 0},
       {"99999999999999999999", 0},
       {"$7FFFFFFF", 2147483647},
@@ -41,7 +41,7 @@ TEST(TextToLong, ConvertsTheNumberFormsAndGivesZeroForTheRest) {
       {"5-", 0},
       {"$G", 0},
       {"0x1F", 0},
-      {"1F", 0},  // hex digits without the dollar
+      {"1F", 0},    // hex digits without the dollar
       {"12\t", 0},  // a tab is not a space
       {"1.5", 0},
   };

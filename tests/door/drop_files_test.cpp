@@ -22,11 +22,37 @@ std::string Join(const std::vector<std::string>& lines, const std::string& eol) 
 
 // A DOOR.SYS as a PCBoard-style BBS writes it: 52 lines, of which the door reads 31.
 std::vector<std::string> DoorSysLines() {
-  std::vector<std::string> lines {
-      "COM2:", "38400", "8", "3", "N", "Y", "n", "Y", "N",
-      "Matti Meik\x84l\x84inen",  // CP437 ä
-      "Helsinki", "09-123-4567", "09-765-4321", "SALASANA", "110", "42", "12/01/26", "3600", "60", "GR",
-      "24", "Y", "1,2,3", "7", "12/31/99", "17", "X", "5", "10", "100", "1000"};
+  std::vector<std::string> lines{"COM2:",
+                                 "38400",
+                                 "8",
+                                 "3",
+                                 "N",
+                                 "Y",
+                                 "n",
+                                 "Y",
+                                 "N",
+                                 "Matti Meik\x84l\x84inen",  // CP437 ä
+                                 "Helsinki",
+                                 "09-123-4567",
+                                 "09-765-4321",
+                                 "SALASANA",
+                                 "110",
+                                 "42",
+                                 "12/01/26",
+                                 "3600",
+                                 "60",
+                                 "GR",
+                                 "24",
+                                 "Y",
+                                 "1,2,3",
+                                 "7",
+                                 "12/31/99",
+                                 "17",
+                                 "X",
+                                 "5",
+                                 "10",
+                                 "100",
+                                 "1000"};
   for (int i = 32; i <= 52; ++i) lines.push_back("extra " + std::to_string(i));
   return lines;
 }
@@ -105,7 +131,7 @@ TEST(DoorSys, TwentyLinesLeaveTheLaterFieldsEmptyAndZero) {
   EXPECT_EQ(f.problem, "");
   EXPECT_EQ(f.info.graphics_mode, "GR");  // line 20 is still there
   EXPECT_EQ(f.info.page_length, 0);
-  EXPECT_FALSE(f.info.expert);             // an empty yes/no line reads as no
+  EXPECT_FALSE(f.info.expert);  // an empty yes/no line reads as no
   EXPECT_EQ(f.info.conferences, "");
   EXPECT_EQ(f.info.conference_exited_from, '\0');
   EXPECT_EQ(f.info.expiration_date, "");  // not its default 99/99/99
@@ -132,8 +158,8 @@ TEST(DoorSys, CutsLongNamesAndKeepsLowBitsOfNumbers) {
 }
 
 TEST(Door32Sys, IsReadWhenTheFirstLineIsOneCharacter) {
-  const std::vector<std::string> lines {"2",  "5",   "115200", "Mystic BBS v1.12", "42", "Matti Meik\x84l\x84inen",
-                                        "mm", "100", "45",     "1",                "3"};
+  const std::vector<std::string> lines{
+      "2", "5", "115200", "Mystic BBS v1.12", "42", "Matti Meik\x84l\x84inen", "mm", "100", "45", "1", "3"};
   for (const char* eol : {"\r\n", "\n"}) {
     const DropFileFacts f = Parse(Join(lines, eol));
     EXPECT_EQ(f.problem, "");
@@ -162,7 +188,8 @@ TEST(Door32Sys, CommTypeAndHandleDecideTheLine) {
     int handle_read;
   } cases[] = {{"2", "0", 1, 0}, {"2", "-1", 1, -1}, {"1", "4", 1, 4}, {"0", "0", 0, 0}};
   for (const auto& c : cases) {
-    const std::vector<std::string> lines {c.type, c.handle, "0", "Synchronet", "1", "Sysop", "sysop", "90", "30", "0", "1"};
+    const std::vector<std::string> lines{c.type,  c.handle, "0",  "Synchronet", "1", "Sysop",
+                                         "sysop", "90",     "30", "0",          "1"};
     const DropFileFacts f = Parse(Join(lines, "\n"));
     EXPECT_EQ(f.problem, "") << c.type << "/" << c.handle;
     EXPECT_EQ(f.info.com_port, c.com_port) << c.type << "/" << c.handle;
@@ -172,8 +199,9 @@ TEST(Door32Sys, CommTypeAndHandleDecideTheLine) {
 }
 
 TEST(Dorinfo, ReadsItsTwelveLinesAndLeavesTheRestAtDefaults) {
-  const std::vector<std::string> lines {"Kuplan BBS", "SYSOP", "", "COM1", "2400 BAUD,N,8,1", "0", "MATTI",
-                                        "MEIK\x8EL\x8EINEN", "Helsinki", "1", "50", " 45", "extra line"};
+  const std::vector<std::string> lines{
+      "Kuplan BBS", "SYSOP", "",   "COM1", "2400 BAUD,N,8,1", "0", "MATTI", "MEIK\x8EL\x8EINEN",
+      "Helsinki",   "1",     "50", " 45",  "extra line"};
   for (const char* eol : {"\r\n", "\n"}) {
     const DropFileFacts f = Parse(Join(lines, eol), true);
     EXPECT_EQ(f.problem, "");
@@ -205,12 +233,12 @@ TEST(Dorinfo, PortBaudAndMinutesLines) {
   } cases[] = {
       {"COM12", "38400 BAUD,N,8,1", "10", 2, 38400, 10, 600},
       {"COM0", "0 BAUD", "1093", 0, 0, 1093, (1093 * 60) & 0xFFFF},  // seconds wrap
-      {"", "19200", "-1", 0, 19200, 65535, (-60) & 0xFFFF},        // no space: the whole line
+      {"", "19200", "-1", 0, 19200, 65535, (-60) & 0xFFFF},          // no space: the whole line
       {"COM2", "19200BAUD", "x", 2, 0, 0, 0},
       {"COM3", "1 2 0 0 BPS", "12345678", 3, 1200, 123456 & 0xFFFF, (123456 * 60) & 0xFFFF},
   };
   for (const auto& c : cases) {
-    const std::vector<std::string> lines {"BBS", "", "", c.port, c.baud, "", "A", "B", "", "", "", c.minutes};
+    const std::vector<std::string> lines{"BBS", "", "", c.port, c.baud, "", "A", "B", "", "", "", c.minutes};
     const DropFileFacts f = Parse(Join(lines, "\r\n"), true);
     EXPECT_EQ(f.info.com_port, c.com_port) << c.port;
     EXPECT_EQ(f.info.baud_rate, c.baud_rate) << c.baud;
@@ -241,7 +269,10 @@ TEST(DropFiles, RefuseWhatIsNotADropFile) {
       {with_line(10, "   "), false, "line 10 gives no user name"},
       {std::string(4000, 'A'), false, "has no line ends"},
       {with_line(3, std::string(256, '8')), false, "line 3 is longer than 255 characters"},
-      {with_line(12, std::string("09\0" "123", 6)), false, "line 12 holds binary bytes"},
+      {with_line(12, std::string("09\0"
+                                 "123",
+                                 6)),
+       false, "line 12 holds binary bytes"},
       {with_line(5, "\x1B[0m"), false, "line 5 holds binary bytes"},
       {Join({"7", "0", "0", "BBS", "1", "Name"}, "\n"), false, "line 1, the comm type, is not 0, 1 or 2"},
       {Join({"2", "0", "0", "BBS", "1", ""}, "\n"), false, "line 6 gives no user name"},

@@ -42,7 +42,7 @@ Outcome RunProgram(const std::string& folder, const std::vector<std::string>& ar
     ::dup2(err_pipe[1], 2);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
-    std::vector<char*> argv {const_cast<char*>("zorbelin")};
+    std::vector<char*> argv{const_cast<char*>("zorbelin")};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(ZORBELIN_BINARY, argv.data());
@@ -88,8 +88,9 @@ TEST(StartupProgram, RefusalsReachOnlyTheSysop) {
   // A BBS names the drop file by its absolute path.
   const std::string missing = folder + "/nothere.sys";
   const std::string expected_missing = "Zorbelin: " + missing + " not found!\n";
-  const std::string refused_by_path = "Zorbelin: " + folder + "/DOOR.SYS: line 10 gives no user name; not a usable drop file.\n";
-  for (const auto& c : {std::pair {missing, expected_missing}, std::pair {folder + "/DOOR.SYS", refused_by_path}}) {
+  const std::string refused_by_path =
+      "Zorbelin: " + folder + "/DOOR.SYS: line 10 gives no user name; not a usable drop file.\n";
+  for (const auto& c : {std::pair{missing, expected_missing}, std::pair{folder + "/DOOR.SYS", refused_by_path}}) {
     const Outcome o = RunProgram(folder, {"/D2", c.first});
     EXPECT_EQ(o.exit_code, 0);
     EXPECT_EQ(o.out, "");

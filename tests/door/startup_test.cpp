@@ -90,8 +90,9 @@ class StartupTest : public ::testing::Test {
 };
 
 std::vector<std::string> DoorSys(const std::string& port_line) {
-  std::vector<std::string> lines {port_line, "38400", "8", "1", "N", "Y", "N", "Y", "N", "Matti Meik\x84l\x84inen",
-                                  "Helsinki", "", "", "", "110", "4", "12/01/26", "1800", "30", "GR", "24", "N"};
+  std::vector<std::string> lines{
+      port_line, "38400", "8", "1",        "N",    "Y",  "N",  "Y",  "N", "Matti Meik\x84l\x84inen", "Helsinki", "", "",
+      "",        "110",   "4", "12/01/26", "1800", "30", "GR", "24", "N"};
   return lines;
 }
 
@@ -206,10 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
         Started("DORINFO", {"/D3", "dorinfo1.def"}, "MATTI VIRTANEN", " 45", 45, 2700, 1),
         Started("DOOR32.SYS", {"/D2", "DOOR32.SYS"}, "Liisa", "25", 25, 1500, 1),
         Started("DOOR32.SYS local", {"/D2", "local32.sys"}, "Sysop", "90", 90, 5400),
-        Refused("garbage", {"/D2", "garbage.sys"},
-                {"garbage.sys: line 2 holds binary bytes; not a usable drop file."}),
-        Refused("/T not a number", {"/D0", "/Tabc"}, {"/T value \"abc\" is not a number of minutes (0-65535).", kRunLine}),
-        Refused("/T empty", {"/D1", "/T", "/C1", "J"}, {"/T value \"\" is not a number of minutes (0-65535).", kRunLine}),
+        Refused("garbage", {"/D2", "garbage.sys"}, {"garbage.sys: line 2 holds binary bytes; not a usable drop file."}),
+        Refused("/T not a number", {"/D0", "/Tabc"},
+                {"/T value \"abc\" is not a number of minutes (0-65535).", kRunLine}),
+        Refused("/T empty", {"/D1", "/T", "/C1", "J"},
+                {"/T value \"\" is not a number of minutes (0-65535).", kRunLine}),
         Refused("/T too large", {"/D1", "/T70000", "/C2", "J"},
                 {"/T value \"70000\" is not a number of minutes (0-65535).", kRunLine}),
         Refused("/T negative", {"/D2", "door.sys", "/T-5"},
@@ -232,7 +234,7 @@ TEST_F(StartupTest, RefusalsTellTheSysopWithoutControlBytes) {
 }
 
 TEST_F(StartupTest, UsageScreenEndsWhateverElseIsThere) {
-  const std::vector<std::vector<std::string>> command_lines {
+  const std::vector<std::vector<std::string>> command_lines{
       {}, {"-h"}, {"/H"}, {"-?"}, {"/?"}, {"/D1", "/T30", "/C2", "JOHN", "/h"}, {"/D9", "-?"}};
   for (const auto& args : command_lines) {
     DoorFixture fresh;
@@ -313,8 +315,8 @@ TEST_F(StartupTest, GreetsAsksAndSetsTheLine) {
   EXPECT_EQ(f.door.active_port, 3);
   EXPECT_EQ(f.door.emulation, 'A');
   EXPECT_EQ(Hex(f.line.sent), Hex("Quelvon RazoRurazu * ZORBELIN 1.04\r\n\r\n" + Cp437("Tämä") +
-                                   " ohjelma tarvitsee ANSI tuen.\r\n\r\n\r\n"
-                                   "Onko sinulla ANSI-tuki (K/e tai Y/n) ?"));
+                                  " ohjelma tarvitsee ANSI tuen.\r\n\r\n\r\n"
+                                  "Onko sinulla ANSI-tuki (K/e tai Y/n) ?"));
   EXPECT_EQ(Trimmed(f.ScreenRow(1)), "Quelvon RazoRurazu * ZORBELIN 1.04");
   EXPECT_EQ(Trimmed(f.ScreenRow(6)), "Onko sinulla ANSI-tuki (K/e tai Y/n) ?");
   EXPECT_EQ(f.door.title_text.substr(0, 13), kTitle);
@@ -350,9 +352,14 @@ TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
     bool open_ok;
     const char* cause;
   } cases[] = {
-      {{"/D1", "/T30", "/C2", "J"}, "/dev/ttyS1: No such file or directory", true, "/dev/ttyS1: No such file or directory"},
+      {{"/D1", "/T30", "/C2", "J"},
+       "/dev/ttyS1: No such file or directory",
+       true,
+       "/dev/ttyS1: No such file or directory"},
       {{"/D1", "/T30", "/C2", "J"}, "", false, "refused"},
-      {{"/D1", "/T30", "/C2", "J", "/P"}, "", true,
+      {{"/D1", "/T30", "/C2", "J", "/P"},
+       "",
+       true,
        "/P names no line: give stdio, fd:N, telnet:N, tcp:HOST:PORT or a device path"},
   };
   for (const auto& c : cases) {
@@ -386,8 +393,8 @@ TEST_F(StartupTest, AnsiAnswers) {
     bool ends;
     char emulation;
   } cases[] = {
-      {'\r', true, false, 'A'}, {'k', true, false, 'A'}, {'Y', true, false, 'A'}, {'x', true, false, 'A'},
-      {'e', true, true, 'N'},   {'E', true, true, 'N'},  {'n', true, true, 'N'},  {'N', true, true, 'N'},
+      {'\r', true, false, 'A'}, {'k', true, false, 'A'},   {'Y', true, false, 'A'}, {'x', true, false, 'A'},
+      {'e', true, true, 'N'},   {'E', true, true, 'N'},    {'n', true, true, 'N'},  {'N', true, true, 'N'},
       {'n', false, false, 'N'}, {'\r', false, false, 'A'},
   };
   for (const auto& c : cases) {
@@ -457,7 +464,7 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
       {{"/D2", "door.sys", "-pstdio"}, true},
       {{"/D1", "/T30", "/C1", "J", "/Pfd:3"}, false},
       {{"/D1", "/T30", "/C1", "J"}, false},
-      {{"/D0", "/Pstdio"}, false},               // local: no line at all
+      {{"/D0", "/Pstdio"}, false},  // local: no line at all
       {{"/D1", "/T30", "/C0", "J", "/Pstdio"}, false},
       {{"/D2", "MYSTIC.SYS"}, true},
       {{"/D2", "old.sys"}, true},
