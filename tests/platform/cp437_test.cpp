@@ -19,7 +19,9 @@ TEST(Cp437, EveryByteRoundTripsThroughItsGlyph) {
   for (int b = 1; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));
     EXPECT_EQ(Cp437(Utf8FromCp437(byte)), byte) << b;
-    if (b >= 0x20) EXPECT_EQ(Cp437(Utf8Glyphs(byte)), byte) << b;
+    if (b >= 0x20) {
+      EXPECT_EQ(Cp437(Utf8Glyphs(byte)), byte) << b;
+    }
   }
 }
 
