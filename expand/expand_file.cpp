@@ -65,16 +65,8 @@ struct FileSource {
 struct FileSink {
   int fd;
   std::string_view name;
-  std::uint8_t* buffer;
-  std::size_t fill = 0;
-  void Put(std::uint8_t byte) {
-    if (fill == kBlockSize) Flush();
-    buffer[fill++] = byte;
-  }
-  void Flush() {
-    if (fill == 0) return;
-    if (!WriteAll(fd, buffer, fill)) StopWithErrno(errno, name, "write", true);
-    fill = 0;
+  void Write(const std::uint8_t* data, std::size_t size) {
+    if (size > 0 && !WriteAll(fd, data, size)) StopWithErrno(errno, name, "write", true);
   }
 };
 
@@ -111,12 +103,11 @@ void ExpandFile(Console& console, std::string_view source_cp437, std::string_vie
   if (signature != expected_signature) StopUnrecognized(console, source_cp437);
 
   FileSource in {source.fd, source_cp437, input.get()};
-  FileSink out {dest.fd, dest_cp437, output.get()};
-  if (DecodeCodeStream(in, out) == DecodeEnd::kTruncated) {
+  FileSink out {dest.fd, dest_cp437};
+  if (DecodeCodeStream(in, output.get(), kBlockSize, out) == DecodeEnd::kTruncated) {
     if (::ftruncate(dest.fd, 0) != 0) StopWithErrno(errno, dest_cp437, "write", true);
     StopUnrecognized(console, source_cp437);
   }
-  out.Flush();
 
   if (!source.Close()) StopWithErrno(errno, source_cp437, "close", false);
   if (!dest.Close()) StopWithErrno(errno, dest_cp437, "close", true);

@@ -20,7 +20,7 @@ struct MemorySource {
 
 struct StringSink {
   std::string& out;
-  void Put(std::uint8_t byte) { out.push_back(static_cast<char>(byte)); }
+  void Write(const std::uint8_t* data, std::size_t size) { out.append(reinterpret_cast<const char*>(data), size); }
 };
 
 }  // namespace
@@ -28,7 +28,8 @@ struct StringSink {
 DecodeEnd ExpandCodeStream(std::string_view code, std::string& out, std::size_t block) {
   MemorySource source {code, std::max<std::size_t>(block, 1)};
   StringSink sink {out};
-  return DecodeCodeStream(source, sink);
+  std::uint8_t buffer[kBlockSize];
+  return DecodeCodeStream(source, buffer, sizeof buffer, sink);
 }
 
 }  // namespace zb

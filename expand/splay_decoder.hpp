@@ -27,9 +27,11 @@ enum class DecodeEnd {
 
 // Source: `std::size_t Next(const std::uint8_t*& data)` hands out the next block and
 // returns its size, 0 at the end of the input.
-// Sink: `void Put(std::uint8_t byte)`.
+// Sink: `void Write(const std::uint8_t* data, std::size_t size)` takes each full output
+// block of `capacity` bytes from `buffer`, and the remainder at the end (also when the
+// input ran out, so the caller sees everything decoded).
 template <class Source, class Sink>
-DecodeEnd DecodeCodeStream(Source& source, Sink& sink) {
+DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t capacity, Sink& sink) {
   std::array<std::array<std::uint16_t, 2>, kInnerNodes> child;
   for (unsigned i = 0; i < kInnerNodes; ++i) child[i] = {static_cast<std::uint16_t>(2 * i + 1), static_cast<std::uint16_t>(2 * i + 2)};
 
@@ -41,6 +43,8 @@ DecodeEnd DecodeCodeStream(Source& source, Sink& sink) {
   const std::uint8_t* in_end = nullptr;
   std::uint64_t bits = 0;
   unsigned available = 0;
+  // Kept in locals, not in the sink, so the byte stores cannot be taken to touch them.
+  std::size_t fill = 0;
 
   for (;;) {
     unsigned node = 0;
@@ -49,7 +53,10 @@ DecodeEnd DecodeCodeStream(Source& source, Sink& sink) {
       if (available == 0) {
         while (in == in_end) {
           const std::size_t n = source.Next(in);
-          if (n == 0) return DecodeEnd::kTruncated;
+          if (n == 0) {
+            sink.Write(buffer, fill);
+            return DecodeEnd::kTruncated;
+          }
           in_end = in + n;
         }
         if (in_end - in >= 8) {
@@ -86,8 +93,15 @@ DecodeEnd DecodeCodeStream(Source& source, Sink& sink) {
     }
 
     const unsigned symbol = node - kInnerNodes;
-    if (symbol == kEndSymbol) return DecodeEnd::kEndCode;
-    sink.Put(static_cast<std::uint8_t>(symbol));
+    if (symbol == kEndSymbol) {
+      sink.Write(buffer, fill);
+      return DecodeEnd::kEndCode;
+    }
+    if (fill == capacity) {
+      sink.Write(buffer, fill);
+      fill = 0;
+    }
+    buffer[fill++] = static_cast<std::uint8_t>(symbol);
   }
 }
 
