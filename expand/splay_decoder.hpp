@@ -1,11 +1,15 @@
 // The expander's decoding loop, shared by the file expander and the in-memory form.
 //
-// Speed comes from three things, none of which changes the format: the children sit in
-// one table indexed by [node][bit], so the walk never branches on the bit; bits are taken
-// from a 64-bit word loaded eight input bytes at a time; and the walk records its path, so
-// the semi-splay runs up that record instead of chasing and rewriting parent links (the
-// decoder never needs parents). The result is the same tree, step for step, as
-// CodeTree::Splay gives.
+// Speed comes from four things, none of which changes the format:
+// - the children sit in one table indexed by node * 2 + bit, so the walk never branches
+//   on the bit;
+// - bits come from a 64-bit reservoir topped up eight input bytes at a time;
+// - the walk down the first levels is unrolled, each depth with its own exit, and the
+//   nodes it passed stay in registers, so the semi-splay that follows is straight-line
+//   code for that depth with no loop to mispredict and no path to reload from memory;
+// - deeper codes (rare: the splaying keeps common bytes near the root) and the last bits
+//   of the input take a plain loop over a recorded path.
+// The tree after each symbol is the same, step for step, as CodeTree::Splay gives.
 #pragma once
 
 #include <array>
@@ -25,6 +29,59 @@ enum class DecodeEnd {
   kTruncated,  // the input ran out before it
 };
 
+namespace splay_detail {
+
+// Entry node * 2 + bit holds that child, itself stored as node * 2: the index of its own
+// pair of entries, so a step down is one addition and one load. Leaves are 512 and up.
+using ChildTable = std::array<std::uint16_t, 2 * kInnerNodes>;
+inline constexpr unsigned kFirstLeaf = 2 * kInnerNodes;
+
+// Depths the unrolled walk handles; the reservoir holds at least this many bits on the
+// fast path.
+inline constexpr unsigned kUnrolledDepth = 16;
+
+inline unsigned Bit(std::uint64_t code, unsigned depth) { return static_cast<unsigned>(code >> depth) & 1u; }
+
+// One semi-splay step at depth i of a walk whose bits are `code`: the node a at depth i
+// changes places with u, the sibling of its parent c; d is the parent of c.
+inline void SplayStep(ChildTable& child, std::uint64_t code, unsigned i, unsigned d, unsigned c, unsigned a) {
+  const unsigned other = d + (Bit(code, i - 2) ^ 1u);
+  const std::uint16_t u = child[other];
+  child[other] = static_cast<std::uint16_t>(a);
+  child[c + Bit(code, i - 1)] = u;
+}
+
+// Semi-splay after a walk of D levels; path holds the nodes from the root (depth 0) to
+// the leaf (depth D). The step moves two levels up each time, until it reaches the root
+// or a child of the root.
+template <unsigned D, std::size_t N>
+inline void SplayAfterWalk(ChildTable& child, std::uint64_t code, const std::array<unsigned, N>& path) {
+  if constexpr (D >= 2) {
+    SplayStep(child, code, D, path[D - 2], path[D - 1], path[D]);
+    SplayAfterWalk<D - 2>(child, code, path);
+  }
+}
+
+// The unrolled walk one level below `at` (depth D), with the nodes above it passed along
+// by value so they stay in registers. Returns the leaf reached and sets `depth`, or
+// returns 0 when there is no leaf within kUnrolledDepth levels.
+template <unsigned D, class... Above>
+inline unsigned WalkFrom(ChildTable& child, std::uint64_t code, unsigned& depth, unsigned at, Above... above) {
+  const unsigned next = child[at + Bit(code, D)];
+  if (next >= kFirstLeaf) {
+    SplayAfterWalk<D + 1>(child, code, std::array<unsigned, D + 2> {above..., at, next});
+    depth = D + 1;
+    return next;
+  }
+  if constexpr (D + 1 < kUnrolledDepth) {
+    return WalkFrom<D + 1>(child, code, depth, next, above..., at);
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace splay_detail
+
 // Source: `std::size_t Next(const std::uint8_t*& data)` hands out the next block and
 // returns its size, 0 at the end of the input.
 // Sink: `void Write(const std::uint8_t* data, std::size_t size)` takes each full output
@@ -32,67 +89,82 @@ enum class DecodeEnd {
 // input ran out, so the caller sees everything decoded).
 template <class Source, class Sink>
 DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t capacity, Sink& sink) {
-  std::array<std::array<std::uint16_t, 2>, kInnerNodes> child;
-  for (unsigned i = 0; i < kInnerNodes; ++i) child[i] = {static_cast<std::uint16_t>(2 * i + 1), static_cast<std::uint16_t>(2 * i + 2)};
-
-  // path[k] is the node at depth k of the last walk, side[k] the child taken below it.
-  std::array<std::uint16_t, kInnerNodes + 1> path;
-  std::array<std::uint8_t, kInnerNodes> side;
+  using namespace splay_detail;
+  ChildTable child;
+  for (unsigned i = 0; i < 2 * kInnerNodes; ++i) child[i] = static_cast<std::uint16_t>(2 * (i + 1));
 
   const std::uint8_t* in = nullptr;
   const std::uint8_t* in_end = nullptr;
-  std::uint64_t bits = 0;
+  bool input_done = false;
+  std::uint64_t bits = 0;  // the next `available` bits of the stream, first bit lowest
   unsigned available = 0;
-  // Kept in locals, not in the sink, so the byte stores cannot be taken to touch them.
-  std::size_t fill = 0;
+  std::size_t fill = 0;  // in a local, not in the sink, so byte stores cannot touch it
 
+  // Tops the reservoir up to at least 56 bits, or to what the input still holds.
+  auto top_up = [&] {
+    while (available < 56) {
+      if (in_end - in >= 8) {
+        std::uint64_t word = 0;
+        for (int k = 7; k >= 0; --k) word = (word << 8) | in[k];
+        bits |= word << available;
+        const unsigned take = (63 - available) >> 3;
+        in += take;
+        available += take * 8;
+      } else if (in != in_end) {
+        bits |= static_cast<std::uint64_t>(*in++) << available;
+        available += 8;
+      } else if (input_done) {
+        return;
+      } else {
+        const std::size_t n = source.Next(in);
+        in_end = in + n;
+        if (n == 0) input_done = true;
+      }
+    }
+  };
+
+  std::array<unsigned, kInnerNodes + 1> path;  // node at each depth on the slow path
   for (;;) {
-    unsigned node = 0;
+    if (available < kUnrolledDepth) top_up();
+    unsigned leaf = 0;
     unsigned depth = 0;
-    do {
-      if (available == 0) {
-        while (in == in_end) {
-          const std::size_t n = source.Next(in);
-          if (n == 0) {
+    if (available >= kUnrolledDepth) leaf = WalkFrom<0>(child, bits, depth, 0u);
+    if (leaf != 0) {
+      bits >>= depth;
+      available -= depth;
+    } else {
+      // Deep code, or the last bits of the input: bit by bit over a recorded path.
+      std::uint64_t sides[kInnerNodes / 64] = {};
+      depth = 0;
+      unsigned at = 0;
+      do {
+        if (available == 0) {
+          top_up();
+          if (available == 0) {
             sink.Write(buffer, fill);
             return DecodeEnd::kTruncated;
           }
-          in_end = in + n;
         }
-        if (in_end - in >= 8) {
-          std::uint8_t word[8];
-          std::memcpy(word, in, 8);
-          bits = 0;
-          for (int k = 7; k >= 0; --k) bits = (bits << 8) | word[k];
-          in += 8;
-          available = 64;
-        } else {
-          bits = *in++;
-          available = 8;
-        }
+        const unsigned bit = static_cast<unsigned>(bits & 1);
+        bits >>= 1;
+        --available;
+        path[depth] = at;
+        sides[depth / 64] |= static_cast<std::uint64_t>(bit) << (depth % 64);
+        ++depth;
+        at = child[at + bit];
+      } while (at < kFirstLeaf);
+      path[depth] = at;
+      leaf = at;
+      auto side = [&](unsigned k) { return static_cast<unsigned>(sides[k / 64] >> (k % 64)) & 1u; };
+      for (unsigned i = depth; i >= 2; i -= 2) {
+        const unsigned other = path[i - 2] + (side(i - 2) ^ 1u);
+        const std::uint16_t u = child[other];
+        child[other] = static_cast<std::uint16_t>(path[i]);
+        child[path[i - 1] + side(i - 1)] = u;
       }
-      const unsigned bit = static_cast<unsigned>(bits & 1);
-      bits >>= 1;
-      --available;
-      path[depth] = static_cast<std::uint16_t>(node);
-      side[depth] = static_cast<std::uint8_t>(bit);
-      ++depth;
-      node = child[node][bit];
-    } while (node < kInnerNodes);
-    path[depth] = static_cast<std::uint16_t>(node);
-
-    // Semi-splay: the node at depth i changes places with its parent's sibling, then the
-    // walk goes on two levels up, until it reaches the root or a child of the root.
-    for (unsigned i = depth; i >= 2; i -= 2) {
-      const unsigned c = path[i - 1];
-      const unsigned d = path[i - 2];
-      const unsigned other = side[i - 2] ^ 1u;
-      const std::uint16_t u = child[d][other];
-      child[d][other] = path[i];
-      child[c][side[i - 1]] = u;
     }
 
-    const unsigned symbol = node - kInnerNodes;
+    const unsigned symbol = leaf / 2 - kInnerNodes;
     if (symbol == kEndSymbol) {
       sink.Write(buffer, fill);
       return DecodeEnd::kEndCode;
