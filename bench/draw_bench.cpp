@@ -12,7 +12,9 @@
 #include "door/console.hpp"
 #include "door/console_backend.hpp"
 #include "door/door.hpp"
+#include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
+#include "expand/word_list_format.hpp"
 #include "game/random.hpp"
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
@@ -42,8 +44,10 @@ struct DrawFolder {
   }
 };
 
+void EnterDrawFolder() { static DrawFolder folder; }
+
 void BM_DrawWord(benchmark::State& state) {
-  static DrawFolder folder;
+  EnterDrawFolder();
   HeadlessBackend backend;
   SystemClock clock;
   Console console(backend, clock);
@@ -56,7 +60,19 @@ void BM_DrawWord(benchmark::State& state) {
   state.counters["list_bytes"] = static_cast<double>(kListSize);
 }
 
+// The expansion alone on the same list: what the draw adds is the gap.
+void BM_ExpandOnly(benchmark::State& state) {
+  EnterDrawFolder();
+  HeadlessBackend backend;
+  SystemClock clock;
+  Console console(backend, clock);
+  SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
+  for (auto _ : state) ExpandFile(console, "zorbeln.dat", "plain.txt");
+  std::filesystem::remove("plain.txt");
+}
+
 BENCHMARK(BM_DrawWord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(51)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExpandOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(51)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace zb::bench
