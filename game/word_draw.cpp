@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,27 @@ class TextLines {
       if (buffer_[pos_] == '\n') ++pos_;
       return length;
     }
+  }
+
+  // The number of lines from here (the start of a line) to the end of the file, counted
+  // as ReadLine would read them, but a block at a time: each CR ends a line, and
+  // characters after the last line end make one more.
+  std::uint64_t CountToEnd() {
+    std::uint64_t lines = 0;
+    char last = 0, before_last = 0;
+    bool any = false;
+    while (pos_ < fill_ || Fill()) {
+      const char* start = buffer_ + pos_;
+      const std::size_t size = fill_ - pos_;
+      lines += static_cast<std::uint64_t>(std::count(start, start + size, '\r'));
+      before_last = size >= 2 ? start[size - 2] : last;
+      last = start[size - 1];
+      any = true;
+      pos_ = fill_;
+    }
+    if (!any) return 0;
+    const bool ends_with_line_end = last == '\r' || (last == '\n' && before_last == '\r');
+    return lines + (ends_with_line_end ? 0 : 1);
   }
 
  private:
@@ -132,14 +154,21 @@ struct Count {
   bool any_acceptable = false;
 };
 
-Count CountLines(TextLines& lines) {
+// Counts the lines from the start, at least 1 even for an empty file. When asked, also
+// says whether any line has an acceptable length: line by line up to the first one, in
+// blocks after it.
+Count CountLines(TextLines& lines, bool look_for_acceptable) {
   Count count;
   lines.Rewind();
-  do {
-    const std::size_t length = lines.ReadLine(nullptr, 0);
-    ++count.lines;
-    if (length >= kShortestWord && length <= kLongestWord) count.any_acceptable = true;
-  } while (!lines.AtEnd());
+  if (look_for_acceptable) {
+    do {
+      const std::size_t length = lines.ReadLine(nullptr, 0);
+      ++count.lines;
+      count.any_acceptable = length >= kShortestWord && length <= kLongestWord;
+    } while (!count.any_acceptable && !lines.AtEnd());
+  }
+  count.lines += lines.CountToEnd();
+  if (count.lines == 0) count.lines = 1;
   return count;
 }
 
@@ -172,7 +201,7 @@ std::string DrawWord(Door& door, Random& random) {
     if (file.fd < 0) StopWithErrno(errno, temp.Cp437Name(), "open", false);
     TextLines lines(file.fd, temp.Cp437Name());
     for (bool first_pass = true;; first_pass = false) {
-      const Count count = CountLines(lines);
+      const Count count = CountLines(lines, first_pass);
       // Every pass would reject again: a list without a single usable line cannot end.
       if (first_pass && !count.any_acceptable) StopNoWord(door.console);
       const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(1, count.lines)(random);

@@ -66,6 +66,9 @@ TEST_F(WordDrawTest, OnlyLinesOfTwoToFortyCharactersComeBackInCapitals) {
       {"nothing after a Ctrl-Z", "kissa\r\n\x1Akoira\r\n", {"KISSA"}},
       {"a lone LF is part of the line", "ab\ncd\n", {"AB\nCD\n"}},
       {"a line of 300 is cut to 255 and never drawn", long_line + "\r\nok", {"OK"}},
+      // The temporary file is read in blocks of 16,384 bytes.
+      {"CR LF across a block edge", std::string(16383, 'z') + "\r\nkissa", {"KISSA"}},
+      {"Ctrl-Z in a later block", std::string(20000, 'z') + "\r\nkissa\r\n\x1A" + "koira\r\n", {"KISSA"}},
   };
   for (const auto& c : cases) {
     WriteList(c.list);
