@@ -1,8 +1,9 @@
 // The expander's decoding loop, shared by the file expander and the in-memory form.
 //
 // Speed comes from four things, none of which changes the format:
-// - the children sit in one table indexed by node * 2 + bit, so the walk never branches
-//   on the bit;
+// - the children sit in one table indexed by node * 2 + bit, with each child stored as
+//   the index of its own pair, so a step down is an addition and a load and the walk
+//   never branches on the bit;
 // - bits come from a 64-bit reservoir topped up eight input bytes at a time;
 // - the walk down the first levels is unrolled, each depth with its own exit, and the
 //   nodes it passed stay in registers, so the semi-splay that follows is straight-line
@@ -36,9 +37,9 @@ namespace splay_detail {
 using ChildTable = std::array<std::uint16_t, 2 * kInnerNodes>;
 inline constexpr unsigned kFirstLeaf = 2 * kInnerNodes;
 
-// Depths the unrolled walk handles (word lists rarely go deeper: 99.7% of the codes of
-// a Finnish list are shorter); more would spill the path out of registers. The reservoir
-// holds at least this many bits on the fast path.
+// Depths the unrolled walk handles (over 99% of the codes of a word list are at most 10
+// bits long); more would spill the path out of registers. The reservoir holds at least
+// this many bits on the fast path.
 inline constexpr unsigned kUnrolledDepth = 10;
 
 inline unsigned Bit(std::uint64_t code, unsigned depth) { return static_cast<unsigned>(code >> depth) & 1u; }
