@@ -177,8 +177,11 @@ class DoorFolder:
         return d
 
     def leftovers(self):
-        """Files a draw or a save leaves behind only when it did not finish."""
-        return sorted(n for n in os.listdir(self.dir) if n.startswith("$$_zorbe") or ".usr." in n.lower())
+        """Files other than the door's own: what a draw or a save leaves behind only when it
+        did not finish (temporary word files, half-written replacements)."""
+        own = {"zorbeln.cfg", "zorbeln.dat", "zorbeln.usr", "zorbeln.lck", "register.new",
+               self.ansi_bulletin.lower(), self.plain_bulletin.lower()}
+        return sorted(n for n in os.listdir(self.dir) if n.lower() not in own)
 
     def remove(self):
         shutil.rmtree(self.base, ignore_errors=True)
