@@ -23,6 +23,8 @@ REGULARS = [(b"VAKIO %d" % i, h.FAKE_DAY_STAMP, 3 * i, i % 4) for i in range(1, 
 # name typed at the BBS, minutes left, the caller's record before (None: a new caller),
 # the record after; the register holds the regulars before the caller.
 VISITS = [
+    # The first visit ever: the register is created, then saved with the caller.
+    ("first visit, no register", b"Ensimmainen", 0, "none", (b"ENSIMMAINEN", h.FAKE_DAY_STAMP, 0, 7)),
     # No minutes left: the allowance, the farewell and the save, with no key but the ANSI answer.
     ("new caller, no minutes", b"Uusi Tulija", 0, None, (b"UUSI TULIJA", h.FAKE_DAY_STAMP, 0, 7)),
     ("returning caller, no minutes", b"Palaava", 0, (b"PALAAVA", 20100, 9, 2), (b"PALAAVA", h.FAKE_DAY_STAMP, 9, 5)),
@@ -60,21 +62,31 @@ def run_visit(paths, folder, name, minutes, kill_at):
 
 
 def images(case):
+    """(before, after, also): the register before the visit (None: there is none), after
+    it, and what else a kill may leave (the new empty register of a first visit)."""
     _, _, _, before_rec, after_rec = case
-    before_players = REGULARS + ([before_rec] if before_rec else [])
-    before = h.make_register(before_players)
+    if before_rec == "none":
+        empty = h.make_register([])
+        return None, h.make_register([after_rec]), [empty]
+    before = h.make_register(REGULARS + ([before_rec] if before_rec else []))
     after = bytearray(before)
     slot = len(REGULARS)  # the caller's slot, 0-based: right after the regulars
     old = before[slot * h.RECORD_SIZE:(slot + 1) * h.RECORD_SIZE]
     after[slot * h.RECORD_SIZE:(slot + 1) * h.RECORD_SIZE] = h.make_record(*after_rec, old=old)
-    return before, bytes(after)
+    return before, bytes(after), []
 
 
 def put_register(folder, data):
+    if data is None:
+        if os.path.exists(folder.path(h.REGISTER)):
+            os.unlink(folder.path(h.REGISTER))
+        return
     tmp = folder.path("register.new")
     with open(tmp, "wb") as f:
         f.write(data)
     os.replace(tmp, folder.path(h.REGISTER))
+
+
 
 
 def test(paths):
@@ -89,7 +101,8 @@ def test(paths):
         totals = {"before": 0, "after": 0, "killed": 0}
         for case in VISITS:
             label, name, minutes = case[:3]
-            before, after = images(case)
+            before, after, also = images(case)
+            slot = len(REGULARS) + 1 if before is not None else 1
             # Unbroken runs: the after-image is what the visit writes, and the longest of
             # them sets the span the kills are spread over.
             took = 0.0
@@ -100,7 +113,7 @@ def test(paths):
                 h.check(code == 0, "%s: the unbroken visit ended with %d" % (label, code))
                 got = folder.read(h.REGISTER)
                 h.check(got == after, "%s: the visit wrote %r, expected %r" % (
-                    label, h.parse_record(got, len(REGULARS) + 1), h.parse_record(after, len(REGULARS) + 1)))
+                    label, h.parse_record(got or bytes(h.REGISTER_SIZE), slot), h.parse_record(after, slot)))
             seen = {"before": 0, "after": 0, "killed": 0}
             for i in range(kills_per_case):
                 put_register(folder, before)
@@ -112,19 +125,22 @@ def test(paths):
                 got = folder.read(h.REGISTER)
                 if got == before:
                     seen["before"] += 1
-                elif got == after:
+                elif got == after or got in also:
                     seen["after"] += 1
                 else:
                     why = h.register_problem(got, 7) if got is not None else "no register"
                     raise h.Failure("%s: run %d killed at %.4f s left a register that is neither image (%s)" %
                                     (label, i, kill_at, why))
-            print("%s: visit %.3f s; %d runs: %d killed, %d left the old register, %d the new" %
+            print("%s: visit %.3f s; %d runs: %d killed, %d left the old register, %d a new one" %
                   (label, took, kills_per_case, seen["killed"], seen["before"], seen["after"]), flush=True)
             for k in totals:
                 totals[k] += seen[k]
-        left = folder.leftovers()
-        print("%d kills in %.1f s; left in the door folder: %d temporary files (%d of the register)" %
-              (totals["killed"], time.monotonic() - started, len(left), sum(".usr." in n for n in left)))
+        kinds = {}
+        for name in folder.leftovers():
+            kind = name.rsplit(".", 1)[0]
+            kinds[kind] = kinds.get(kind, 0) + 1
+        print("%d kills in %.1f s; temporary files left in the door folder: %r" %
+              (totals["killed"], time.monotonic() - started, kinds))
         # Kills must have fallen on both sides of the save for the runs to mean anything.
         h.check(totals["killed"] > 0 and totals["before"] > 0 and totals["after"] > 0,
                 "the kills never straddled the save: %r" % totals)

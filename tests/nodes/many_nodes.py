@@ -79,6 +79,17 @@ class Book:
         self.problems = []
         self.exits = []
         self.lock = threading.Lock()
+        self.running = 0
+        self.most_running = 0
+
+    def started(self):
+        with self.lock:
+            self.running += 1
+            self.most_running = max(self.most_running, self.running)
+
+    def ended(self):
+        with self.lock:
+            self.running -= 1
 
     def fail(self, text):
         with self.lock:
@@ -94,6 +105,7 @@ def one_visit(paths, folder, node, caller, want_games, book):
     with caller.lock:
         expected_left = book.day_games - len(caller.results)
         visit = h.DoorVisit(paths, folder, node, caller.typed.encode(), minutes=60, speed=SPEED)
+        book.started()
         try:
             h.check(visit.wait_for(lambda r: h.ANSI_QUESTION in r), "node %d: no ANSI question" % node)
             visit.send(b"K")
@@ -133,6 +145,8 @@ def one_visit(paths, folder, node, caller, want_games, book):
             visit.kill()
             visit.finish()
             raise failure
+        finally:
+            book.ended()
         with book.lock:
             book.exits.append(code)
         if code != 0:
@@ -196,7 +210,8 @@ def test(paths):
 
         h.check(not book.problems, "; ".join(book.problems[:5]))
         games = sum(len(c.results) for c in callers)
-        print("%d visits, %d games, %d won, in %.1f s" % (len(book.exits), games, len(book.words), elapsed))
+        print("%d visits, %d games, %d won, in %.1f s; at most %d doors at once" %
+              (len(book.exits), games, len(book.words), elapsed, book.most_running))
         print("reads:", [(s["ansi"], s["plain"], s["register"]) for s in seen])
         h.check(len(book.exits) == NODES * visits_per_node, "only %d visits ended" % len(book.exits))
         for s in seen:
