@@ -3,7 +3,7 @@
 # once more on that day. Each visit answers the ANSI question with Enter, plays one game
 # and leaves with 'e'; the farewell screen that stays on the terminal must give the games
 # the day's messages promised, the status line the caller, and the register's bytes the
-# caller's record in its format. The clock is set with faketime (the visits' dates) and
+# caller's record in its format. The clock is set with libfaketime (the visits' dates) and
 # runs ten times faster, so the game's animation waits shrink with it.
 #
 # The day's messages ("∙ Uusi käyttäjä." and the rest) stand on the screen only until the
@@ -20,6 +20,9 @@ trap 'cleanup; rm -rf "$DOOR"' EXIT
 cp "$WORD_LIST" "$DOOR/zorbeln.dat"
 cp "$SETTINGS" "$DOOR/zorbeln.cfg"
 ALLOWANCE="$(sed -n 2p "$SETTINGS" | tr -d '\r')"
+# The library itself, not the faketime wrapper: the wrapper's semaphore names clash when
+# several run at once.
+FAKETIME_LIBRARY=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 LETTERS="A I T N E S L O K U M V R J H Y P D G B F C W Z X Q"
 
 # pane_has TEXT: the pane shows TEXT now.
@@ -33,7 +36,7 @@ visit() {
   tm new-session -d -s "$PANE" -x 80 -y 30 \
     "cd '$DOOR' && env -u LC_ALL TERM=tmux-256color LANG=C.UTF-8 \
        ASAN_OPTIONS=\"\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0\" \
-       faketime -f '@$1 x10' '$PROBE' /D0 Testi Pelaaja; echo \"visit exited with \$?\"; exec sleep 600"
+       LD_PRELOAD='$FAKETIME_LIBRARY' FAKETIME='@$1 x10' '$PROBE' /D0 Testi Pelaaja; echo \"visit exited with \$?\"; exec sleep 600"
   wait_for "Onko sinulla ANSI-tuki (K/e tai Y/n) ?"
   tm send-keys -t "$PANE" Enter
   wait_for "Paina kirjainta"
