@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/door_info.hpp"
 
@@ -64,6 +65,9 @@ struct Door {
 
   // Multitasker kind: 0 none, 1 DESQview, 2 Windows, 3 OS/2, 4 IPX.
   std::uint8_t multitasker_kind = 0;
+
+  // Lines for the sysop's side, shown once the display has closed (never on the line).
+  std::vector<std::string> sysop_notes;
 };
 
 }  // namespace zb

@@ -1,8 +1,181 @@
-// PLACEHOLDER until the bulletins are built.
+// The best-players bulletins: ranks the register by score, lists the ten best on both
+// screens and rewrites the ANSI and the plain bulletin file.
 #include "game/bulletins.hpp"
 
-namespace zb {
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
-void WriteBestPlayersBulletins(Door&, const VisitState&) {}
+#include "door/console.hpp"
+#include "door/door.hpp"
+#include "door/terminal_io.hpp"
+#include "game/bulletin_names.hpp"
+#include "game/finnish_case.hpp"
+#include "game/notice_line.hpp"
+#include "game/visit_state.hpp"
+#include "platform/cp437.hpp"
+#include "platform/files.hpp"
+
+namespace zb {
+namespace {
+
+constexpr int kListLength = 10;
+constexpr std::size_t kNameColumnWidth = 35;  // name and fill; nine spaces go before them
+constexpr std::string_view kEsc = "\x1B";
+
+const std::string kNoHeroesUtf8 = "       Sankareita ei ole vielä syntynyt.";
+
+// 63 characters: · ∙ · ∙ ... · (FA and F9, FA at both ends).
+std::string DottedRule() {
+  std::string rule;
+  for (int i = 0; i < 63; ++i) rule.push_back(static_cast<char>(i % 2 == 0 ? 0xFA : 0xF9));
+  return rule;
+}
+
+std::string Ansi(std::string_view code) { return std::string(kEsc) + "[" + std::string(code) + "m"; }
+
+// One bulletin. A named one is built in memory and put in place whole when closed, so a
+// caller of the BBS never reads half a list; an unnamed one goes to the local console
+// as it is written.
+class Bulletin {
+ public:
+  Bulletin(Door& door, std::string name) : door_(door), name_(std::move(name)) {}
+
+  void Line(std::string_view text) {
+    std::string line(text);
+    line += "\r\n";
+    if (name_.empty()) {
+      door_.console.Write(line);
+    } else {
+      content_ += line;
+    }
+  }
+
+  void Close() {
+    if (!name_.empty()) ReplaceFileAtomically(ResolveFileName(name_), content_, name_);
+  }
+
+ private:
+  Door& door_;
+  std::string name_;
+  std::string content_;
+};
+
+struct Output {
+  Door& door;
+  Bulletin ansi;
+  Bulletin plain;
+};
+
+void WriteHeadings(Output& out, const std::string& rule) {
+  Fcolor(out.door, 15, 0);
+  Fwrite(out.door, "    PARHAAT ");
+  Fcolor(out.door, 13, 0);
+  Fwriteln(out.door, "PELAAJAT");
+  Fcolor(out.door, 4, 0);
+  Fwriteln(out.door, rule);
+
+  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + Cp437(kNoticeLineUtf8);
+  out.plain.Line(title);
+  out.plain.Line("");
+  out.plain.Line("    PARHAAT PELAAJAT");
+  out.plain.Line(rule);
+
+  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + Ansi("1") + Ansi("34") + title);
+  out.ansi.Line("");
+  out.ansi.Line(Ansi("1") + Ansi("37") + "    PARHAAT" + Ansi("35") + " PELAAJAT");
+  out.ansi.Line(Ansi("0") + Ansi("31") + rule);
+}
+
+void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int32_t score) {
+  const std::string name_part = std::string(9, ' ') + FinnishUpper(stored_name);
+  const std::size_t fill = stored_name.size() < kNameColumnWidth ? kNameColumnWidth - stored_name.size() : 0;
+  const std::string number = std::to_string(score);
+  const bool first = rank == 1;
+
+  Fcolor(out.door, first ? 7 : 2, 0);
+  Fwrite(out.door, name_part);
+  for (std::size_t i = 0; i < fill; ++i) Fwrite(out.door, " ");
+  Fcolor(out.door, first ? 15 : 10, 0);
+  Fwriteln(out.door, number);
+
+  const std::string padded = name_part + std::string(fill, ' ');
+  out.plain.Line(padded + number);
+  if (first) {
+    out.ansi.Line(Ansi("0") + padded + Ansi("0") + Ansi("1") + number);
+  } else {
+    out.ansi.Line(Ansi("0") + Ansi("32") + padded + Ansi("1") + Ansi("32") + number);
+  }
+}
+
+// Picks players by score, ties to the higher slot, until ten are listed or a free slot
+// is picked. A slot is picked at most once, so the selection ends after 1600 picks at
+// the latest even in a register where no free slot is ever reached. Returns the count
+// listed; `picked` tells which slots were chosen.
+int SelectAndList(Output& out, const PlayerRegister& players, std::array<bool, kRecordCount + 1>& picked) {
+  int listed = 0;
+  for (int picks = 0; picks < kRecordCount && listed < kListLength; ++picks) {
+    std::int32_t best = 0;
+    int chosen = 0;
+    for (int slot = 1; slot <= kRecordCount; ++slot) {
+      if (!picked[slot] && players.Score(slot) >= best) {
+        best = players.Score(slot);
+        chosen = slot;
+      }
+    }
+    // Only unpicked slots below zero are left: nobody more can be listed.
+    if (chosen == 0) break;
+    picked[chosen] = true;
+    const std::int32_t stamp = players.DayStamp(chosen);
+    if (stamp > 0) {
+      ++listed;
+      WriteEntry(out, listed, players.Name(chosen), players.Score(chosen));
+    }
+    if (stamp == 0) break;
+  }
+  return listed;
+}
+
+}  // namespace
+
+void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
+  BulletinNames names = ReadBulletinNames();
+  Output out{door, Bulletin(door, std::move(names.ansi)), Bulletin(door, std::move(names.plain))};
+  const std::string rule = DottedRule();
+  const PlayerRegister& players = visit.players;
+
+  WriteHeadings(out, rule);
+  std::array<bool, kRecordCount + 1> picked{};
+  const int listed = SelectAndList(out, players, picked);
+
+  if (listed == 0) {
+    const std::string no_heroes = Cp437(kNoHeroesUtf8);
+    Fcolor(door, 12, 0);
+    Fwriteln(door, no_heroes);
+    out.plain.Line(no_heroes);
+    out.ansi.Line(Ansi("1") + Ansi("31") + no_heroes);
+  }
+  const int caller = visit.caller;
+  if (caller >= 1 && caller <= kRecordCount && !picked[caller]) {
+    std::string own = "(";
+    own += players.Name(caller);
+    own += ' ';
+    own += std::to_string(players.Score(caller));
+    own += ')';
+    Fcolor(door, 5, 0);
+    Fwriteln(door, own);
+  }
+  Fcolor(door, 4, 0);
+  Fwriteln(door, rule);
+  Fwriteln(door, "");
+  out.plain.Line(rule);
+  out.plain.Line("");
+  out.ansi.Line(Ansi("0") + Ansi("31") + rule);
+  out.ansi.Line(Ansi("0"));
+
+  out.ansi.Close();
+  out.plain.Close();
+}
 
 }  // namespace zb

@@ -1,12 +1,229 @@
-// PLACEHOLDER until the play screen is built.
+// One game of hangman: the gallows scene, the letter loop with its hit and miss
+// animations, the five gallows stages, and the score at the end.
 #include "game/play_screen.hpp"
 
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "door/console.hpp"
+#include "door/door.hpp"
+#include "door/terminal_io.hpp"
+#include "game/finnish_case.hpp"
+#include "game/notice_line.hpp"
+#include "game/random.hpp"
 #include "game/visit_state.hpp"
+#include "platform/cp437.hpp"
 
 namespace zb {
+namespace {
 
-void PlayOneGame(Door&, VisitState& visit, std::string_view) {
-  visit.players.SetGamesLeft(visit.caller, static_cast<std::uint8_t>(visit.players.GamesLeft(visit.caller) - 1));
+constexpr int kMaxMisses = 5;
+constexpr int kMaxWordLength = 40;
+
+// One write of a drawing: colour, then (unless column is 0, "going on") the cell, then
+// the text (UTF-8 here).
+struct Stroke {
+  std::uint8_t fg, bg;
+  std::uint8_t column, row;
+  const char* text;
+};
+
+// The scene in the order it is drawn; the word's two rows follow it.
+const Stroke kScene[] = {
+    {8, 0, 40, 23, kNoticeLineUtf8},
+    {7, 0, 1, 1, "Yritykset: "},
+    {3, 0, 0, 0, "·····"},  // one dot per allowed miss, columns 12-16
+    {6, 0, 1, 21, "░▓░▒░▒░▒▓░▒░▒░"},
+    {6, 0, 1, 22, "░▒░▒▓▒▒░▓░▒░▒▓▒░"},
+    {6, 0, 1, 23, "░▓▒░▒░░▒░▓░▒░▓▒▓░"},
+    {14, 6, 25, 17, "@"},
+    {3, 0, 23, 18, "▀███▀"},
+    {3, 0, 24, 19, "█▀█"},
+    {3, 0, 24, 20, "█ █"},
+    {5, 0, 21, 21, "█████████"},
+    {5, 0, 22, 22, "███████"},
+    {5, 0, 22, 23, "██▌ ▐██"},
+    {8, 0, 48, 7, "│ *** Oikein! *** │"},
+    {8, 0, 48, 9, "│ *** Väärin! *** │"},
+    {8, 0, 48, 8, "├─────────────────┤"},
+    {8, 0, 48, 10, "└─────────────────┘"},
+    {8, 0, 48, 6, "┌─────────────────┐"},
+};
+
+const Stroke kStage1[] = {
+    {8, 7, 11, 15, "▌ "}, {8, 7, 11, 16, "▌ "}, {8, 7, 11, 17, "▌ "},
+    {8, 7, 11, 18, "▌ "}, {8, 7, 11, 19, "▌ "}, {8, 7, 11, 20, "▌ "},
+};
+const Stroke kStage2[] = {
+    {8, 7, 13, 15, "▀▄"}, {8, 0, 0, 0, "▀"},   {8, 0, 13, 16, "▀"},
+    {8, 0, 10, 18, "▐"},  {8, 0, 10, 19, "▌"}, {8, 0, 9, 20, "▐"},
+};
+const Stroke kStage3[] = {
+    {7, 0, 12, 14, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄"},
+};
+const Stroke kStage4[] = {
+    {12, 0, 25, 15, "│"},
+    {12, 0, 25, 16, "║"},
+};
+// Stage 5 ends with the groan, drawn separately.
+const Stroke kStage5[] = {
+    {15, 0, 21, 21, "         "},
+    {15, 0, 22, 22, "       "},
+    {15, 0, 22, 23, "       "},
+    {3, 0, 23, 20, "▐▌ ▐▌"},
+};
+const std::span<const Stroke> kStages[kMaxMisses] = {kStage1, kStage2, kStage3, kStage4, kStage5};
+
+const char* const kGroans[] = {"·∙Urrgh", "·∙Glrgl", "·∙Aargh", "·∙Uhrmm", "·∙Örffh"};
+
+// The end banner: seven writes, each followed by its wait.
+struct BannerStep {
+  std::uint8_t fg;
+  int wait_ms;
+};
+constexpr BannerStep kBanner[] = {{8, 100}, {5, 100}, {13, 100}, {15, 100}, {13, 400}, {5, 100}, {8, 100}};
+
+void Draw(Door& door, const Stroke& s) {
+  Fcolor(door, s.fg, s.bg);
+  if (s.column != 0) Fgotoxy(door, s.column, s.row);
+  Fwrite(door, Cp437(s.text));
+}
+
+void Draw(Door& door, std::span<const Stroke> strokes) {
+  for (const Stroke& s : strokes) Draw(door, s);
+}
+
+void WriteAt(Door& door, std::uint8_t fg, int column, int row, std::string_view utf8) {
+  Fcolor(door, fg, 0);
+  Fgotoxy(door, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+  Fwrite(door, Cp437(utf8));
+}
+
+bool IsLetter(std::uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || ch == 0x8E || ch == 0x8F || ch == 0x99; }
+
+// The score only moves up by a few points at a time; a register file may hold anything,
+// so the additions stop at the top of the range instead of wrapping to a negative score.
+void AddToScore(VisitState& visit, std::int32_t points) {
+  const std::int32_t score = visit.players.Score(visit.caller);
+  const std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  visit.players.SetScore(visit.caller, score > top - points ? top : score + points);
+}
+
+// One key for the letter prompt. Keys that continue the hidden sequence, compared as
+// received, are swallowed; the first key that breaks it is the guess. A whole sequence
+// earns a point and the key after it is the guess.
+std::uint8_t ReadGuess(Door& door, VisitState& visit) {
+  const std::string& sequence = visit.hidden_sequence;
+  std::uint8_t key = Freadkey(door);
+  if (sequence.empty()) return key;
+  for (const char expected : sequence) {
+    if (key != static_cast<std::uint8_t>(expected)) return key;
+    key = Freadkey(door);
+  }
+  AddToScore(visit, 1);
+  return key;
+}
+
+void ShowHit(Door& door) {
+  WriteAt(door, 10, 50, 7, "*** Oikein! ***");
+  door.console.Delay(250);
+  WriteAt(door, 15, 54, 7, "Oikein!");
+  door.console.Delay(250);
+  WriteAt(door, 8, 50, 7, "*** Oikein! ***");
+}
+
+void ShowMiss(Door& door, VisitState& visit, int misses) {
+  WriteAt(door, 11, 11 + misses, 1, "*");
+  WriteAt(door, 12, 50, 9, "*** Väärin! ***");
+  door.console.Delay(200);
+  WriteAt(door, 15, 54, 9, "Väärin!");
+  Draw(door, kStages[misses - 1]);
+  if (misses == kMaxMisses) {
+    const int groan = UniformInt(visit.random, 0, 4);
+    WriteAt(door, 8, 27, 17, kGroans[groan]);
+  }
+  door.console.Delay(250);
+  WriteAt(door, 8, 50, 9, "*** Väärin! ***");
+}
+
+void ShowBanner(Door& door, std::string_view utf8) {
+  for (const BannerStep& step : kBanner) {
+    WriteAt(door, step.fg, 50, 12, utf8);
+    door.console.Delay(step.wait_ms);
+  }
+}
+
+}  // namespace
+
+void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
+  word = word.substr(0, kMaxWordLength);
+  const int length = static_cast<int>(word.size());
+  const int word_column = 41 - length;
+
+  Fclrscr(door);
+  Draw(door, kScene);
+  Fcolor(door, 13, 0);
+  Fgotoxy(door, static_cast<std::uint8_t>(word_column), 2);
+  for (int i = 0; i < length; ++i) Fwrite(door, Cp437("∙ "));
+  Fcolor(door, 5, 0);
+  Fgotoxy(door, static_cast<std::uint8_t>(word_column), 3);
+  for (int i = 0; i < length; ++i) Fwrite(door, "~ ");
+
+  std::string used;
+  int hits = 0;
+  int misses = 0;
+  // The visit only starts a game with games left; a byte that is already 0 stays 0.
+  if (const std::uint8_t games = visit.players.GamesLeft(visit.caller); games > 0) {
+    visit.players.SetGamesLeft(visit.caller, static_cast<std::uint8_t>(games - 1));
+  }
+
+  for (;;) {
+    Fgotoxy(door, 50, 5);
+    Fcolor(door, 15, 0);
+    Fwrite(door, "Paina kirjainta");
+    const std::uint8_t key = FinnishUpper(ReadGuess(door, visit));
+    Fgotoxy(door, 50, 5);
+    Fwrite(door, std::string(15, ' '));
+
+    if (IsLetter(key) && used.find(static_cast<char>(key)) == std::string::npos) {
+      used.push_back(static_cast<char>(key));
+      Fcolor(door, 15, 0);
+      int found = 0;
+      for (int i = 0; i < length; ++i) {
+        if (static_cast<std::uint8_t>(word[i]) != key) continue;
+        Fgotoxy(door, static_cast<std::uint8_t>(word_column + 2 * i), 2);
+        Fwrite(door, std::string(1, static_cast<char>(key)));
+        ++found;
+      }
+      hits += found;
+      if (found > 0) {
+        ShowHit(door);
+      } else {
+        ++misses;
+        ShowMiss(door, visit, misses);
+      }
+    }
+
+    Fcolor(door, 6, 0);
+    Fgotoxy(door, 2, 5);
+    Fwrite(door, Cp437("Käytetyt: "));
+    Fcolor(door, 14, 0);
+    Fwrite(door, used);
+
+    if (hits == length) {
+      ShowBanner(door, "Pelastuit!");
+      AddToScore(visit, 2);
+      return;
+    }
+    if (misses == kMaxMisses) {
+      ShowBanner(door, "Kuolit!");
+      if (visit.players.Score(visit.caller) > 0)
+        visit.players.SetScore(visit.caller, visit.players.Score(visit.caller) - 1);
+      return;
+    }
+  }
 }
 
 }  // namespace zb

@@ -82,6 +82,7 @@ int ZorbelinMain(int argc, char** argv) {
       message = "Zorbelin: out of memory";
     }
   }
+  for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
   TellSysop(message, stderr_is_caller);
   return code;
 }

@@ -1,21 +1,176 @@
-// PLACEHOLDER until the visit driver is built.
+// The visit driver: start-up, the caller's record, the day's games, the play loop, the
+// farewell screen and the save of the register.
 #include "game/visit.hpp"
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "door/chat.hpp"
 #include "door/door.hpp"
 #include "door/startup.hpp"
 #include "door/terminal_io.hpp"
+#include "game/bulletins.hpp"
+#include "game/finnish_case.hpp"
+#include "game/hidden_sequence.hpp"
 #include "game/notice_line.hpp"
+#include "game/play_screen.hpp"
+#include "game/register_file.hpp"
+#include "game/settings.hpp"
+#include "game/visit_state.hpp"
+#include "game/word_draw.hpp"
+#include "platform/clock.hpp"
 #include "platform/cp437.hpp"
+#include "platform/program_exit.hpp"
 
 namespace zb {
+namespace {
 
-int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path) {
-  DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
+constexpr std::uint8_t kLeastAllowance = 3;
+constexpr std::uint8_t kNewcomerBonus = 2;
+
+// "<lead><n> peli" with "ä" unless n is exactly 1, then the tail on the same line.
+void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, std::string_view tail) {
+  Fwrite(door, Cp437(std::string(lead) + std::to_string(games) + " peli"));
+  if (games != 1) Fwrite(door, Cp437("ä"));
+  Fwriteln(door, Cp437(tail));
+}
+
+// The caller's record: found, or added to the first free slot. Nullopt when the
+// register is full (the two lines are already shown).
+std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const std::string& name) {
+  if (const auto found = players.FindByName(name)) {
+    Fcolor(door, 2, 0);
+    Fwriteln(door, Cp437("∙ Käyttäjä löydetty."));
+    return found;
+  }
+  Fcolor(door, 13, 0);
+  Fwriteln(door, Cp437("∙ Uusi käyttäjä."));
+  const auto free = players.FindFreeSlot();
+  if (!free) {
+    Fcolor(door, 12, 0);
+    Fwriteln(door, Cp437("!!! KÄYTTÄJÄTIETOKANTA ON TÄYNNÄ !!!"));
+    Fcolor(door, 4, 0);
+    Fwriteln(door, Cp437("Kerro SysOpille."));
+    return std::nullopt;
+  }
+  players.Add(*free, name);
+  Fcolor(door, 3, 0);
+  Fwriteln(door, Cp437("∙ Lisätään ") + players.Name(*free) + Cp437(" käyttäjätietokantaan."));
+  return free;
+}
+
+// The daily allowance on the caller's first visit of a day, else the games still left.
+void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int32_t today) {
+  if (players.DayStamp(caller) == today) {
+    Fcolor(door, 5, 0);
+    WriteGamesLeftLine(door, "∙ Sinulla on ", players.GamesLeft(caller), " jäljellä tänään.");
+    return;
+  }
+  Fcolor(door, 4, 0);
+  std::uint8_t games = ReadDailyAllowance();
+  if (games < kLeastAllowance) games = kLeastAllowance;
+  players.SetGamesLeft(caller, games);
+  Fwriteln(door, Cp437("∙ Sinulle rätkittiin " + std::to_string(games) + " peliä."));
+  if (players.DayStamp(caller) == 1) {
+    Fcolor(door, 10, 0);
+    Fwriteln(door, Cp437("∙ Ensikertalaisbonuksia 2 peliä!"));
+    players.SetGamesLeft(caller, static_cast<std::uint8_t>(games + kNewcomerBonus));
+  }
+  players.SetDayStamp(caller, today);
+}
+
+void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
+  steps.setup_word_draw(visit.random, door.clock);
+  for (;;) {
+    const std::string word = steps.draw_word(door, visit.random);
+    steps.play_one_game(door, visit, word);
+    Fclrscr(door);
+    steps.bulletins(door, visit);
+
+    const std::uint8_t games = visit.players.GamesLeft(visit.caller);
+    Fcolor(door, 7, 0);
+    Fwriteln(door);
+    WriteGamesLeftLine(door, "Sinulla on ", games, " jäljellä.");
+    Fwriteln(door);
+    if (games == 0) {
+      Fwrite(door, Cp437("Paina jotakin näppäintä jatkaaksei..."));
+      Freadkey(door);
+      return;
+    }
+    // Keys typed while the game ended are not an answer to the question.
+    while (Fkeypressed(door)) Freadkey(door);
+    Fwrite(door, Cp437("Uusi peli (K/e) ? "));
+    if (FinnishUpper(Freadkey(door)) == 'E') return;
+  }
+}
+
+void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps) {
   Fclrscr(door);
   Fcolor(door, 9, 0);
   Fwriteln(door, Cp437(std::string("Zorbelin versio ") + kVersionText));
-  Freadkey(door);
-  return 0;
+  Fcolor(door, 7, 0);
+  Fwriteln(door, Cp437(kNoticeLineUtf8));
+  if (door.info.minutes_left == 0) {
+    Fcolor(door, 12, 0);
+    Fwriteln(door, Cp437("***  AIKAA JÄLJELLÄ 0 MINUUTTIA  ***"));
+  }
+  Fwriteln(door);
+  steps.bulletins(door, visit);
+  Fcolor(door, 15, 0);
+  Fwriteln(door);
+  WriteGamesLeftLine(door, "Sinulla on ", visit.players.GamesLeft(visit.caller), " jäljellä tänään.");
+  Fwriteln(door);
+  Fcolor(door, 9, 0);
+  Fwriteln(door, Cp437("Palataan elektroniseen sähköpostijärjestelmään "));
+  Fwrite(door, "    ");
+  Fcolor(door, 11, 0);
+  Fwriteln(door, door.info.bbs_name);
+  Fwriteln(door);
+}
+
+}  // namespace
+
+std::string NormalisedName(std::string_view name) {
+  std::string out = FinnishUpper(name);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+VisitSteps GameVisitSteps() { return VisitSteps{WordDrawSetup, DrawWord, PlayOneGame, WriteBestPlayersBulletins}; }
+
+int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps) {
+  door.info.user_name = NormalisedName(door.info.user_name);
+  Fclrscr(door);
+
+  if (RegisterExists()) {
+    LoadRegister(visit.players);
+  } else {
+    CreateRegister(visit.players);
+  }
+  const auto caller = FindOrAddCaller(door, visit.players, door.info.user_name);
+  if (!caller) return kExitRegisterFullOrBadList;
+  visit.caller = *caller;
+
+  const CivilDate date = door.clock.Today();
+  GrantTodaysGames(door, visit.players, visit.caller, DayStampOf(date.year, date.month, date.day));
+
+  if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) PlayLoop(door, visit, steps);
+  FarewellScreen(door, visit, steps);
+  SaveRegister(visit.players, visit.caller);
+  return kExitNormal;
+}
+
+int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterStartup(door, visit, GameVisitSteps()); }
+
+int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path) {
+  DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
+  door.hooks[0] = SysopChat;
+  auto visit = std::make_unique<VisitState>();
+  HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
+  if (!sequence.problem.empty()) door.sysop_notes.push_back("Zorbelin: " + sequence.problem);
+  visit->hidden_sequence = std::move(sequence.sequence);
+  return RunVisitAfterStartup(door, *visit);
 }
 
 }  // namespace zb

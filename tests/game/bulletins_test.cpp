@@ -1,0 +1,330 @@
+// The best-players bulletins: golden bytes of both files and of the caller's line, the
+// selection rules, the caller's own line, unnamed bulletins and file failures.
+#include "game/bulletins.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/visit_state.hpp"
+#include "platform/cp437.hpp"
+#include "platform/program_exit.hpp"
+#include "support/fakes.hpp"
+
+namespace zb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> FolderEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Compares with a checked-in file; ZORBELIN_UPDATE_GOLDEN=1 rewrites the file instead.
+void ExpectGolden(const std::string& actual, const std::string& name) {
+  const fs::path path = fs::path(ZORBELIN_SOURCE_DIR) / "tests/game/golden" / name;
+  if (const char* update = std::getenv("ZORBELIN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+    WriteBytes(path, actual);
+    return;
+  }
+  ASSERT_TRUE(fs::exists(path)) << path;
+  const std::string expected = ReadBytes(path);
+  EXPECT_EQ(Hex(actual), Hex(expected)) << name;
+}
+
+// Each test runs in a fresh folder of its own.
+class BulletinsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = fs::current_path();
+    char tmpl[] = "/tmp/zorbelin_bulletins_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::current_path(dir_);
+    visit_.players.Clear();
+  }
+  void TearDown() override {
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+
+  // Settings with the two bulletin names on lines 4 and 6.
+  void Settings(std::string_view ansi, std::string_view plain) {
+    WriteBytes("zorbeln.cfg",
+               "Zorbelin\r\n5\r\nANSI:\r\n" + std::string(ansi) + "\r\nPlain:\r\n" + std::string(plain) + "\r\n");
+  }
+  void Player(int slot, std::string_view name_utf8, std::int32_t score) {
+    visit_.players.Add(slot, Cp437(name_utf8));
+    visit_.players.SetScore(slot, score);
+  }
+  // Eleven players of two or more, a caller with 1 outside the ten, ties, a 30-character
+  // name, an empty name and a stored lower-case name.
+  void SmallRegister() {
+    Player(1, "MATTI", 5);
+    Player(2, "PITKÄNIMINEN PELAAJA NUMERO 30", 9);
+    Player(3, "", 5);
+    Player(4, "pekka", 1);
+    Player(5, "ÖRKKI", 3);
+    Player(6, "AAPO", 7);
+    Player(7, "TIINA", 3);
+    Player(8, "JUHA", 1234);
+    Player(9, "LIISA", 3);
+    Player(10, "OLLI", 2);
+    Player(11, "KAISA", 2);
+    Player(12, "VILLE", 4);
+    visit_.caller = 4;
+  }
+  void Run() { WriteBestPlayersBulletins(f_.door, visit_); }
+
+  // The names listed in the plain bulletin, in order, blanks removed.
+  std::vector<std::string> Listed(const fs::path& plain = "bull.txt") {
+    const std::string text = ReadBytes(plain);
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos < text.size();) {
+      const auto end = text.find("\r\n", pos);
+      lines.push_back(text.substr(pos, end - pos));
+      pos = end + 2;
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 4; i < lines.size() && lines[i] != lines[3]; ++i) {
+      std::string entry = lines[i].substr(9, 35);
+      while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+      names.push_back(Utf8FromCp437(entry) + " " + lines[i].substr(44));
+    }
+    return names;
+  }
+
+  DoorFixture f_;
+  VisitState visit_;
+
+ private:
+  fs::path old_dir_;
+  fs::path dir_;
+};
+
+TEST_F(BulletinsTest, SmallRegisterGoldenFilesAndCallerLine) {
+  SmallRegister();
+  Settings("BULL.ANS", "BULL.TXT");
+  // Older, longer bulletins under another spelling: they are the files to replace.
+  WriteBytes("bull.ans", std::string(5000, 'x'));
+  WriteBytes("Bull.Txt", std::string(5000, 'y'));
+  f_.Remote('A');
+  Run();
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"zorbeln.cfg", "bull.ans", "Bull.Txt"}));
+  ExpectGolden(ReadBytes("bull.ans"), "small_register.ans");
+  ExpectGolden(ReadBytes("Bull.Txt"), "small_register.txt");
+  ExpectGolden(f_.line.sent, "small_register.line");
+  ExpectGolden(f_.ScreenText(), "small_register.screen");
+}
+
+TEST_F(BulletinsTest, NoHeroesGoldenFiles) {
+  Player(1, "MATTI", 0);
+  visit_.caller = 1;
+  Settings("bull.ans", "bull.txt");
+  f_.Remote('A');
+  Run();
+  ExpectGolden(ReadBytes("bull.ans"), "no_heroes.ans");
+  ExpectGolden(ReadBytes("bull.txt"), "no_heroes.txt");
+  ExpectGolden(f_.line.sent, "no_heroes.line");
+}
+
+TEST_F(BulletinsTest, ScreenColoursOfRankOneAndTheRest) {
+  SmallRegister();
+  Settings("bull.ans", "bull.txt");
+  Run();
+  // Row 1 heading, row 2 rule, rows 3-12 the ten, row 13 the caller's line.
+  const struct {
+    int column, row;
+    std::uint8_t attribute;
+  } cells[] = {{1, 1, 0x0F},   {5, 1, 0x0F},  {13, 1, 0x0D}, {1, 2, 0x04},  {10, 3, 0x07},
+               {44, 3, 0x07},  {45, 3, 0x0F}, {10, 4, 0x02}, {45, 4, 0x0A}, {10, 12, 0x02},
+               {45, 12, 0x0A}, {1, 13, 0x05}, {1, 14, 0x04}};
+  for (const auto& cell : cells) {
+    EXPECT_EQ(f_.console.AttributeAt(cell.column, cell.row), cell.attribute) << cell.column << "," << cell.row;
+  }
+  EXPECT_EQ(f_.ScreenRow(13).substr(0, 9), "(pekka 1)");
+}
+
+struct SelectionCase {
+  const char* name;
+  std::function<void(PlayerRegister&)> fill;
+  std::vector<std::string> listed;  // "NAME score"
+};
+
+void Use(PlayerRegister& r, int slot, std::int32_t score, std::int32_t stamp = 1) {
+  std::string name = "P";
+  name += std::to_string(slot);
+  r.Add(slot, name);
+  r.SetScore(slot, score);
+  r.SetDayStamp(slot, stamp);
+}
+
+const SelectionCase kSelections[] = {
+    {"TiesGoToTheHigherSlot",
+     [](PlayerRegister& r) {
+       Use(r, 2, 4);
+       Use(r, 5, 3);
+       Use(r, 9, 3);
+     },
+     {"P2 4", "P9 3", "P5 3"}},
+    {"ScoreZeroNeedsEverySlotAboveInUse",
+     [](PlayerRegister& r) {
+       Use(r, 1, 1);
+       Use(r, 3, 0);
+       for (int slot = 1598; slot <= 1600; ++slot) Use(r, slot, 0);
+     },
+     {"P1 1", "P1600 0", "P1599 0", "P1598 0"}},
+    {"TenAtMost",
+     [](PlayerRegister& r) {
+       for (int slot = 1; slot <= 12; ++slot) Use(r, slot, slot);
+     },
+     {"P12 12", "P11 11", "P10 10", "P9 9", "P8 8", "P7 7", "P6 6", "P5 5", "P4 4", "P3 3"}},
+    {"FullRegisterOfZeros",
+     [](PlayerRegister& r) {
+       for (int slot = 1; slot <= 1600; ++slot) Use(r, slot, 0);
+     },
+     {"P1600 0", "P1599 0", "P1598 0", "P1597 0", "P1596 0", "P1595 0", "P1594 0", "P1593 0", "P1592 0", "P1591 0"}},
+    {"NegativeStampsCannotKeepTheSelectionGoing",
+     [](PlayerRegister& r) {
+       for (int slot = 1; slot <= 1600; ++slot) Use(r, slot, 0, -1);
+       Use(r, 7, 3, 5);
+     },
+     {"P7 3"}},
+    {"NegativeScoresAreNeverListed",
+     [](PlayerRegister& r) {
+       for (int slot = 1; slot <= 1600; ++slot) Use(r, slot, -1);
+       Use(r, 10, 2);
+       Use(r, 20, 0);
+     },
+     {"P10 2", "P20 0"}},
+};
+
+class BulletinSelection : public BulletinsTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(BulletinSelection, ListsInRankOrder) {
+  GetParam().fill(visit_.players);
+  visit_.caller = 1;
+  Settings("bull.ans", "bull.txt");
+  Run();
+  EXPECT_EQ(Listed(), GetParam().listed);
+  const bool none = GetParam().listed.empty();
+  EXPECT_EQ(ReadBytes("bull.txt").find(Cp437("Sankareita ei ole")) != std::string::npos, none);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, BulletinSelection, ::testing::ValuesIn(kSelections),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(BulletinsTest, OwnLineOnlyForACallerNotPicked) {
+  const struct {
+    int caller;
+    const char* own_line;  // empty: none
+  } cases[] = {{8, ""}, {3, ""}, {4, "(pekka 1)"}, {10, "(OLLI 2)"}};
+  SmallRegister();
+  Settings("bull.ans", "bull.txt");
+  for (const auto& c : cases) {
+    visit_.caller = c.caller;
+    f_.line.sent.clear();
+    f_.Remote('A');
+    Run();
+    const std::string own = std::string("\x1B[0;35;40m") + c.own_line;
+    if (*c.own_line == '\0') {
+      EXPECT_EQ(f_.line.sent.find("\x1B[0;35;40m"), std::string::npos) << "caller " << c.caller;
+    } else {
+      EXPECT_NE(f_.line.sent.find(own + "\r\n"), std::string::npos) << "caller " << c.caller;
+    }
+    EXPECT_EQ(ReadBytes("bull.txt").find('('), std::string::npos);
+    EXPECT_EQ(ReadBytes("bull.ans").find('('), std::string::npos);
+  }
+}
+
+TEST_F(BulletinsTest, UnnamedBulletinGoesToTheLocalConsoleOnly) {
+  const struct {
+    const char* settings;
+    std::set<std::string> files;
+  } cases[] = {
+      {"1\r\n5\r\n3\r\n\r\n5\r\nbull.txt\r\n", {"zorbeln.cfg", "bull.txt"}},
+      {"1\r\n5\r\n3\r\n", {"zorbeln.cfg"}},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.Remote('A');
+    Player(1, "MATTI", 3);
+    visit_.caller = 1;
+    WriteBytes("zorbeln.cfg", c.settings);
+    WriteBestPlayersBulletins(f.door, visit_);
+    EXPECT_EQ(FolderEntries(), c.files);
+    EXPECT_EQ(f.line.sent.find("Zorbelin 1.04"), std::string::npos) << "never on the caller's line";
+    EXPECT_NE(f.ScreenText().find("Zorbelin 1.04  Hirsipuupeli BBS-järjestelmiin"), std::string::npos)
+        << f.ScreenText();
+    fs::remove("bull.txt");
+  }
+}
+
+TEST_F(BulletinsTest, SettingsFileFoundWhateverItsCase) {
+  Player(1, "MATTI", 3);
+  visit_.caller = 1;
+  WriteBytes("ZORBELN.CFG",
+             "1\r5\r3\rbull.ans\r5\rbull.txt\x1A"
+             "ignored\r\n");
+  Run();
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"ZORBELN.CFG", "bull.ans", "bull.txt"}));
+  EXPECT_EQ(Listed(), std::vector<std::string>{"MATTI 3"});
+}
+
+TEST_F(BulletinsTest, FileFailuresStopWithTheIoErrorAndLeaveNoTemporaryFile) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    int code;
+  } cases[] = {
+      {"missing settings", [] {}, 2},
+      {"bulletin folder missing", [this] { Settings("puuttuu/bull.ans", "bull.txt"); }, 2},
+      {"bulletin name is a folder",
+       [this] {
+         Settings("kansio", "bull.txt");
+         fs::create_directory("kansio");
+       },
+       5},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : FolderEntries()) fs::remove_all(entry);
+    Player(1, "MATTI", 3);
+    visit_.caller = 1;
+    c.prepare();
+    const auto before = FolderEntries();
+    try {
+      Run();
+      ADD_FAILURE() << c.name << ": no stop";
+    } catch (const ProgramExit& stop) {
+      EXPECT_EQ(stop.code, c.code) << c.name;
+      EXPECT_NE(stop.sysop_message, "") << c.name;
+    }
+    EXPECT_EQ(FolderEntries(), before) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zb::test
