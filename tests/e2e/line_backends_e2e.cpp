@@ -52,6 +52,8 @@ const Backend kBackends[] = {
      }},
 };
 
+void PrintTo(const Backend& b, std::ostream* os) { *os << NameOf(b.kind); }
+
 class LineBackend : public ::testing::TestWithParam<Backend> {};
 
 std::string NameOfCase(const ::testing::TestParamInfo<Backend>& info) { return NameOf(info.param.kind); }
@@ -76,7 +78,9 @@ TEST_P(LineBackend, CallerWithoutMinutesReachesTheFarewell) {
   ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
   EXPECT_TRUE(run.Screen().Shows(kZeroMinutes)) << Dump(run.Screen());
   const int row = run.Screen().RowOf(kFarewell);
-  EXPECT_EQ(run.Screen().Colours(1, row), (PcColours {9, 0})) << "the farewell line is light blue under ANSI";
+  const PcColours farewell = run.Screen().Colours(1, row);
+  EXPECT_EQ(farewell, (PcColours {9, 0})) << "the farewell line is light blue under ANSI, not " << farewell.fg << "/"
+                                          << farewell.bg;
   EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
   const auto reg = folder.Read("zorbeln.usr");
   ASSERT_TRUE(reg.has_value()) << "the register was not written";
@@ -129,6 +133,8 @@ struct Refusal {
   std::vector<std::string> args;  // "{closed-port}" stands for a loopback port nobody listens on
   const char* message;           // as UTF-8
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class StartupRefusal : public ::testing::TestWithParam<Refusal> {};
 

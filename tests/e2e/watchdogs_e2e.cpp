@@ -44,6 +44,8 @@ struct WatchdogCase {
   const char* error_line;  // what the caller's screen shows, empty after a hang-up
 };
 
+void PrintTo(const WatchdogCase& c, std::ostream* os) { *os << c.name; }
+
 class WatchdogStop : public ::testing::TestWithParam<WatchdogCase> {};
 
 TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
