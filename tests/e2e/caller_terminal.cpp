@@ -174,8 +174,10 @@ ScreenImage ImageOf(const CallerTerminal& term, bool skip_last_cell) {
         continue;
       }
       const PcColours c = term.Colours(col, row);
-      image.glyphs += term.Glyph(col, row);
-      image.attributes += static_cast<std::uint8_t>(c.bg * 16 + c.fg);
+      const char32_t glyph = term.Glyph(col, row);
+      image.glyphs += glyph;
+      // A blank shows only its background.
+      image.attributes += static_cast<std::uint8_t>(c.bg * 16 + (glyph == U' ' ? 0 : c.fg));
     }
   }
   return image;

@@ -66,7 +66,8 @@ class CallerTerminal {
   std::string held_;  // the start of an escape sequence cut off at the end of a chunk
 };
 
-// The glyphs and colours of rows 1-24, to compare two screens cell by cell.
+// The glyphs and colours of rows 1-24 as they look, to compare two screens cell by cell
+// (a blank cell's foreground does not show, so it is not compared).
 struct ScreenImage {
   std::u32string glyphs;
   std::basic_string<std::uint8_t> attributes;  // background * 16 + foreground

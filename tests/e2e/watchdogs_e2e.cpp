@@ -68,7 +68,7 @@ TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
         << Dump(run.Screen());
     run.HangUp();
   }
-  // The clock does the rest: one real second is a minute or half of one.
+  // The clock does the rest: one real second is a minute.
   const auto code = run.WaitForExit(30s);
   EXPECT_EQ(code, 0) << run.SysopLog();
 
@@ -92,8 +92,8 @@ const WatchdogCase kWatchdogs[] = {
     {"CallerHangsUpMidGame", Watchdog::kHangUp, 60, kNormalPace, ""},
     // Four minutes at sixty times the pace: the time runs out during the game's first wait.
     {"TimeRunsOut", Watchdog::kTimeUp, 4, FakeTime {"2026-12-23 10:00:00", 60}, "Error 2:Time up!"},
-    // Five minute changes in one wait at 120 times the pace.
-    {"CallerIdles", Watchdog::kInactive, 60, FakeTime {"2026-12-23 10:00:00", 120}, "Error 3:Inactive for 5 minutes!"},
+    // Five minute changes in one wait at sixty times the pace.
+    {"CallerIdles", Watchdog::kInactive, 60, FakeTime {"2026-12-23 10:00:00", 60}, "Error 3:Inactive for 5 minutes!"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Watchdogs, WatchdogStop, ::testing::ValuesIn(kWatchdogs),
