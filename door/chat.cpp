@@ -1,10 +1,101 @@
-// PLACEHOLDER until the chat is built.
+// The chat loop. It runs inside a key wait's pass but runs no passes itself: no minute
+// tick, watchdog, hot key or idle release while it lasts. Between bytes it blocks in
+// poll() on the keyboard and the line, so an idle chat costs no processor time.
 #include "door/chat.hpp"
 
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "door/console.hpp"
+#include "door/door.hpp"
+#include "door/line.hpp"
+#include "door/multitasker.hpp"
+#include "door/port.hpp"
+#include "door/snapshots.hpp"
+#include "door/terminal_io.hpp"
+#include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "platform/signals.hpp"
+
 namespace zb {
+namespace {
 
-void SysopChat(Door&) {}
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kBs = 0x08;
+constexpr std::uint8_t kRemoteColor = 3;
+constexpr std::uint8_t kLocalColor = 11;
+constexpr std::uint8_t kSnapshot = 1;
 
-std::string TimeLeftWording(const Door&) { return {}; }
+void Echo(Door& door, std::uint8_t byte) {
+  Fwrite(door, std::string(1, static_cast<char>(byte)));
+  if (byte == kCr) Fwriteln(door);
+  // Only the local screen needs the blank; the caller's terminal erases on the BS.
+  if (byte == kBs) door.console.Write(" \b");
+}
+
+void Heading(Door& door) {
+  Fwriteln(door, "Quelvon Primitive Chatter");
+  Fwriteln(door, "ESC palaa takaisin: " + door.title_text);
+  Fwriteln(door, Cp437("Aikaa jäljellä:") + TimeLeftWording(door));
+  Fwriteln(door, std::string(60, '-'));
+}
+
+// Waits until either side may have typed; false when nobody is left who could end the
+// chat. A hung-up line stays readable (end of file) and would wake every poll at once,
+// so once its carrier is gone (or the BBS sent SIGHUP) only the keyboard is watched, and
+// without a keyboard the chat ends; the next pass then reports the lost carrier. In local
+// mode SIGHUP means the sysop's own terminal went away.
+bool WaitForEitherSide(Door& door) {
+  const bool remote = door.active_port != kLocalPort;
+  if (!remote && HangupReceived()) return false;
+  const bool line_alive = remote && door.line != nullptr && Fos_carrier(door) && !HangupReceived();
+  const int keyboard_fd = door.console.Backend().InputFd();
+  if (remote && !line_alive && keyboard_fd < 0) return false;
+  const int line_fd = line_alive ? door.line->InputFd() : -1;
+  // A live line that cannot be polled is asked again after one idle slice.
+  const int limit = line_alive && line_fd < 0 ? kIdleSliceMs : kChatWaitLimitMs;
+  FlushLine(door);
+  door.console.Flush();
+  const std::array<int, 2> fds = {keyboard_fd, line_fd};
+  door.clock.WaitForInput(fds, limit);
+  return true;
+}
+
+}  // namespace
+
+void SysopChat(Door& door) {
+  TakeSnapshot(door, kSnapshot);
+  const int column = door.console.WhereX();
+  const int row = door.console.WhereY();
+  Fcolor(door, 7, 0);
+  Fclrscr(door);
+  Heading(door);
+
+  std::uint8_t last = 0;
+  while (last != kEsc) {
+    bool handled = false;
+    if (Fos_dataready(door)) {
+      Fcolor(door, kRemoteColor, 0);
+      last = Fos_readchar(door);
+      Echo(door, last);
+      handled = true;
+    }
+    if (door.console.KeyPressed()) {
+      Fcolor(door, kLocalColor, 0);
+      last = door.console.ReadKey();
+      Echo(door, last);
+      handled = true;
+    }
+    StopIfTerminated();
+    if (!handled && !WaitForEitherSide(door)) break;
+  }
+
+  Fcolor(door, 7, 0);
+  Fclrscr(door);
+  Fgotoxy(door, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+  Repaint(door, kSnapshot);
+}
 
 }  // namespace zb

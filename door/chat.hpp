@@ -1,7 +1,8 @@
-// The sysop chat (the F1 hook) and the time-left wording of its heading.
+// The sysop chat, run as the F1 hook: both screens become a chat of the operator and the
+// caller until either side presses ESC; then the game's screen comes back.
 #pragma once
 
-#include <string>
+#include "door/time_left_wording.hpp"
 
 namespace zb {
 
@@ -9,7 +10,8 @@ struct Door;
 
 void SysopChat(Door& door);
 
-// The minutes-left text as an English phrase ("2 hours and 5 minutes.").
-std::string TimeLeftWording(const Door& door);
+// Longest single wait of an idle chat. The wait ends at once when either side types; the
+// limit only bounds how late a signal or a silently dropped carrier is noticed.
+inline constexpr int kChatWaitLimitMs = 60000;
 
 }  // namespace zb

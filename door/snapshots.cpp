@@ -11,6 +11,16 @@
 #include "platform/program_exit.hpp"
 
 namespace zb {
+namespace {
+
+// Buffer n of 1-5, allocating the five on first use; null for any other number.
+Snapshot* SnapshotBuffer(Door& door, int number) {
+  if (number < 1 || number > 5) return nullptr;
+  AllocateSnapshots(door);
+  return &(*door.snapshots)[static_cast<std::size_t>(number - 1)];
+}
+
+}  // namespace
 
 void AllocateSnapshots(Door& door) {
   if (door.snapshots) return;
@@ -22,15 +32,16 @@ void AllocateSnapshots(Door& door) {
 }
 
 void TakeSnapshot(Door& door, int number) {
-  AllocateSnapshots(door);
-  Snapshot& shot = (*door.snapshots)[static_cast<std::size_t>(number - 1)];
+  Snapshot* shot = SnapshotBuffer(door, number);
+  if (shot == nullptr) return;
   const VideoMemory& video = door.console.Video();
-  std::copy_n(video.begin(), shot.size(), shot.begin());
+  std::copy_n(video.begin(), shot->size(), shot->begin());
 }
 
 void Repaint(Door& door, int number) {
-  AllocateSnapshots(door);
-  const Snapshot& shot = (*door.snapshots)[static_cast<std::size_t>(number - 1)];
+  const Snapshot* buffer = SnapshotBuffer(door, number);
+  if (buffer == nullptr) return;
+  const Snapshot& shot = *buffer;
   const int column = door.console.WhereX();
   const int row = door.console.WhereY();
   Fcolor(door, 7, 0);

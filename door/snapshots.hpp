@@ -7,6 +7,7 @@ namespace zb {
 struct Door;
 
 void AllocateSnapshots(Door& door);
+// Numbers outside 1-5 are ignored.
 void TakeSnapshot(Door& door, int number);  // 1-5
 void Repaint(Door& door, int number);       // 1-5, the whole window
 

@@ -14,15 +14,15 @@ namespace {
 constexpr std::uint8_t kStatusAttribute = 0x1F;
 const std::string kSeparator = " \xB3 ";
 
-std::uint16_t MinutesLeftCount(const Door& door) {
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(TextToLong(door.minutes_left_text)) & 0xFFFF);
-}
-
 std::string Padded(const std::string& text, std::size_t spaces, std::size_t width) {
   return (text + std::string(spaces, ' ')).substr(0, width);
 }
 
 }  // namespace
+
+std::uint16_t MinutesLeftCount(const Door& door) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(TextToLong(door.minutes_left_text)) & 0xFFFF);
+}
 
 void TimeAccountingStart(Door& door) {
   door.last_seen_minute = static_cast<std::uint16_t>(door.clock.MinuteOfHour());
@@ -61,9 +61,13 @@ std::string StatusLineText(const Door& door) {
 }
 
 void DrawStatusLine(Door& door) {
+  // A line drawn before the preparation has fitted the fields can be short; the rest of
+  // the row is blanked so the bar stays whole.
   const std::string line = StatusLineText(door);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    door.console.PutCell(static_cast<int>(i) + 1, 25, static_cast<std::uint8_t>(line[i]), kStatusAttribute);
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const std::size_t i = static_cast<std::size_t>(column - 1);
+    const char ch = i < line.size() ? line[i] : ' ';
+    door.console.PutCell(column, 25, static_cast<std::uint8_t>(ch), kStatusAttribute);
   }
 }
 

@@ -3,6 +3,7 @@
 // the caller's name and the door layer's version, and is never sent to the caller.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zb {
@@ -10,6 +11,9 @@ namespace zb {
 struct Door;
 
 inline constexpr int kDoorLayerVersion = 20;  // shown as 2.0
+
+// The minutes-left text as the tick counts it: its number, low 16 bits.
+std::uint16_t MinutesLeftCount(const Door& door);
 
 void TimeAccountingStart(Door& door);
 void MinuteTick(Door& door);

@@ -26,6 +26,11 @@ class FakeClock final : public Clock {
   CivilDate today {2026, 12, 23};
   std::uint64_t seed = 12345;
   std::vector<int> sleeps;  // every SleepMs, in order
+  struct Wait {
+    std::vector<int> fds;
+    int ms = 0;
+  };
+  std::vector<Wait> waits;  // every WaitForInput, in order
 
   int MinuteOfHour() override { return static_cast<int>(((start_minute_ms + now_ms) / 60000) % 60); }
   CivilDate Today() override { return today; }
@@ -34,7 +39,8 @@ class FakeClock final : public Clock {
     sleeps.push_back(ms);
     now_ms += ms;
   }
-  void WaitForInput(std::span<const int>, int ms) override {
+  void WaitForInput(std::span<const int> fds, int ms) override {
+    waits.push_back({std::vector<int>(fds.begin(), fds.end()), ms});
     now_ms += ms;
     if (on_wait) on_wait();
   }
@@ -58,6 +64,7 @@ class ScriptedLine final : public Line {
   bool carrier = true;
   bool open_ok = true;
   int flushes = 0;
+  int input_fd = -1;  // what InputFd() reports; the fake clock only records it
 
   void Type(std::string_view bytes, std::int64_t at_ms = 0) {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
@@ -78,6 +85,7 @@ class ScriptedLine final : public Line {
   bool OutEmpty() override { return true; }
   void SendChar(std::uint8_t byte) override { sent.push_back(static_cast<char>(byte)); }
   void Flush() override { ++flushes; }
+  int InputFd() const override { return input_fd; }
 
  private:
   const FakeClock& clock_;
@@ -100,6 +108,8 @@ class ScriptedKeyboard final : public ConsoleBackend {
 
   int presents = 0;
   int beeps = 0;
+  int input_fd = -1;  // what InputFd() reports; the fake clock only records it
+  int InputFd() const override { return input_fd; }
   void Present(const VideoMemory&, int, int) override { ++presents; }
   void PollKeys(std::deque<std::uint8_t>& out, int) override {
     while (!keys_.empty() && keys_.front().at_ms <= clock_.now_ms) {
