@@ -14,7 +14,7 @@ namespace {
 
 const FakeTime kNormalPace {"2026-12-23 10:00:00", 10};
 
-std::vector<std::string> TelnetCaller(const DoorRun& run, int minutes) {
+std::vector<std::string> CommandLineCaller(const DoorRun& run, int minutes) {
   return {"/D1", "/T" + std::to_string(minutes), "/C1", "Seppo", "Testaaja", run.PortSwitch()};
 }
 
@@ -22,7 +22,7 @@ std::vector<std::string> TelnetCaller(const DoorRun& run, int minutes) {
 // register with the day's games.
 std::string RegisterAfterEarlierVisit(const DoorFolder& folder) {
   DoorRun run(folder, LineKind::kTelnetSocket);
-  run.Start(TelnetCaller(run, 0), kNormalPace);
+  run.Start(CommandLineCaller(run, 0), kNormalPace);
   if (!run.WaitForText(kAnsiQuestion)) return "";
   run.Send("K");
   if (!run.WaitForText(kFarewell) || run.WaitForExit() != 0) return "";
@@ -42,6 +42,7 @@ struct WatchdogCase {
   int minutes;
   FakeTime clock;
   const char* error_line;  // what the caller's screen shows, empty after a hang-up
+  LineKind line = LineKind::kTelnetSocket;
 };
 
 void PrintTo(const WatchdogCase& c, std::ostream* os) { *os << c.name; }
@@ -55,8 +56,8 @@ TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
   const std::string before = RegisterAfterEarlierVisit(folder);
   ASSERT_EQ(before.size(), 64000U) << "the earlier visit did not end normally";
 
-  DoorRun run(folder, LineKind::kTelnetSocket);
-  run.Start(TelnetCaller(run, c.minutes), c.clock);
+  DoorRun run(folder, c.line);
+  run.Start(CommandLineCaller(run, c.minutes), c.clock);
   ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
   run.Send("K");
   ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
@@ -90,6 +91,8 @@ TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
 
 const WatchdogCase kWatchdogs[] = {
     {"CallerHangsUpMidGame", Watchdog::kHangUp, 60, kNormalPace, ""},
+    // On a pty the hang-up also brings SIGHUP.
+    {"StdioCallerHangsUpMidGame", Watchdog::kHangUp, 60, kNormalPace, "", LineKind::kStdioPty},
     // Four minutes at sixty times the pace: the time runs out during the game's first wait.
     {"TimeRunsOut", Watchdog::kTimeUp, 4, FakeTime {"2026-12-23 10:00:00", 60}, "Error 2:Time up!"},
     // Five minute changes in one wait at sixty times the pace.
@@ -105,7 +108,7 @@ TEST(CallerRepaint, CtrlRRedrawsTheCallersScreen) {
   ASSERT_TRUE(DoorFolder::HaveWordList()) << "the build made no word list " << ZORBELIN_WORD_LIST;
   DoorFolder folder;
   DoorRun run(folder, LineKind::kTelnetSocket);
-  run.Start(TelnetCaller(run, 60), kNormalPace);
+  run.Start(CommandLineCaller(run, 60), kNormalPace);
   ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
   run.Send("K");
   ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
