@@ -125,7 +125,7 @@ std::string Dorinfo(int com, const std::string& first, const std::string& last, 
                "\r\n");
 }
 
-std::string FakeTime::Spec() const {
+std::string FakeTime::Setting() const {
   return "@" + start + (speed > 1 ? " x" + std::to_string(speed) : std::string());
 }
 
@@ -221,7 +221,7 @@ void DoorRun::Start(const std::vector<std::string>& args, const std::optional<Fa
   }
   if (fake_time) {
     env_text.push_back(std::string("LD_PRELOAD=") + kFakeTimeLibrary);
-    env_text.push_back("FAKETIME=" + fake_time->Spec());
+    env_text.push_back("FAKETIME=" + fake_time->Setting());
     const char* asan = std::getenv("ASAN_OPTIONS");
     // The preloaded clock library comes before the sanitizer runtime.
     env_text.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +

@@ -61,7 +61,7 @@ const char* NameOf(LineKind kind);
 struct FakeTime {
   std::string start = "2026-12-23 10:00:00";
   int speed = 1;
-  std::string Spec() const;
+  std::string Setting() const;
 };
 
 // One run of the real program for one caller.

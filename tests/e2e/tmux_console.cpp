@@ -86,7 +86,7 @@ void TmuxConsole::Start(const std::vector<std::string>& args, const std::optiona
     if (!asan_options.empty()) asan_options.push_back(':');
     asan_options.append("verify_asan_link_order=0");
     command.append(" LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-    word(" FAKETIME=", fake_time->Spec());
+    word(" FAKETIME=", fake_time->Setting());
     word(" ASAN_OPTIONS=", asan_options);
   }
   word(" ", ZORBELIN_BINARY);
