@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -70,6 +71,7 @@ int ZorbelinMain(int argc, char** argv) {
 
   std::string message;
   int code = 0;
+  std::exception_ptr unexpected;
   {
     Teardown teardown {door, *backend};
     try {
@@ -80,9 +82,13 @@ int ZorbelinMain(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
       code = kExitOutOfMemory;
       message = "Zorbelin: out of memory";
+    } catch (...) {
+      // Left uncaught here, it would end the program without the teardown.
+      unexpected = std::current_exception();
     }
   }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
+  if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
   return code;
 }

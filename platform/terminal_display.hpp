@@ -7,7 +7,10 @@
 
 namespace zb {
 
-// A backend on the controlling terminal (stdin/stdout), or null when there is none.
+// A backend on the controlling terminal (stdin/stdout), or null when there is none or it
+// cannot be opened. Sets the character type locale to UTF-8 (C.UTF-8 when the
+// environment's is not). A terminal smaller than 80x25 shows the top-left part that fits
+// (platform/ncurses_display.hpp).
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend();
 
 }  // namespace zb
