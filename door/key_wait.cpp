@@ -60,7 +60,9 @@ std::uint8_t Freadkey(Door& door) {
         key = 0;
       }
     }
-    if (Fos_outempty(door)) IdleRelease(door);
+    // A pass that found a key goes straight back: the release waits for input that
+    // has already come.
+    if (key == 0 && Fos_outempty(door)) IdleRelease(door);
   }
   door.inactivity_counter = 0;
   return key;

@@ -1,4 +1,5 @@
-// Idle release on Linux: block on the inputs for one time slice.
+// Multitasker detection over the probe, and the idle release on Linux: block on the
+// inputs for one time slice, whatever the kind.
 #include "door/multitasker.hpp"
 
 #include <array>
@@ -10,7 +11,20 @@
 
 namespace zb {
 
-void MultitaskerDetection(Door& door) { door.multitasker_kind = 0; }
+static_assert(kIdleSliceMs >= 10 && kIdleSliceMs <= 50, "a slice short enough for a quick key, long enough to idle");
+
+std::uint8_t DetectMultitasker(MultitaskerProbe& probe) {
+  if (probe.DosMajorVersion() >= 20) return kOs2;
+  if (probe.DesqviewCheck() != 0xFF) return kDesqview;
+  if (probe.WindowsCheck() == 0) return kWindows;
+  if (probe.IpxCheck() == 0xFF) return kIpx;
+  return kPlainDos;
+}
+
+void MultitaskerDetection(Door& door) {
+  HostMultitaskerProbe probe;
+  door.multitasker_kind = DetectMultitasker(probe);
+}
 
 void IdleRelease(Door& door) {
   door.console.Flush();

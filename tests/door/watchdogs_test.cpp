@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "door/hooks.hpp"
+#include "door/multitasker.hpp"
 #include "door/terminal_io.hpp"
 #include "door/time_accounting.hpp"
 #include "platform/program_exit.hpp"
@@ -125,9 +126,9 @@ TEST_P(InactivityTiming, WarnsAtTheFourthMinuteChangeAndStopsAtTheFifth) {
   const IdleWait wait = RunIdleWait(c.offset_ms);
   // A pass runs every idle slice, so each step is seen within two slices of its minute.
   EXPECT_GE(wait.warned_at, c.warn_ms);
-  EXPECT_LE(wait.warned_at, c.warn_ms + 40);
+  EXPECT_LE(wait.warned_at, c.warn_ms + 2 * kIdleSliceMs);
   EXPECT_GE(wait.stopped_at, c.stop_ms);
-  EXPECT_LE(wait.stopped_at, c.stop_ms + 40);
+  EXPECT_LE(wait.stopped_at, c.stop_ms + 2 * kIdleSliceMs);
   EXPECT_EQ(wait.exit_code, 0);
   // Both bells reach the caller, then the error exit.
   ASSERT_GE(wait.sent.size(), 2u);

@@ -1,0 +1,43 @@
+// The telnet input filter: turns the byte stream of a telnet connection into the bytes
+// the caller typed. Commands and option negotiations (including subnegotiations) are
+// removed, IAC IAC gives FF, and the CR NUL / CR LF of a telnet line end give CR. The
+// state carries over between reads, so a sequence split across two reads is still
+// recognised.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zb {
+
+inline constexpr std::uint8_t kTelnetIac = 0xFF;
+inline constexpr std::uint8_t kTelnetDont = 0xFE;
+inline constexpr std::uint8_t kTelnetDo = 0xFD;
+inline constexpr std::uint8_t kTelnetWont = 0xFC;
+inline constexpr std::uint8_t kTelnetWill = 0xFB;
+inline constexpr std::uint8_t kTelnetSb = 0xFA;
+inline constexpr std::uint8_t kTelnetSe = 0xF0;
+inline constexpr std::uint8_t kTelnetOptionEcho = 1;
+inline constexpr std::uint8_t kTelnetOptionSga = 3;
+
+class TelnetFilter {
+ public:
+  // Appends the caller's bytes found in `in` to `out`.
+  void Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
+
+ private:
+  enum class State : std::uint8_t {
+    kData,
+    kCommand,      // after IAC
+    kOption,       // after IAC WILL/WONT/DO/DONT: the option byte follows
+    kSub,          // inside IAC SB ... IAC SE
+    kSubCommand,   // after IAC inside a subnegotiation
+  };
+  void Command(std::uint8_t byte, std::vector<std::uint8_t>& out);
+
+  State state_ = State::kData;
+  bool after_cr_ = false;  // the last data byte was CR: a NUL or LF now belongs to it
+};
+
+}  // namespace zb

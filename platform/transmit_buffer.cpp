@@ -1,0 +1,68 @@
+// Draining the transmit buffer: poll() for room first, so a descriptor that is
+// non-blocking, or one whose reader has stopped reading, never spins or hangs the door.
+#include "platform/transmit_buffer.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/signals.hpp"
+
+namespace zb {
+namespace {
+
+constexpr int kPollSliceMs = 200;
+
+bool SignalledToStop() { return HangupReceived() || TerminateRequested(); }
+
+}  // namespace
+
+bool TransmitBuffer::Append(std::uint8_t byte) {
+  if (end_ == data_.size() && start_ > 0) {
+    std::copy(data_.begin() + static_cast<std::ptrdiff_t>(start_), data_.end(), data_.begin());
+    end_ -= start_;
+    start_ = 0;
+  }
+  if (end_ < data_.size()) data_[end_++] = byte;
+  return end_ == data_.size();
+}
+
+DrainResult TransmitBuffer::WriteTo(int fd, int stall_limit_ms) {
+  using Steady = std::chrono::steady_clock;
+  auto stalled_since = Steady::now();
+  while (!Empty()) {
+    pollfd p {fd, POLLOUT, 0};
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - stalled_since).count();
+    if (waited >= stall_limit_ms) return DrainResult::kLost;
+    const int slice = static_cast<int>(std::min<long long>(kPollSliceMs, stall_limit_ms - waited));
+    const int ready = ::poll(&p, 1, slice);
+    if (ready < 0) {
+      if (errno != EINTR) return DrainResult::kLost;
+      if (SignalledToStop()) return DrainResult::kInterrupted;
+      continue;
+    }
+    if (ready == 0) continue;
+    if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return DrainResult::kLost;
+
+    const ssize_t n = ::write(fd, data_.data() + start_, end_ - start_);
+    ++write_calls_;
+    if (n > 0) {
+      start_ += static_cast<std::size_t>(n);
+      stalled_since = Steady::now();
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && errno == EINTR) {
+      if (SignalledToStop()) return DrainResult::kInterrupted;
+      continue;
+    }
+    return DrainResult::kLost;  // EPIPE, ECONNRESET, EIO: the caller is gone
+  }
+  Clear();
+  return DrainResult::kSent;
+}
+
+}  // namespace zb

@@ -1,0 +1,235 @@
+// The descriptor line over the kinds of descriptor a BBS hands over: a socket, a pipe
+// pair, either of them non-blocking. Data both ways, buffering, carrier and its loss.
+#include "platform/fd_line.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fakes.hpp"
+
+namespace zb {
+namespace {
+
+// The door's side (door_in, door_out) and the BBS's side (peer_in, peer_out) of a line.
+struct Channel {
+  int door_in = -1, door_out = -1, peer_in = -1, peer_out = -1;
+
+  void CloseAll() {
+    for (int* fd : {&door_in, &door_out, &peer_in, &peer_out}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+  }
+  void ClosePeer() {
+    ::close(peer_in);
+    if (peer_out != peer_in) ::close(peer_out);
+    peer_in = peer_out = -1;
+  }
+};
+
+enum class Kind { kSocket, kSocketNonBlocking, kPipes, kPipesNonBlocking };
+
+Channel MakeChannel(Kind kind) {
+  Channel ch;
+  if (kind == Kind::kSocket || kind == Kind::kSocketNonBlocking) {
+    int sv[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    ch.door_in = ch.door_out = sv[0];
+    ch.peer_in = ch.peer_out = sv[1];
+  } else {
+    int to_door[2], from_door[2];
+    EXPECT_EQ(::pipe(to_door), 0);
+    EXPECT_EQ(::pipe(from_door), 0);
+    ch.door_in = to_door[0];
+    ch.peer_out = to_door[1];
+    ch.door_out = from_door[1];
+    ch.peer_in = from_door[0];
+  }
+  if (kind == Kind::kSocketNonBlocking || kind == Kind::kPipesNonBlocking) {
+    for (const int fd : {ch.door_in, ch.door_out}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  return ch;
+}
+
+// Everything the peer can read right now.
+std::string PeerRead(int fd) {
+  std::string got;
+  char buf[4096];
+  pollfd p {fd, POLLIN, 0};
+  while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+std::string LineRead(FdLine& line) {
+  std::string got;
+  while (line.DataReady()) got.push_back(static_cast<char>(line.ReadChar()));
+  return got;
+}
+
+void Send(FdLine& line, const std::string& bytes) {
+  for (const char c : bytes) line.SendChar(static_cast<std::uint8_t>(c));
+}
+
+// A fixture whose line sits on the channel's descriptors.
+class FdLineTest : public ::testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);  // as the program does
+    ch = MakeChannel(GetParam());
+    line = std::make_unique<FdLine>(ch.door_in, ch.door_out, "test");
+    std::string cause;
+    ASSERT_TRUE(line->Open(cause)) << cause;
+  }
+  void TearDown() override {
+    line.reset();
+    ch.CloseAll();
+  }
+  Channel ch;
+  std::unique_ptr<FdLine> line;
+};
+
+TEST_P(FdLineTest, BytesBothWaysAndOutputWaitsForFlush) {
+  EXPECT_TRUE(line->Carrier());
+  EXPECT_FALSE(line->DataReady());
+
+  const std::string typed("k\r\xff\x00z", 5);
+  ASSERT_EQ(::write(ch.peer_out, typed.data(), typed.size()), 5);
+  EXPECT_EQ(test::Hex(LineRead(*line)), test::Hex(typed));
+
+  Send(*line, "Hei\r\n\xff");
+  EXPECT_EQ(PeerRead(ch.peer_in), "") << "output must wait in the transmit buffer";
+  EXPECT_FALSE(line->OutEmpty());
+  line->Flush();
+  EXPECT_FALSE(line->OutEmpty()) << "the kernel still holds what the peer has not read";
+  EXPECT_EQ(test::Hex(PeerRead(ch.peer_in)), test::Hex("Hei\r\n\xff"));
+  EXPECT_TRUE(line->OutEmpty());
+  EXPECT_TRUE(line->Carrier());
+}
+
+TEST_P(FdLineTest, FullScreenGoesOutInFewWritesAndIntact) {
+  std::string screen;
+  for (int i = 0; i < 6000; ++i) screen.push_back(static_cast<char>(' ' + i % 90));
+  const long before = line->WriteCalls();
+  Send(*line, screen);
+  line->Flush();
+  EXPECT_LE(line->WriteCalls() - before, 4);
+  EXPECT_EQ(PeerRead(ch.peer_in), screen);
+}
+
+TEST_P(FdLineTest, BufferFillsAndFlushesByItself) {
+  const std::string block(kTransmitBufferSize, 'x');
+  Send(*line, block);
+  EXPECT_EQ(PeerRead(ch.peer_in).size(), kTransmitBufferSize) << "a full buffer goes out without Flush()";
+}
+
+TEST_P(FdLineTest, PeerClosingIsLostCarrierEvenWithKeysUnread) {
+  ASSERT_EQ(::write(ch.peer_out, "ab", 2), 2);
+  ch.ClosePeer();
+  EXPECT_FALSE(line->Carrier());
+  EXPECT_FALSE(line->DataReady()) << "nothing is read from a lost line";
+  EXPECT_TRUE(line->OutEmpty()) << "a lost line holds nothing back";
+}
+
+TEST_P(FdLineTest, FailedWriteIsLostCarrierAtNextPass) {
+  ch.ClosePeer();
+  Send(*line, "after the hang-up");
+  line->Flush();
+  EXPECT_FALSE(line->Carrier());
+  Send(*line, "more");
+  line->Flush();  // must neither block nor fail loudly
+  EXPECT_TRUE(line->OutEmpty());
+}
+
+TEST_P(FdLineTest, EndOfStreamSeenByReadIsLost) {
+  ::shutdown(ch.peer_out, SHUT_WR);  // socket: half-close; pipes: no effect
+  if (ch.peer_out != ch.peer_in) {
+    ::close(ch.peer_out);
+    ch.peer_out = -1;
+  }
+  EXPECT_FALSE(line->DataReady());
+  EXPECT_FALSE(line->Carrier());
+}
+
+const char* const kKindNames[] = {"Socket", "SocketNonBlocking", "Pipes", "PipesNonBlocking"};
+void PrintTo(Kind kind, std::ostream* os) { *os << kKindNames[static_cast<int>(kind)]; }
+std::string KindName(const ::testing::TestParamInfo<Kind>& param_info) {
+  return kKindNames[static_cast<int>(param_info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, FdLineTest,
+                         ::testing::Values(Kind::kSocket, Kind::kSocketNonBlocking, Kind::kPipes, Kind::kPipesNonBlocking),
+                         KindName);
+
+TEST(FdLine, ReaderThatStopsReadingEndsAsLostLine) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  ::fcntl(sv[0], F_SETFL, ::fcntl(sv[0], F_GETFL) | O_NONBLOCK);
+  FdLine line(sv[0], sv[0], "stalled");
+  std::string cause;
+  ASSERT_TRUE(line.Open(cause));
+  line.SetStallLimitMs(30);
+  for (int i = 0; i < 8 * 1024 * 1024 && line.Carrier(); ++i) line.SendChar('s');
+  line.Flush();
+  EXPECT_FALSE(line.Carrier());
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
+
+TEST(FdLine, ClosedDescriptorIsRefusedWithCause) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  FdLine line(fds[0], fds[0], "fd:" + std::to_string(fds[0]));
+  std::string cause;
+  EXPECT_FALSE(line.Open(cause));
+  EXPECT_EQ(cause, "fd:" + std::to_string(fds[0]) + ": descriptor " + std::to_string(fds[0]) + " is not open");
+  EXPECT_FALSE(line.Carrier());
+}
+
+// The buffer behind every line: full exactly at its size, never written past its end,
+// and what a short drain left behind is kept in order.
+TEST(TransmitBuffer, FullAtCapacityNeverOverrunsKeepsTheRestOfAShortDrain) {
+  TransmitBuffer buffer;
+  for (std::size_t i = 1; i < kTransmitBufferSize; ++i) ASSERT_FALSE(buffer.Append(static_cast<std::uint8_t>(i)));
+  EXPECT_TRUE(buffer.Append(0xEE));
+  EXPECT_TRUE(buffer.Append(0xEF)) << "still full";
+  EXPECT_EQ(buffer.Size(), kTransmitBufferSize) << "a byte past the end is dropped, not written";
+
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+  ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+  const int room = ::fcntl(fds[1], F_GETPIPE_SZ);
+  EXPECT_EQ(buffer.WriteTo(fds[1], 10), DrainResult::kLost) << "the reader never reads";
+  EXPECT_EQ(buffer.Size(), kTransmitBufferSize - static_cast<std::size_t>(room));
+  EXPECT_FALSE(buffer.Append(0x42)) << "room is made by moving the rest to the front";
+
+  std::string out;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n;
+    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(n));
+    if (buffer.Empty()) break;
+    ASSERT_NE(buffer.WriteTo(fds[1], 10), DrainResult::kInterrupted);
+  }
+  ASSERT_EQ(out.size(), kTransmitBufferSize + 1);
+  for (std::size_t i = 1; i < kTransmitBufferSize; ++i) ASSERT_EQ(static_cast<std::uint8_t>(out[i - 1]), i & 0xFF) << i;
+  EXPECT_EQ(static_cast<std::uint8_t>(out[kTransmitBufferSize - 1]), 0xEE);
+  EXPECT_EQ(static_cast<std::uint8_t>(out[kTransmitBufferSize]), 0x42);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+}  // namespace
+}  // namespace zb
