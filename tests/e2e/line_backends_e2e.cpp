@@ -126,6 +126,22 @@ TEST(AnsiAnswer, DeclinedOverTelnetEndsWithReturning) {
   EXPECT_FALSE(folder.Read("zorbeln.usr").has_value()) << "a declined visit touched the register";
 }
 
+// Telnet framing on the way out: a data byte FF goes on the wire doubled, so the caller's
+// client sees it once (the BBS name of DORINFO1.DEF ends the farewell).
+TEST(TelnetFraming, DataByteFFReachesTheCallerIntact) {
+  DoorFolder folder;
+  DoorRun run(folder, LineKind::kTelnetSocket);
+  std::string dorinfo = Dorinfo(1, "Seppo", "Testaaja", 0);
+  dorinfo.replace(dorinfo.find("Quelvon Testi-BBS"), 17, "Quelvon\xFFTesti-BBS");
+  folder.Write("DORINFO1.DEF", dorinfo);
+  run.Start({"/D3", folder.PathOf("DORINFO1.DEF").string(), run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
+  run.Send("K");
+  ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen());
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_NE(run.Received().find("    Quelvon\xFFTesti-BBS"), std::string::npos) << Dump(run.Screen());
+}
+
 // Start-up refusals: a message for the sysop, nothing at all for the caller, exit code 0,
 // and the register untouched.
 struct Refusal {
