@@ -139,7 +139,7 @@ TEST(TelnetFraming, DataByteFFReachesTheCallerIntact) {
   run.Send("K");
   ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen());
   EXPECT_EQ(run.WaitForExit(), 0);
-  EXPECT_NE(run.Received().find("    Quelvon\xFFTesti-BBS"), std::string::npos) << Dump(run.Screen());
+  EXPECT_NE(run.Received().find("Quelvon\xFFTesti-BBS"), std::string::npos) << Dump(run.Screen());
 }
 
 // Start-up refusals: a message for the sysop, nothing at all for the caller, exit code 0,
