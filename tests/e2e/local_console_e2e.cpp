@@ -17,8 +17,8 @@ std::string Padded(std::string text, std::size_t width) {
 }
 
 // Row 25 for the game's title, the minutes left and the caller's name.
-std::string StatusLine(int minutes, const std::string& name) {
-  return Padded("ZORBELIN 1.04", 26) + " │ " + Padded(std::to_string(minutes), 6) + " │ " + Padded(name, 22) +
+std::string StatusLine(const std::string& minutes, const std::string& name) {
+  return Padded("ZORBELIN 1.04", 26) + " │ " + Padded(minutes, 6) + " │ " + Padded(name, 22) +
          " │ Using Quelvon 2.0";
 }
 
@@ -29,7 +29,7 @@ TEST(SysopConsole, StatusLineShowsTheCallerAndCountsTheMinutesDown) {
   // A minute every two seconds.
   console.Start({"/D1", "/T60", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime {"2026-12-23 10:00:00", 30});
   for (const int minutes : {60, 59, 58}) {
-    const std::string expected = StatusLine(minutes, "Seppo Testaaja");
+    const std::string expected = StatusLine(std::to_string(minutes), "Seppo Testaaja");
     EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal& t) { return t.Row(25) == expected; }))
         << "row 25 is '" << console.Screen()->Row(25) << "', expected '" << expected << "'";
   }
@@ -46,6 +46,23 @@ TEST(SysopConsole, StatusLineShowsTheCallerAndCountsTheMinutesDown) {
   EXPECT_TRUE(line.WaitForText(kReturning)) << Dump(line.Screen());
   EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
   EXPECT_EQ(console.ExitCode(), 0);
+}
+
+// Run type 0: the whole visit on the console, nobody on a line.
+TEST(SysopConsole, LocalVisitRunsOnTheConsoleAlone) {
+  DoorFolder folder;
+  TmuxConsole console(folder);
+  console.Start({"/D0", "/T0"}, std::nullopt);
+  const auto shows = [](const char* text) { return [text](const CallerTerminal& t) { return t.Shows(text); }; };
+  ASSERT_TRUE(console.WaitUntil(shows(kAnsiQuestion))) << Dump(*console.Screen());
+  // No minutes from the BBS: the count is in effect unlimited.
+  EXPECT_EQ(console.Screen()->Row(25), StatusLine("65535", "Local User"));
+  console.Type("K");
+  ASSERT_TRUE(console.WaitUntil(shows(kFarewell))) << Dump(*console.Screen());
+  EXPECT_TRUE(console.Screen()->Shows(kZeroMinutes));
+  ASSERT_TRUE(console.WaitUntil([&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+  EXPECT_EQ(console.ExitCode(), 0);
+  EXPECT_TRUE(folder.Read("zorbeln.usr").has_value());
 }
 
 TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
@@ -95,7 +112,7 @@ TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
   EXPECT_TRUE(caller_back) << FirstDifference(ImageOf(line.Screen(), true), caller_game) << Dump(line.Screen());
   const bool console_back = console.WaitUntil(line, [&](const CallerTerminal& t) { return ImageOf(t, true) == console_game; });
   EXPECT_TRUE(console_back) << FirstDifference(ImageOf(*console.Screen(), true), console_game) << Dump(*console.Screen());
-  EXPECT_EQ(console.Screen()->Row(25), StatusLine(1501, "Seppo Testaaja"));
+  EXPECT_EQ(console.Screen()->Row(25), StatusLine("1501", "Seppo Testaaja"));
 
   line.HangUp();
   EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));

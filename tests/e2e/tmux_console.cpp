@@ -115,6 +115,15 @@ bool TmuxConsole::WaitUntil(DoorRun& line, const std::function<bool(const Caller
   }
 }
 
+bool TmuxConsole::WaitUntil(const std::function<bool(const CallerTerminal&)>& done, Millis limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done(*Screen())) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::poll(nullptr, 0, 50);
+  }
+}
+
 bool TmuxConsole::WaitForText(DoorRun& line, std::string_view utf8, Millis limit) {
   return WaitUntil(line, [&](const CallerTerminal& t) { return t.Shows(utf8); }, limit);
 }

@@ -25,6 +25,8 @@ class TmuxConsole {
   // Polls the screen until the predicate holds; the caller's line is read meanwhile.
   bool WaitUntil(DoorRun& line, const std::function<bool(const CallerTerminal&)>& done, Millis limit = kPrompt);
   bool WaitForText(DoorRun& line, std::string_view utf8, Millis limit = kPrompt);
+  // The same for a local run, with no caller's line.
+  bool WaitUntil(const std::function<bool(const CallerTerminal&)>& done, Millis limit = kPrompt);
 
   // Keys by tmux name (F1, Escape, Enter) and literal text typed on the sysop's keyboard.
   void Key(const std::string& name) const;
