@@ -129,17 +129,6 @@ std::string FakeTime::Setting() const {
   return "@" + start + (speed > 1 ? " x" + std::to_string(speed) : std::string());
 }
 
-const char* NameOf(LineKind kind) {
-  switch (kind) {
-    case LineKind::kInheritedSocket: return "InheritedSocket";
-    case LineKind::kTelnetSocket: return "TelnetSocket";
-    case LineKind::kStdioPty: return "StdioPty";
-    case LineKind::kLoopbackTcp: return "LoopbackTcp";
-    case LineKind::kSerialPty: return "SerialPty";
-  }
-  return "?";
-}
-
 // --- DoorRun ------------------------------------------------------------------------------
 
 DoorRun::DoorRun(const DoorFolder& folder, LineKind kind) : folder_(folder), kind_(kind) {

@@ -54,7 +54,6 @@ enum class LineKind {
   kLoopbackTcp,      // the door connects to a listener of the BBS, /P tcp:HOST:PORT
   kSerialPty,        // a pty standing for a serial device, /P /dev/pts/N
 };
-const char* NameOf(LineKind kind);
 
 // Under faketime the door's clock starts at a fixed moment and may run faster; its waits
 // shrink by the same factor.

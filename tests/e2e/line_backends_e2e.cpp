@@ -15,48 +15,61 @@ namespace {
 
 // How one BBS hands the caller over: the drop file it writes (if any) and the command line.
 struct Backend {
+  const char* name;
   LineKind kind;
   std::function<std::vector<std::string>(const DoorFolder&, const DoorRun&, int minutes)> hand_over;
 };
 
 const Backend kBackends[] = {
     // Synchronet socket I/O: DOOR32.SYS with LF line ends naming the inherited socket.
-    {LineKind::kInheritedSocket,
+    {"InheritedSocket", LineKind::kInheritedSocket,
      [](const DoorFolder& f, const DoorRun&, int minutes) {
        f.Write("door32.sys", Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", minutes, "\n"));
        return std::vector<std::string> {"/D2", f.PathOf("door32.sys").string()};
      }},
     // A BBS passing its caller's telnet connection with a classic DOOR.SYS.
-    {LineKind::kTelnetSocket,
+    {"TelnetSocket", LineKind::kTelnetSocket,
      [](const DoorFolder& f, const DoorRun& run, int minutes) {
        f.Write("DOOR.SYS", DoorSys(1, "Seppo Testaaja", minutes));
        return std::vector<std::string> {"/D2", f.PathOf("DOOR.SYS").string(), run.PortSwitch()};
      }},
     // Standard I/O on a pty, the facts on the command line.
-    {LineKind::kStdioPty,
+    {"StdioPty", LineKind::kStdioPty,
      [](const DoorFolder&, const DoorRun& run, int minutes) {
        return std::vector<std::string> {"/D1", "/T" + std::to_string(minutes), "/C1", "Seppo", "Testaaja",
                                         run.PortSwitch()};
      }},
     // The door connects to the BBS's loopback listener; DORINFO1.DEF.
-    {LineKind::kLoopbackTcp,
+    {"LoopbackTcp", LineKind::kLoopbackTcp,
      [](const DoorFolder& f, const DoorRun& run, int minutes) {
        f.Write("DORINFO1.DEF", Dorinfo(1, "Seppo", "Testaaja", minutes));
        return std::vector<std::string> {"/D3", f.PathOf("DORINFO1.DEF").string(), run.PortSwitch()};
      }},
     // A pty standing for the serial device of COM2.
-    {LineKind::kSerialPty,
+    {"SerialPty", LineKind::kSerialPty,
      [](const DoorFolder&, const DoorRun& run, int minutes) {
        return std::vector<std::string> {"/D1", "/T" + std::to_string(minutes), "/C2", "Seppo", "Testaaja",
                                         run.PortSwitch()};
      }},
+    // Mystic: DOOR32.SYS says comm type 2 with handle 0, its pty on stdin; no /P.
+    {"Door32HandleZeroPty", LineKind::kStdioPty,
+     [](const DoorFolder& f, const DoorRun&, int minutes) {
+       f.Write("DOOR32.SYS", Door32Sys(2, 0, "Seppo Testaaja", minutes, "\n"));
+       return std::vector<std::string> {"/D2", f.PathOf("DOOR32.SYS").string()};
+     }},
+    // Comm type 2 with a handle that is not open (-1): stdio as well.
+    {"Door32HandleMinusOnePty", LineKind::kStdioPty,
+     [](const DoorFolder& f, const DoorRun&, int minutes) {
+       f.Write("DOOR32.SYS", Door32Sys(2, -1, "Seppo Testaaja", minutes));
+       return std::vector<std::string> {"/D2", f.PathOf("DOOR32.SYS").string()};
+     }},
 };
 
-void PrintTo(const Backend& b, std::ostream* os) { *os << NameOf(b.kind); }
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 
 class LineBackend : public ::testing::TestWithParam<Backend> {};
 
-std::string NameOfCase(const ::testing::TestParamInfo<Backend>& info) { return NameOf(info.param.kind); }
+std::string NameOfCase(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
 
 // What every backend must show before the caller answers: the banner and the question,
 // as plain text (the caller has not said ANSI yet), and nothing of the status line.
