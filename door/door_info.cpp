@@ -6,7 +6,7 @@
 namespace zb {
 
 void DoorInfoDefaults(DoorInfo& info) {
-  info = DoorInfo {};
+  info = DoorInfo{};
   info.bbs_name = "this BBS";
   info.user_name = "John Doe";
   info.location = "Nowhere";
@@ -19,7 +19,7 @@ void DoorInfoDefaults(DoorInfo& info) {
 
 std::string LongToText(std::int32_t value) { return std::to_string(value); }
 
-std::int32_t TextToLong(std::string_view text) {
+std::optional<std::int32_t> ParseLong(std::string_view text) {
   std::string s;
   for (const char c : text) {
     if (c != ' ') s.push_back(c);
@@ -32,21 +32,28 @@ std::int32_t TextToLong(std::string_view text) {
     base = 16;
     ++i;
   }
-  if (i >= s.size()) return 0;
+  if (i >= s.size()) return std::nullopt;
+  // One more than the largest positive value, so that the most negative one still fits.
+  constexpr std::int64_t kLimit = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
   std::int64_t value = 0;
   for (; i < s.size(); ++i) {
     const char c = s[i];
     int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return 0;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    if (digit < 0) return std::nullopt;
     value = value * base + digit;
-    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return 0;
+    if (value > kLimit) return std::nullopt;
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min()) return 0;
+  if (value >= kLimit) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
+
+std::int32_t TextToLong(std::string_view text) { return ParseLong(text).value_or(0); }
 
 }  // namespace zb

@@ -3,6 +3,8 @@
 // question. Returns only when the start-up has succeeded; otherwise ends the program.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,18 @@
 namespace zb {
 
 struct Door;
+class Line;
+struct LineRequest;
+
+// Makes the caller's line for a remote port (not yet opened); null with a cause when the
+// request names nothing usable.
+using LineFactory = std::function<std::shared_ptr<Line>(const LineRequest& request, std::string& cause)>;
 
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required);
+
+// The same with the line made by `make_line` instead of the platform's backends.
+void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
+                 std::string_view title, bool ansi_required, const LineFactory& make_line);
 
 }  // namespace zb

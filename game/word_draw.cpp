@@ -1,12 +1,222 @@
-// PLACEHOLDER until the word list is built.
+// The word draw: expand, count, pick, read, delete; the temporary word file is private to
+// this process so that nodes sharing a folder never touch each other's file.
 #include "game/word_draw.hpp"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "door/console.hpp"
+#include "door/door.hpp"
+#include "expand/expand_file.hpp"
+#include "expand/word_list_format.hpp"
+#include "game/finnish_case.hpp"
 #include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "platform/dos_error.hpp"
+#include "platform/program_exit.hpp"
 
 namespace zb {
+namespace {
 
-void WordDrawSetup(Random& random, Clock& clock) { random.seed(clock.Seed()); }
+constexpr std::size_t kShortestWord = 2;
+constexpr std::size_t kLongestWord = 40;
+constexpr std::size_t kLongestLine = 255;
 
-std::string DrawWord(Door&, Random&) { return "KISSA"; }
+// DOS text lines read from a file block by block: a line ends at CR, an LF right after
+// the CR belongs to the line end, a Ctrl-Z or the end of the data ends the file.
+class TextLines {
+ public:
+  TextLines(int fd, std::string_view name) : fd_(fd), name_(name) {}
+
+  void Rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) < 0) StopWithErrno(errno, name_, "seek", false);
+    pos_ = fill_ = 0;
+    ended_ = false;
+  }
+
+  bool AtEnd() { return pos_ == fill_ && !Fill(); }
+
+  // Reads one line; keeps at most `keep` of its characters in `line` (when given) and
+  // returns its whole length.
+  std::size_t ReadLine(std::string* line, std::size_t keep) {
+    std::size_t length = 0;
+    for (;;) {
+      if (pos_ == fill_ && !Fill()) return length;
+      const char* start = buffer_ + pos_;
+      const auto* cr = static_cast<const char*>(std::memchr(start, '\r', fill_ - pos_));
+      const std::size_t run = cr != nullptr ? static_cast<std::size_t>(cr - start) : fill_ - pos_;
+      if (line != nullptr && line->size() < keep) line->append(start, std::min(run, keep - line->size()));
+      length += run;
+      pos_ += run;
+      if (cr == nullptr) continue;
+      ++pos_;
+      if (pos_ == fill_ && !Fill()) return length;
+      if (buffer_[pos_] == '\n') ++pos_;
+      return length;
+    }
+  }
+
+  // The number of lines from here (the start of a line) to the end of the file, counted
+  // as ReadLine would read them, but a block at a time: each CR ends a line, and
+  // characters after the last line end make one more.
+  std::uint64_t CountToEnd() {
+    std::uint64_t lines = 0;
+    char last = 0, before_last = 0;
+    bool any = false;
+    while (pos_ < fill_ || Fill()) {
+      const char* start = buffer_ + pos_;
+      const std::size_t size = fill_ - pos_;
+      lines += static_cast<std::uint64_t>(std::count(start, start + size, '\r'));
+      before_last = size >= 2 ? start[size - 2] : last;
+      last = start[size - 1];
+      any = true;
+      pos_ = fill_;
+    }
+    if (!any) return 0;
+    const bool ends_with_line_end = last == '\r' || (last == '\n' && before_last == '\r');
+    return lines + (ends_with_line_end ? 0 : 1);
+  }
+
+ private:
+  // Loads the next block; false at the end of the file.
+  bool Fill() {
+    if (ended_) return false;
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer_, sizeof buffer_);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) StopWithErrno(errno, name_, "read", false);
+    pos_ = 0;
+    fill_ = static_cast<std::size_t>(n);
+    if (const void* eof = std::memchr(buffer_, '\x1A', fill_)) {
+      fill_ = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_);
+      ended_ = true;
+    }
+    if (n == 0) ended_ = true;
+    return fill_ > 0;
+  }
+
+  int fd_;
+  std::string_view name_;
+  char buffer_[kBlockSize];
+  std::size_t pos_ = 0;
+  std::size_t fill_ = 0;
+  bool ended_ = false;
+};
+
+// The temporary word file: created exclusively under a fresh name, removed on every way
+// out of the draw (a stop included) unless the draw has already deleted it.
+class TemporaryWordFile {
+ public:
+  TemporaryWordFile() {
+    std::string host = Utf8FromCp437(kStemCp437) + "XXXXXX";
+    const int fd = ::mkostemp(host.data(), O_CLOEXEC);
+    if (fd < 0) StopWithErrno(errno, kStemCp437, "create", true);
+    ::close(fd);
+    host_ = host;
+    cp437_ = std::string(kStemCp437) + host.substr(host.size() - 6);
+  }
+  ~TemporaryWordFile() {
+    if (!host_.empty()) ::unlink(host_.c_str());
+  }
+  TemporaryWordFile(const TemporaryWordFile&) = delete;
+  TemporaryWordFile& operator=(const TemporaryWordFile&) = delete;
+
+  const std::string& Host() const { return host_; }
+  const std::string& Cp437Name() const { return cp437_; }
+
+  // Truncates the file to zero length and deletes it.
+  void EmptyAndDelete() {
+    const int fd = ::open(host_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) StopWithErrno(errno, cp437_, "truncate", true);
+    if (::close(fd) != 0) StopWithErrno(errno, cp437_, "close", true);
+    if (::unlink(host_.c_str()) != 0) StopWithErrno(errno, cp437_, "delete", true);
+    host_.clear();
+  }
+
+ private:
+  // "$$_zorbe." with the extension DB B2 B1, then a dot and the unique part.
+  static constexpr std::string_view kStemCp437 = "$$_zorbe.\xDB\xB2\xB1.";
+  std::string host_;
+  std::string cp437_;
+};
+
+struct Count {
+  std::uint64_t lines = 0;
+  bool any_acceptable = false;
+};
+
+// Counts the lines from the start, at least 1 even for an empty file. When asked, also
+// says whether any line has an acceptable length: line by line up to the first one, in
+// blocks after it.
+Count CountLines(TextLines& lines, bool look_for_acceptable) {
+  Count count;
+  lines.Rewind();
+  if (look_for_acceptable) {
+    do {
+      const std::size_t length = lines.ReadLine(nullptr, 0);
+      ++count.lines;
+      count.any_acceptable = length >= kShortestWord && length <= kLongestWord;
+    } while (!count.any_acceptable && !lines.AtEnd());
+  }
+  count.lines += lines.CountToEnd();
+  if (count.lines == 0) count.lines = 1;
+  return count;
+}
+
+[[noreturn]] void StopNoWord(Console& console) {
+  console.WriteLn(Cp437("The word list holds no word of 2 to 40 characters."));
+  console.Flush();
+  StopProgram(kExitRegisterFullOrBadList, "Zorbelin: " + std::string(kWordListName) +
+                                              ": no line of 2 to 40 characters to draw a word from");
+}
+
+}  // namespace
+
+void WordDrawSetup(Random& random, Clock& clock) {
+  SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
+  random.seed(clock.Seed());
+}
+
+std::string DrawWord(Door& door, Random& random) {
+  TemporaryWordFile temp;
+  ExpandFile(door.console, kWordListName, temp.Cp437Name());
+
+  std::string candidate;
+  {
+    struct Descriptor {
+      int fd;
+      ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+      }
+    } file {::open(temp.Host().c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) StopWithErrno(errno, temp.Cp437Name(), "open", false);
+    TextLines lines(file.fd, temp.Cp437Name());
+    for (bool first_pass = true;; first_pass = false) {
+      const Count count = CountLines(lines, first_pass);
+      // Every pass would reject again: a list without a single usable line cannot end.
+      if (first_pass && !count.any_acceptable) StopNoWord(door.console);
+      const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(1, count.lines)(random);
+      lines.Rewind();
+      for (std::uint64_t skip = 1; skip < r; ++skip) lines.ReadLine(nullptr, 0);
+      candidate.clear();
+      lines.ReadLine(&candidate, kLongestLine);
+      if (candidate.size() >= kShortestWord && candidate.size() <= kLongestWord) break;
+    }
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0) StopWithErrno(errno, temp.Cp437Name(), "close", false);
+  }
+  temp.EmptyAndDelete();
+  return FinnishUpper(candidate);
+}
 
 }  // namespace zb

@@ -1,8 +1,15 @@
 // The word draw: expands the word list into a temporary file, picks one line of 2-40
 // characters uniformly at random, deletes the file and returns the word in capitals.
+//
+// The temporary file is "$$_zorbe." with the extension DB B2 B1 (as UTF-8 glyphs on
+// disk) followed by a dot and a unique part, created exclusively: nodes of a multi-node
+// BBS share the folder, and one fixed name would let one node's draw truncate and delete
+// another's. A list without a single line of 2-40 characters stops the program (exit 1)
+// with a message on the local console rather than drawing for ever.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "game/random.hpp"
 
@@ -10,6 +17,8 @@ namespace zb {
 
 struct Door;
 class Clock;
+
+inline constexpr std::string_view kWordListName = "zorbeln.dat";
 
 // Sets the expected signature and seeds the generator from the clock.
 void WordDrawSetup(Random& random, Clock& clock);

@@ -65,8 +65,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kToUnicode[byte]; }
 
 int UnicodeToCp437(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
-  if (cp == 0) return 0;
+  // ASCII, control characters included, is the same in both.
+  if (cp < 0x80) return static_cast<int>(cp);
   for (int b = 1; b < 256; ++b) {
     if (kToUnicode[static_cast<std::size_t>(b)] == cp) return b;
   }

@@ -1,0 +1,207 @@
+// DOOR.SYS, DOOR32.SYS and DORINFOx.DEF readers.
+#include "door/drop_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "platform/dos_text.hpp"
+#include "platform/files.hpp"
+
+namespace zb {
+namespace {
+
+constexpr std::size_t kLineLimit = 255;
+
+// One drop file's lines, taken in order, with the checks that tell a drop file from
+// something else handed over by mistake.
+class DropLines {
+ public:
+  explicit DropLines(std::string_view data) : reader_(data, DosTextReader::LineEnds::kDosOrLf) {
+    const std::string_view text = data.substr(0, data.find('\x1A'));
+    if (!text.empty() && text.find_first_of("\r\n") == std::string_view::npos) problem_ = "has no line ends";
+  }
+
+  std::string Next() {
+    ++number_;
+    std::string line = reader_.ReadLine(kLineLimit + 1);
+    if (line.size() > kLineLimit) {
+      Flag("is longer than 255 characters");
+      line.resize(kLineLimit);
+    }
+    for (const char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 && b != '\t') {
+        Flag("holds binary bytes");
+        break;
+      }
+    }
+    return line;
+  }
+  void Skip() { Next(); }
+
+  std::int32_t Number() { return TextToLong(Next()); }
+  std::uint8_t Byte() { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(Number()) & 0xFF); }
+  std::uint16_t Word() { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(Number()) & 0xFFFF); }
+  std::int16_t Int16() { return static_cast<std::int16_t>(Word()); }
+  std::string Text(std::size_t width) { return Cut(Next(), width); }
+  bool YesNo() {
+    const std::string line = Next();
+    return !line.empty() && line[0] != 'N';
+  }
+  char FirstChar() {
+    const std::string line = Next();
+    return line.empty() ? '\0' : line[0];
+  }
+
+  const std::string& problem() const { return problem_; }
+  void Refuse(std::string why) {
+    if (problem_.empty()) problem_ = std::move(why);
+  }
+
+ private:
+  void Flag(const char* what) { Refuse("line " + std::to_string(number_) + " " + what); }
+
+  DosTextReader reader_;
+  int number_ = 0;
+  std::string problem_;
+};
+
+std::uint16_t Low16(std::int64_t value) {
+  return static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFF);
+}
+
+bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+void SetMinutesText(DropFileFacts& facts) {
+  facts.minutes_left_text = Cut(LongToText(facts.info.minutes_left), kMinutesLeftTextWidth);
+}
+
+void ParseDoor32(DropLines& lines, DropFileFacts& facts) {
+  DoorInfo& info = facts.info;
+  const std::string type_line = lines.Next();
+  const std::int32_t comm_type = TextToLong(type_line);
+  info.door32_comm_type = comm_type;
+  info.door32_comm_handle = lines.Number();
+  info.baud_rate = lines.Number();
+  info.bbs_name = lines.Text(30);
+  info.user_record_number = lines.Int16();
+  info.user_name = lines.Text(30);
+  lines.Skip();  // the alias: the player register knows callers by their real names
+  info.security_level = lines.Int16();
+  info.minutes_left = lines.Word();
+  info.seconds_left = Low16(static_cast<std::int64_t>(info.minutes_left) * 60);
+  info.graphics_mode = lines.Number() == 0 ? "NG" : "GR";
+  info.node_number = lines.Byte();
+  // Comm type 0 is a local session; a line number is only needed to reach the caller.
+  info.com_port = comm_type == 0 ? 0 : 1;
+  facts.status_name = Cut(info.user_name, kStatusNameWidth);
+  SetMinutesText(facts);
+  if (type_line != "0" && type_line != "1" && type_line != "2") {
+    lines.Refuse("line 1, the comm type, is not 0, 1 or 2");
+  }
+  if (Blank(info.user_name)) lines.Refuse("line 6 gives no user name");
+}
+
+}  // namespace
+
+bool FileExists(std::string_view cp437_name) {
+  if (cp437_name.empty()) return false;
+  const std::string path = ResolveFileName(cp437_name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool text_file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return text_file;
+}
+
+bool IsDoor32(std::string_view data) {
+  DosTextReader reader(data, DosTextReader::LineEnds::kDosOrLf);
+  return reader.ReadLine(2).size() == 1;
+}
+
+void ParseDoorSys(std::string_view data, DropFileFacts& facts) {
+  DropLines lines(data);
+  DoorInfo& info = facts.info;
+  if (IsDoor32(data)) {
+    ParseDoor32(lines, facts);
+    facts.problem = lines.problem();
+    return;
+  }
+  const std::string port_line = lines.Next();
+  info.com_port =
+      port_line.size() >= 2
+          ? static_cast<std::uint8_t>(TextToLong(std::string_view(port_line).substr(port_line.size() - 2, 1)))
+          : 0;
+  info.baud_rate = lines.Number();
+  info.parity = lines.Byte();
+  info.node_number = lines.Byte();
+  info.flag_line5 = lines.YesNo();
+  info.flag_line6 = lines.YesNo();
+  info.flag_line7 = lines.YesNo();
+  info.flag_line8 = lines.YesNo();
+  info.flag_line9 = lines.YesNo();
+  info.user_name = lines.Text(30);
+  facts.status_name = Cut(info.user_name, kStatusNameWidth);
+  info.location = lines.Text(30);
+  info.home_phone = lines.Text(30);
+  info.data_phone = lines.Text(30);
+  info.password = lines.Text(25);
+  info.security_level = lines.Int16();
+  info.times_on = lines.Int16();
+  info.last_call_date = lines.Text(8);
+  info.seconds_left = lines.Word();
+  info.minutes_left = lines.Word();
+  SetMinutesText(facts);
+  info.graphics_mode = lines.Text(2);
+  info.page_length = lines.Byte();
+  info.expert = lines.YesNo();
+  info.conferences = lines.Text(20);
+  info.conference_exited_from = lines.FirstChar();
+  info.expiration_date = lines.Text(8);
+  info.user_record_number = lines.Int16();
+  info.default_protocol = lines.FirstChar();
+  info.uploads = lines.Int16();
+  info.downloads = lines.Int16();
+  info.daily_download_kilobytes = lines.Number();
+  info.daily_download_limit_kilobytes = lines.Number();
+  if (Blank(info.user_name)) lines.Refuse("line 10 gives no user name");
+  facts.problem = lines.problem();
+}
+
+void ParseDorinfo(std::string_view data, DropFileFacts& facts) {
+  DropLines lines(data);
+  DoorInfo& info = facts.info;
+  info.bbs_name = lines.Text(30);
+  lines.Skip();
+  lines.Skip();
+  const std::string port_line = lines.Next();
+  info.com_port = port_line.empty() ? 0 : static_cast<std::uint8_t>(TextToLong(port_line.substr(port_line.size() - 1)));
+  std::string baud_line = lines.Next();
+  if (const auto space = baud_line.rfind(' '); space != std::string::npos) baud_line.resize(space + 1);
+  info.baud_rate = TextToLong(baud_line);
+  lines.Skip();
+  const std::string first_name = lines.Next();
+  const std::string last_name = lines.Next();
+  const std::string name = first_name + " " + last_name;
+  info.user_name = Cut(name, 30);
+  facts.status_name = Cut(name, kStatusNameWidth);
+  info.location = lines.Text(30);
+  lines.Skip();
+  info.security_level = lines.Int16();
+  facts.minutes_left_text = lines.Text(kMinutesLeftTextWidth);
+  const std::int32_t minutes = TextToLong(facts.minutes_left_text);
+  info.seconds_left = Low16(static_cast<std::int64_t>(minutes) * 60);
+  info.minutes_left = Low16(minutes);
+  if (Blank(info.user_name)) lines.Refuse("lines 7 and 8 give no user name");
+  facts.problem = lines.problem();
+}
+
+void ReadDoorSys(std::string_view cp437_name, DropFileFacts& facts) { ParseDoorSys(ReadFileOrStop(cp437_name), facts); }
+
+void ReadDorinfo(std::string_view cp437_name, DropFileFacts& facts) { ParseDorinfo(ReadFileOrStop(cp437_name), facts); }
+
+}  // namespace zb

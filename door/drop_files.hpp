@@ -1,0 +1,54 @@
+// The drop files a BBS hands the caller's facts over in: DOOR.SYS (the first 31 lines),
+// DOOR32.SYS (a DOOR.SYS whose first line is a single character: 11 lines) and
+// DORINFOx.DEF (12 lines).
+//
+// Lines end at CR LF, CR or a lone LF (BBS software on Linux writes LF); Ctrl-Z ends the
+// file; reading past the end gives empty lines. Names are found case-insensitively.
+//
+// Cases the line rules leave open, decided here:
+// - An empty yes/no line reads as no (it carries no answer), and an empty
+//   first-character line as the zero byte (the "nothing" of such a field).
+// - A DOOR.SYS first line of one character is read as DOOR32.SYS; an empty first line
+//   gives COM port 0 (local).
+// - A DORINFOx.DEF line 5 without a space is read as a whole as the baud rate
+//   ("38400" gives 38400).
+//
+// A file is refused (the problem text tells the sysop why) when it cannot be a drop file:
+// no line ends at all, a line that is read holds control bytes (binary data) or more than
+// 255 characters, the user's name is missing or blank, or a DOOR32.SYS comm type is not
+// 0, 1 or 2. Short files are otherwise accepted: the missing lines read as empty.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "door/door_info.hpp"
+
+namespace zb {
+
+// What a drop file gives: the record and two of its status texts.
+struct DropFileFacts {
+  DoorInfo info;                  // holds the defaults before a read
+  std::string status_name;        // at most 23
+  std::string minutes_left_text;  // at most 6
+  std::string problem;            // empty when the file was usable
+};
+
+// True if the name is not empty and names a file (not a folder) that can be opened for
+// reading; it is closed at once.
+bool FileExists(std::string_view cp437_name);
+
+// Parse the bytes of a file into facts.info (which holds the defaults) and the status
+// texts; facts.problem says why the file is unusable.
+void ParseDoorSys(std::string_view data, DropFileFacts& facts);
+void ParseDorinfo(std::string_view data, DropFileFacts& facts);
+
+// Read the named file (accepted by FileExists before); a failed read stops the program
+// with its I/O error.
+void ReadDoorSys(std::string_view cp437_name, DropFileFacts& facts);
+void ReadDorinfo(std::string_view cp437_name, DropFileFacts& facts);
+
+// True when the bytes are a DOOR32.SYS: the first line is a single character.
+bool IsDoor32(std::string_view data);
+
+}  // namespace zb

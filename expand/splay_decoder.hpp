@@ -1,0 +1,186 @@
+// The expander's decoding loop, shared by the file expander and the in-memory form.
+//
+// Speed comes from four things, none of which changes the format:
+// - the children sit in one table indexed by node * 2 + bit, with each child stored as
+//   the index of its own pair, so a step down is an addition and a load and the walk
+//   never branches on the bit;
+// - bits come from a 64-bit reservoir topped up eight input bytes at a time;
+// - the walk down the first levels is unrolled, each depth with its own exit, and the
+//   nodes it passed stay in registers, so the semi-splay that follows is straight-line
+//   code for that depth with no loop to mispredict and no path to reload from memory;
+// - deeper codes (rare: the splaying keeps common bytes near the root) and the last bits
+//   of the input take a plain loop over a recorded path.
+// The tree after each symbol is the same, step for step, as CodeTree::Splay gives.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "expand/code_tree.hpp"
+#include "expand/word_list_format.hpp"
+
+namespace zb {
+
+enum class DecodeEnd {
+  kEndCode,    // the end code was read
+  kTruncated,  // the input ran out before it
+};
+
+namespace splay_detail {
+
+// Entry node * 2 + bit holds that child, itself stored as node * 2: the index of its own
+// pair of entries, so a step down is one addition and one load. Leaves are 512 and up.
+using ChildTable = std::array<std::uint16_t, 2 * kInnerNodes>;
+inline constexpr unsigned kFirstLeaf = 2 * kInnerNodes;
+
+// Depths the unrolled walk handles (over 99% of the codes of a word list are at most 10
+// bits long); more would spill the path out of registers. The reservoir holds at least
+// this many bits on the fast path.
+inline constexpr unsigned kUnrolledDepth = 10;
+
+inline unsigned Bit(std::uint64_t code, unsigned depth) { return static_cast<unsigned>(code >> depth) & 1u; }
+
+// One semi-splay step at depth i of a walk whose bits are `code`: the node a at depth i
+// changes places with u, the sibling of its parent c; d is the parent of c.
+inline void SplayStep(ChildTable& child, std::uint64_t code, unsigned i, unsigned d, unsigned c, unsigned a) {
+  const unsigned other = d + (Bit(code, i - 2) ^ 1u);
+  const std::uint16_t u = child[other];
+  child[other] = static_cast<std::uint16_t>(a);
+  child[c + Bit(code, i - 1)] = u;
+}
+
+// Semi-splay after a walk of D levels; path holds the nodes from the root (depth 0) to
+// the leaf (depth D). The step moves two levels up each time, until it reaches the root
+// or a child of the root.
+template <unsigned D, std::size_t N>
+inline void SplayAfterWalk(ChildTable& child, std::uint64_t code, const std::array<unsigned, N>& path) {
+  if constexpr (D >= 2) {
+    SplayStep(child, code, D, path[D - 2], path[D - 1], path[D]);
+    SplayAfterWalk<D - 2>(child, code, path);
+  }
+}
+
+// The unrolled walk one level below `at` (depth D), with the nodes above it passed along
+// by value so they stay in registers. Returns the leaf reached and sets `depth`, or
+// returns 0 when there is no leaf within kUnrolledDepth levels.
+template <unsigned D, class... Above>
+inline unsigned WalkFrom(ChildTable& child, std::uint64_t code, unsigned& depth, unsigned at, Above... above) {
+  const unsigned next = child[at + Bit(code, D)];
+  if (next >= kFirstLeaf) {
+    SplayAfterWalk<D + 1>(child, code, std::array<unsigned, D + 2> {above..., at, next});
+    depth = D + 1;
+    return next;
+  }
+  if constexpr (D + 1 < kUnrolledDepth) {
+    return WalkFrom<D + 1>(child, code, depth, next, above..., at);
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace splay_detail
+
+// Source: `std::size_t Next(const std::uint8_t*& data)` hands out the next block and
+// returns its size, 0 at the end of the input.
+// Sink: `void Write(const std::uint8_t* data, std::size_t size)` takes each full output
+// block of `capacity` bytes from `buffer`, and the remainder at the end (also when the
+// input ran out, so the caller sees everything decoded).
+template <class Source, class Sink>
+DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t capacity, Sink& sink) {
+  using namespace splay_detail;
+  ChildTable child;
+  for (unsigned i = 0; i < 2 * kInnerNodes; ++i) child[i] = static_cast<std::uint16_t>(2 * (i + 1));
+
+  const std::uint8_t* in = nullptr;
+  const std::uint8_t* in_end = nullptr;
+  bool input_done = false;
+  std::uint64_t bits = 0;  // the next `available` bits of the stream, first bit lowest
+  unsigned available = 0;
+  std::size_t fill = 0;  // in a local, not in the sink, so byte stores cannot touch it
+
+  // Tops the reservoir up to at least 56 bits, or to what the input still holds.
+  auto top_up = [&] {
+    while (available < 56) {
+      if (in_end - in >= 8) {
+        std::uint64_t word = 0;
+        for (int k = 7; k >= 0; --k) word = (word << 8) | in[k];
+        bits |= word << available;
+        const unsigned take = (63 - available) >> 3;
+        in += take;
+        available += take * 8;
+      } else if (in != in_end) {
+        bits |= static_cast<std::uint64_t>(*in++) << available;
+        available += 8;
+      } else if (input_done) {
+        return;
+      } else {
+        const std::size_t n = source.Next(in);
+        in_end = in + n;
+        if (n == 0) input_done = true;
+      }
+    }
+  };
+
+  std::array<unsigned, kInnerNodes + 1> path;  // node at each depth on the slow path
+  for (;;) {
+    if (available < kUnrolledDepth) top_up();
+    unsigned leaf = 0;
+    unsigned depth = 0;
+    if (available >= kUnrolledDepth) leaf = WalkFrom<0>(child, bits, depth, 0u);
+    if (leaf != 0) {
+      bits >>= depth;
+      available -= depth;
+    } else {
+      // Deep code, or the last bits of the input: bit by bit over a recorded path.
+      std::uint64_t sides[kInnerNodes / 64] = {};
+      depth = 0;
+      unsigned at = 0;
+      do {
+        if (available == 0) {
+          top_up();
+          if (available == 0) {
+            sink.Write(buffer, fill);
+            return DecodeEnd::kTruncated;
+          }
+        }
+        const unsigned bit = static_cast<unsigned>(bits & 1);
+        bits >>= 1;
+        --available;
+        path[depth] = at;
+        sides[depth / 64] |= static_cast<std::uint64_t>(bit) << (depth % 64);
+        ++depth;
+        at = child[at + bit];
+      } while (at < kFirstLeaf);
+      path[depth] = at;
+      leaf = at;
+      auto side = [&](unsigned k) { return static_cast<unsigned>(sides[k / 64] >> (k % 64)) & 1u; };
+      for (unsigned i = depth; i >= 2; i -= 2) {
+        const unsigned other = path[i - 2] + (side(i - 2) ^ 1u);
+        const std::uint16_t u = child[other];
+        child[other] = static_cast<std::uint16_t>(path[i]);
+        child[path[i - 1] + side(i - 1)] = u;
+      }
+    }
+
+    const unsigned symbol = leaf / 2 - kInnerNodes;
+    if (symbol == kEndSymbol) {
+      sink.Write(buffer, fill);
+      return DecodeEnd::kEndCode;
+    }
+    if (fill == capacity) {
+      sink.Write(buffer, fill);
+      fill = 0;
+    }
+    buffer[fill++] = static_cast<std::uint8_t>(symbol);
+  }
+}
+
+// The code stream in memory, handed out in blocks of `block` bytes (so callers can make
+// codes straddle block edges); the plain bytes are appended to `out`.
+DecodeEnd ExpandCodeStream(std::string_view code, std::string& out, std::size_t block = kBlockSize);
+
+}  // namespace zb
