@@ -16,7 +16,7 @@
 
 #include "platform/cp437.hpp"
 #include "support/fakes.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {
