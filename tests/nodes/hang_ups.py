@@ -11,6 +11,7 @@ usage: hang_ups.py PROGRAM PACKER WORD_LIST SETTINGS [--light]"""
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import door_harness as h  # noqa: E402
 

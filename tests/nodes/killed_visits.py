@@ -14,6 +14,7 @@ import random
 import sys
 import time
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import door_harness as h  # noqa: E402
 
