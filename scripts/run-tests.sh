@@ -10,6 +10,7 @@ for preset in release asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset: tests"
+  scripts/clear-stale-faketime.sh
   ctest --preset "$preset" -j "$jobs"
 done
 if [ -x scripts/run-fuzz.sh ]; then

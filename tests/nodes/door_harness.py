@@ -187,6 +187,17 @@ class DoorFolder:
         shutil.rmtree(self.base, ignore_errors=True)
 
 
+def forget_faketime_memory(pid):
+    """The clock library keeps a shared-memory segment and a semaphore named after each
+    process and removes them when the process exits; a killed process leaves them, and a
+    later process with the same number would then fail to start."""
+    for name in ("faketime_shm_%d" % pid, "sem.faketime_sem_%d" % pid):
+        try:
+            os.unlink(os.path.join("/dev/shm", name))
+        except FileNotFoundError:
+            pass
+
+
 def packed_word_list(paths, folder_base, words):
     """A compressed word list holding exactly `words`, made by the build's packer."""
     src = os.path.join(folder_base, "words.txt")
@@ -294,6 +305,8 @@ class DoorVisit:
         if not self.closed:
             self.caller.close()
         code = self.process.returncode
+        if code < 0:
+            forget_faketime_memory(self.process.pid)
         return 128 - code if code < 0 else code
 
     def sysop_log(self):
