@@ -65,18 +65,21 @@ class TextLines {
   }
 
   // Skips `count` lines from here (the start of a line), as that many ReadLine calls
-  // would, but a block at a time: only the CRs end lines, and the LF right after the
-  // last one belongs to its line end.
+  // would, but a block at a time: only the CRs end lines, whole blocks with too few of
+  // them are passed over at once, and the LF right after the last one belongs to its
+  // line end.
   void SkipLines(std::uint64_t count) {
     while (count > 0) {
       if (pos_ == fill_ && !Fill()) return;
       const char* p = buffer_ + pos_;
       const char* const end = buffer_ + fill_;
-      while (p != end && (*p != '\r' || --count > 0)) ++p;
-      if (p == end) {
+      const auto in_block = static_cast<std::uint64_t>(std::count(p, end, '\r'));
+      if (in_block < count) {
+        count -= in_block;
         pos_ = fill_;
         continue;
       }
+      while (*p != '\r' || --count > 0) ++p;
       pos_ = static_cast<std::size_t>(p - buffer_) + 1;
       if (pos_ == fill_ && !Fill()) return;
       if (buffer_[pos_] == '\n') ++pos_;
