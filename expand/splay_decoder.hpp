@@ -6,8 +6,9 @@
 //   never branches on the bit;
 // - bits come from a 64-bit reservoir topped up eight input bytes at a time;
 // - the walk down the first levels is unrolled, each depth with its own exit, and the
-//   entries it took stay in registers, so the semi-splay that follows is straight-line
-//   code for that depth with no loop to mispredict and no path to reload from memory;
+//   entries it took are passed along as values rather than kept in a path array, so the
+//   semi-splay that follows is straight-line code for that depth with no loop to
+//   mispredict and no path to reload;
 //   since a node's two entries are a pair, the sibling needed by each splay step is the
 //   taken entry with its low bit flipped, and no bit of the code is looked at again;
 // - deeper codes (rare: the splaying keeps common bytes near the root) and the last bits
