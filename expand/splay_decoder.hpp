@@ -6,8 +6,11 @@
 //   never branches on the bit;
 // - bits come from a 64-bit reservoir topped up eight input bytes at a time;
 // - the walk down the first levels is unrolled, each depth with its own exit, and the
-//   nodes it passed stay in registers, so the semi-splay that follows is straight-line
-//   code for that depth with no loop to mispredict and no path to reload from memory;
+//   entries it took are passed along as values rather than kept in a path array, so the
+//   semi-splay that follows is straight-line code for that depth with no loop to
+//   mispredict and no path to reload;
+//   since a node's two entries are a pair, the sibling needed by each splay step is the
+//   taken entry with its low bit flipped, and no bit of the code is looked at again;
 // - deeper codes (rare: the splaying keeps common bytes near the root) and the last bits
 //   of the input take a plain loop over a recorded path.
 // The tree after each symbol is the same, step for step, as CodeTree::Splay gives.
@@ -44,39 +47,42 @@ inline constexpr unsigned kUnrolledDepth = 10;
 
 inline unsigned Bit(std::uint64_t code, unsigned depth) { return static_cast<unsigned>(code >> depth) & 1u; }
 
-// One semi-splay step at depth i of a walk whose bits are `code`: the node a at depth i
-// changes places with u, the sibling of its parent c; d is the parent of c.
-inline void SplayStep(ChildTable& child, std::uint64_t code, unsigned i, unsigned d, unsigned c, unsigned a) {
-  const unsigned other = d + (Bit(code, i - 2) ^ 1u);
+// One semi-splay step: `a` changes places with u, the sibling of its parent c. The walk
+// left d (c's parent) through entry d_slot and c through entry c_slot, so u sits in the
+// other entry of d_slot's pair and a in c_slot.
+[[gnu::always_inline]] inline void SplayStep(ChildTable& child, unsigned d_slot, unsigned c_slot, unsigned a) {
+  const unsigned other = d_slot ^ 1u;
   const std::uint16_t u = child[other];
   child[other] = static_cast<std::uint16_t>(a);
-  child[c + Bit(code, i - 1)] = u;
+  child[c_slot] = u;
 }
 
-// Semi-splay after a walk of D levels; path holds the nodes from the root (depth 0) to
-// the leaf (depth D). The step moves two levels up each time, until it reaches the root
-// or a child of the root.
+// Semi-splay after a walk of D levels; slots holds the entry the walk took at each depth
+// from the root (depth 0) down to D - 1, and a is the leaf at depth D. The step moves two
+// levels up each time, until it reaches the root or a child of the root.
 template <unsigned D, std::size_t N>
-inline void SplayAfterWalk(ChildTable& child, std::uint64_t code, const std::array<unsigned, N>& path) {
+[[gnu::always_inline]] inline void SplayAfterWalk(ChildTable& child, const std::array<unsigned, N>& slots, unsigned a) {
   if constexpr (D >= 2) {
-    SplayStep(child, code, D, path[D - 2], path[D - 1], path[D]);
-    SplayAfterWalk<D - 2>(child, code, path);
+    SplayStep(child, slots[D - 2], slots[D - 1], a);
+    SplayAfterWalk<D - 2>(child, slots, slots[D - 2] & ~1u);
   }
 }
 
-// The unrolled walk one level below `at` (depth D), with the nodes above it passed along
-// by value so they stay in registers. Returns the leaf reached and sets `depth`, or
-// returns 0 when there is no leaf within kUnrolledDepth levels.
+// The unrolled walk one level below depth D, leaving through entry `slot`, with the
+// entries taken above it passed along by value so they stay in registers. Returns the
+// leaf reached and sets `depth`, or returns 0 when there is no leaf within kUnrolledDepth
+// levels.
 template <unsigned D, class... Above>
-inline unsigned WalkFrom(ChildTable& child, std::uint64_t code, unsigned& depth, unsigned at, Above... above) {
-  const unsigned next = child[at + Bit(code, D)];
+[[gnu::always_inline]] inline unsigned WalkFrom(ChildTable& child, std::uint64_t code, unsigned& depth, unsigned slot,
+                                                Above... above) {
+  const unsigned next = child[slot];
   if (next >= kFirstLeaf) {
-    SplayAfterWalk<D + 1>(child, code, std::array<unsigned, D + 2> {above..., at, next});
+    SplayAfterWalk<D + 1>(child, std::array<unsigned, D + 1> {above..., slot}, next);
     depth = D + 1;
     return next;
   }
   if constexpr (D + 1 < kUnrolledDepth) {
-    return WalkFrom<D + 1>(child, code, depth, next, above..., at);
+    return WalkFrom<D + 1>(child, code, depth, next + Bit(code, D + 1), above..., slot);
   } else {
     return 0;
   }
@@ -130,7 +136,7 @@ DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t cap
     if (available < kUnrolledDepth) top_up();
     unsigned leaf = 0;
     unsigned depth = 0;
-    if (available >= kUnrolledDepth) leaf = WalkFrom<0>(child, bits, depth, 0u);
+    if (available >= kUnrolledDepth) leaf = WalkFrom<0>(child, bits, depth, Bit(bits, 0));
     if (leaf != 0) {
       bits >>= depth;
       available -= depth;

@@ -64,6 +64,28 @@ class TextLines {
     }
   }
 
+  // Skips `count` lines from here (the start of a line), as that many ReadLine calls
+  // would, but a block at a time: only the CRs end lines, whole blocks with too few of
+  // them are passed over at once, and the LF right after the last one belongs to its
+  // line end.
+  void SkipLines(std::uint64_t count) {
+    while (count > 0) {
+      if (pos_ == fill_ && !Fill()) return;
+      const char* p = buffer_ + pos_;
+      const char* const end = buffer_ + fill_;
+      const auto in_block = static_cast<std::uint64_t>(std::count(p, end, '\r'));
+      if (in_block < count) {
+        count -= in_block;
+        pos_ = fill_;
+        continue;
+      }
+      while (*p != '\r' || --count > 0) ++p;
+      pos_ = static_cast<std::size_t>(p - buffer_) + 1;
+      if (pos_ == fill_ && !Fill()) return;
+      if (buffer_[pos_] == '\n') ++pos_;
+    }
+  }
+
   // The number of lines from here (the start of a line) to the end of the file, counted
   // as ReadLine would read them, but a block at a time: each CR ends a line, and
   // characters after the last line end make one more.
@@ -206,7 +228,7 @@ std::string DrawWord(Door& door, Random& random) {
       if (first_pass && !count.any_acceptable) StopNoWord(door.console);
       const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(1, count.lines)(random);
       lines.Rewind();
-      for (std::uint64_t skip = 1; skip < r; ++skip) lines.ReadLine(nullptr, 0);
+      lines.SkipLines(r - 1);
       candidate.clear();
       lines.ReadLine(&candidate, kLongestLine);
       if (candidate.size() >= kShortestWord && candidate.size() <= kLongestWord) break;
