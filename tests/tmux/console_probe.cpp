@@ -2,6 +2,8 @@
 // console on the sysop's-terminal backend, then shows the code of each key it reads
 // ("key N: 0:59" for an extended key). 'q' ends it with "bye" and exit code 0; Ctrl-C
 // ends it as Ctrl-Break does.
+#include <poll.h>
+
 #include <cstdio>
 #include <string>
 
@@ -46,16 +48,26 @@ void ShowScreen(zb::Console& console) {
   console.Write("ready");
 }
 
+// The next key; the probe ends itself once its terminal has gone (tmux kill-server).
+std::uint8_t NextKey(zb::Console& console) {
+  while (!console.KeyPressed()) {
+    if (zb::HangupReceived()) zb::StopProgram(0);
+    console.Flush();
+    ::poll(nullptr, 0, 10);
+  }
+  return console.ReadKey();
+}
+
 void ShowKeys(zb::Console& console) {
   for (int count = 1;; ++count) {
-    std::uint8_t key = console.ReadKey();
+    std::uint8_t key = NextKey(console);
     std::string text = "key ";
     text += std::to_string(count);
     text += ": ";
     text += std::to_string(key);
     if (key == 0) {
       text += ':';
-      text += std::to_string(console.ReadKey());
+      text += std::to_string(NextKey(console));
     }
     if (key == 'q') {
       console.GotoXY(1, 3);
