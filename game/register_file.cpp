@@ -143,42 +143,61 @@ void CreateRegister(PlayerRegister& players) {
   WriteRegisterFile(path, players);
 }
 
-int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline) {
-  RegisterLock lock;
-  const std::string path = RegisterPath();
-  auto now = std::make_unique<PlayerRegister>();
-  if (CheckWritable(path)) {
-    LoadRegister(*now);
-  } else {
-    // The file went away during the visit: this visit's copy is the best there is.
-    *now = players;
-  }
-
-  const std::string name = players.Name(caller);
+std::optional<int> PutCallerInto(const PlayerRegister& mine, int caller, const std::optional<CallerBaseline>& baseline,
+                                 PlayerRegister& now) {
+  const std::string name = mine.Name(caller);
   int target = caller;
-  bool in_file = true;  // the file already holds a record of this caller at `target`
-  if (now->Name(caller) != name || now->DayStamp(caller) <= 0) {
-    if (const auto same = now->FindByName(name)) {
+  bool in_file = true;  // `now` already holds a record of this caller at `target`
+  if (now.Name(caller) != name || now.DayStamp(caller) <= 0) {
+    if (const auto same = now.FindByName(name)) {
       target = *same;
-    } else if (const auto free = now->FindFreeSlot()) {
+    } else if (const auto free = now.FindFreeSlot()) {
       target = *free;
       in_file = false;
     } else {
-      StopProgram(kExitRegisterFullOrBadList,
-                  "Zorbelin: the player register filled up during the visit; the caller's record was not saved.");
+      return std::nullopt;
     }
   }
   if (in_file && baseline) {
-    MergeCallerRecord(players, caller, *baseline, *now, target);
+    MergeCallerRecord(mine, caller, *baseline, now, target);
   } else {
-    now->SetName(target, name);
-    now->SetDayStamp(target, players.DayStamp(caller));
-    now->SetScore(target, players.Score(caller));
-    now->SetGamesLeft(target, players.GamesLeft(caller));
+    now.SetName(target, name);
+    now.SetDayStamp(target, mine.DayStamp(caller));
+    now.SetScore(target, mine.Score(caller));
+    now.SetGamesLeft(target, mine.GamesLeft(caller));
+  }
+  return target;
+}
+
+int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline) {
+  RegisterLock lock;
+  const std::string path = RegisterPath();
+  if (!CheckWritable(path)) {
+    // The file went away during the visit: this visit's copy is the best there is.
+    WriteRegisterFile(path, players);
+    return caller;
+  }
+  auto now = std::make_unique<PlayerRegister>();
+  LoadRegister(*now);
+  const auto target = PutCallerInto(players, caller, baseline, *now);
+  if (!target) {
+    StopProgram(kExitRegisterFullOrBadList,
+                "Zorbelin: the player register filled up during the visit; the caller's record was not saved.");
   }
   WriteRegisterFile(path, *now);
   players = *now;
-  return target;
+  return *target;
+}
+
+int CurrentRegisterView(const PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
+                        PlayerRegister& view) {
+  const auto data = TryReadFile(RegisterPath());
+  if (data && data->size() >= static_cast<std::size_t>(kRegisterSize)) {
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(data->data()), kRegisterSize, view.Raw().begin());
+    if (const auto target = PutCallerInto(players, caller, baseline, view)) return *target;
+  }
+  view = players;
+  return caller;
 }
 
 }  // namespace zb

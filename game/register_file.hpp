@@ -50,4 +50,11 @@ struct CallerBaseline {
 // one). Without one, the caller's record is written as it is.
 int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline = {});
 
+// The register as the file holds it now (another node may have saved since this visit
+// loaded it) with the caller's record put in as a save would put it, for the best-players
+// list. Reads without the lock: a save replaces the file in one rename. Falls back to the
+// visit's own copy when the file cannot be read. Returns the caller's record number in it.
+int CurrentRegisterView(const PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
+                        PlayerRegister& view);
+
 }  // namespace zb

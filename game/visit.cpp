@@ -80,13 +80,21 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
   players.SetDayStamp(caller, today);
 }
 
+// The best-players list from the register as the file holds it now, so that what other
+// nodes saved during this visit is listed too, with this visit's caller record in it.
+void Bulletins(Door& door, const VisitState& visit, const VisitSteps& steps) {
+  auto view = std::make_unique<VisitState>();
+  view->caller = CurrentRegisterView(visit.players, visit.caller, visit.baseline, view->players);
+  steps.bulletins(door, *view);
+}
+
 void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   steps.setup_word_draw(visit.random, door.clock);
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
     steps.play_one_game(door, visit, word);
     Fclrscr(door);
-    steps.bulletins(door, visit);
+    Bulletins(door, visit, steps);
 
     const std::uint8_t games = visit.players.GamesLeft(visit.caller);
     Fcolor(door, 7, 0);
@@ -116,7 +124,7 @@ void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps
     Fwriteln(door, Cp437("***  AIKAA JÄLJELLÄ 0 MINUUTTIA  ***"));
   }
   Fwriteln(door);
-  steps.bulletins(door, visit);
+  Bulletins(door, visit, steps);
   Fcolor(door, 15, 0);
   Fwriteln(door);
   WriteGamesLeftLine(door, "Sinulla on ", visit.players.GamesLeft(visit.caller), " jäljellä tänään.");
@@ -151,7 +159,7 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   const auto caller = FindOrAddCaller(door, visit.players, door.info.user_name);
   if (!caller) return kExitRegisterFullOrBadList;
   visit.caller = *caller;
-  CallerBaseline baseline;
+  CallerBaseline& baseline = visit.baseline.emplace();
   baseline.score = visit.players.Score(visit.caller);
   const std::int32_t stamp_as_found = visit.players.DayStamp(visit.caller);
 
@@ -162,7 +170,7 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
 
   if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) PlayLoop(door, visit, steps);
   FarewellScreen(door, visit, steps);
-  SaveRegister(visit.players, visit.caller, baseline);
+  SaveRegister(visit.players, visit.caller, visit.baseline);
   return kExitNormal;
 }
 

@@ -2,9 +2,11 @@
 // caller's record, the random generator and the hidden point sequence.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "game/player_register.hpp"
+#include "game/register_file.hpp"
 #include "game/random.hpp"
 
 namespace zb {
@@ -12,6 +14,8 @@ namespace zb {
 struct VisitState {
   PlayerRegister players;
   int caller = 0;  // record number 1-1600 once found or added
+  // The caller's record as found, once today's allowance is settled (for merging saves).
+  std::optional<CallerBaseline> baseline;
   Random random;
   // Marker, three capitals, marker; empty turns the sequence off.
   std::string hidden_sequence;

@@ -443,3 +443,35 @@ TEST(RegisterFileSave, TheSameCallerOnTwoNodesKeepsBothVisits) {
 
 }  // namespace
 }  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+TEST(RegisterFileView, ListsWhatOtherNodesSavedWithThisVisitsCaller) {
+  TempFolder folder;
+  WriteFile("zorbeln.usr", Bytes(*TwoCallers()));
+  auto mine = LoadedRegister();
+  mine->Add(3, "UUSI");  // this visit's newcomer, not saved yet
+  mine->SetScore(3, 2);
+  auto theirs = LoadedRegister();
+  theirs->SetScore(2, 30);  // another node's save during this visit
+  theirs->Add(3, "TOINEN");
+  WriteFile("zorbeln.usr", Bytes(*theirs));
+  const std::string on_disk = ReadFile("zorbeln.usr");
+
+  auto view = std::make_unique<PlayerRegister>();
+  const int caller = CurrentRegisterView(*mine, 3, std::nullopt, *view);
+  EXPECT_EQ(caller, 4);
+  EXPECT_EQ(view->Name(4), "UUSI");
+  EXPECT_EQ(view->Score(4), 2);
+  EXPECT_EQ(view->Name(3), "TOINEN");
+  EXPECT_EQ(view->Score(2), 30);
+  EXPECT_EQ(ReadFile("zorbeln.usr"), on_disk);  // only read
+
+  std::filesystem::remove("zorbeln.usr");
+  EXPECT_EQ(CurrentRegisterView(*mine, 3, std::nullopt, *view), 3);
+  EXPECT_EQ(Bytes(*view), Bytes(*mine));
+}
+
+}  // namespace
+}  // namespace zb::test
