@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,15 +222,16 @@ class ScratchArea {
  public:
   ScratchArea() {
     char pattern[] = "/tmp/zb_faults_XXXXXX";
-    if (::mkdtemp(pattern) != nullptr) root_ = pattern;
+    if (::mkdtemp(pattern) == nullptr) return;
+    root_ = pattern;
     ::chmod(root_.c_str(), 0755);
     fs::create_directory(Door());
-    fs::copy_file(ZORBELIN_SETTINGS, Door() / "zorbeln.cfg");
-    fs::copy_file(ZORBELIN_PACKED_WORDS, Door() / "zorbeln.dat");
+    CopyData();
   }
   ~ScratchArea() {
     std::error_code ec;
     if (root_.empty()) return;
+    if (mounted_) ::umount2(Door().c_str(), MNT_DETACH);
     for (const auto& e : fs::recursive_directory_iterator(root_, ec))
       fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::permissions(Door(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -238,6 +242,17 @@ class ScratchArea {
 
   bool Ok() const { return !root_.empty() && fs::exists(Door() / "zorbeln.dat"); }
   fs::path Door() const { return root_ / "door"; }
+
+  // Puts the door folder on a tmpfs of its own, in a mount namespace of this test
+  // process alone. False where that is not allowed (not root, no namespaces).
+  bool MountSmallDisk() {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (::mount("zb_faults", Door().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0) return false;
+    mounted_ = true;
+    CopyData();
+    return true;
+  }
 
   // Gives the folder and everything in it to the user the program runs as.
   void HandOver(const RunUser& user) const {
@@ -259,14 +274,37 @@ class ScratchArea {
   }
 
  private:
+  void CopyData() const {
+    std::error_code ec;
+    fs::copy_file(ZORBELIN_SETTINGS, Door() / "zorbeln.cfg", ec);
+    fs::copy_file(ZORBELIN_PACKED_WORDS, Door() / "zorbeln.dat", ec);
+  }
+
   fs::path root_;
+  bool mounted_ = false;
 };
 
-enum class Spoil { kNothing, kFolderReadOnly, kRegisterReadOnly, kNoSettings, kNoWordList };
+// Room on the small disk for the expanded word list (about 45 KB) and new bulletins, but
+// not for the new register (64000 bytes) beside the old one.
+constexpr std::uintmax_t kRoomForTheWordList = 14 * 4096;
+
+// Fills the disk of `folder` until `room` bytes are left.
+void FillDiskLeaving(const fs::path& folder, std::uintmax_t room) {
+  struct statvfs st {};
+  if (::statvfs(folder.c_str(), &st) != 0) return;
+  const std::uintmax_t free_bytes = static_cast<std::uintmax_t>(st.f_bavail) * st.f_frsize;
+  if (free_bytes <= room) return;
+  WriteFile(folder / "filler", std::string(free_bytes - room, 'x'));
+}
+
+enum class Spoil { kNothing, kSmallDisk, kFolderReadOnly, kRegisterReadOnly, kNoSettings, kNoWordList };
 
 void ApplySpoil(Spoil spoil, const fs::path& door) {
   switch (spoil) {
     case Spoil::kNothing:
+      break;
+    case Spoil::kSmallDisk:
+      FillDiskLeaving(door, kRoomForTheWordList);
       break;
     case Spoil::kFolderReadOnly:
       ::chmod(door.c_str(), 0555);
@@ -290,9 +328,9 @@ struct FaultCase {
   Spoil spoil;
   rlim_t file_size_limit;  // RLIM_INFINITY: no limit
   int exit_code;
-  const char* file;    // the file the message names
-  const char* cause;   // the cause it gives
-  bool bulletin_kept;  // false: the fault strikes after a game, whose bulletin is out
+  const char* file;   // the file the message names
+  const char* cause;  // the cause it gives
+  bool after_a_game;  // the fault strikes after a game, whose bulletin is out by then
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
@@ -304,27 +342,29 @@ constexpr rlim_t kTiny = 64;
 
 const FaultCase kCases[] = {
     {"DiskFullAtTheSave", "KALLE", true, Spoil::kNothing, kJustBelowRegister, 101, "ZORBELN.USR", "File too large",
-     false},
+     true},
     {"DiskFullCreatingTheRegister", "KALLE", false, Spoil::kNothing, kJustBelowRegister, 101, "ZORBELN.USR",
-     "File too large", true},
-    {"DiskFullAtTheBulletin", "MATTI", true, Spoil::kNothing, kTiny, 101, "zorbeln.ans", "File too large", true},
-    {"DiskFullAtTheWordDraw", "KALLE", true, Spoil::kNothing, kTiny, 101, "$$_zorbe.", "File too large", true},
+     "File too large", false},
+    {"DiskFullAtTheBulletin", "MATTI", true, Spoil::kNothing, kTiny, 101, "zorbeln.ans", "File too large", false},
+    {"DiskFullAtTheWordDraw", "KALLE", true, Spoil::kNothing, kTiny, 101, "$$_zorbe.", "File too large", false},
+    {"DiskFullOnASmallTmpfs", "KALLE", true, Spoil::kSmallDisk, RLIM_INFINITY, 101, "ZORBELN.USR",
+     "No space left on device", true},
     {"ReadOnlyFolderAtTheWordDraw", "KALLE", true, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "$$_zorbe.",
-     "Permission denied", true},
+     "Permission denied", false},
     {"ReadOnlyFolderAtTheBulletin", "MATTI", true, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "zorbeln.ans",
-     "Permission denied", true},
+     "Permission denied", false},
     {"ReadOnlyFolderWithoutRegister", "KALLE", false, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "ZORBELN.LCK",
-     "Permission denied", true},
+     "Permission denied", false},
     {"ReadOnlyRegister", "KALLE", true, Spoil::kRegisterReadOnly, RLIM_INFINITY, 5, "ZORBELN.USR", "Permission denied",
-     true},
+     false},
     {"ReadOnlyRegisterOfACallerWithoutGames", "MATTI", true, Spoil::kRegisterReadOnly, RLIM_INFINITY, 5, "ZORBELN.USR",
-     "Permission denied", true},
+     "Permission denied", false},
     {"MissingSettings", "KALLE", true, Spoil::kNoSettings, RLIM_INFINITY, 2, "ZORBELN.CFG", "No such file or directory",
-     true},
+     false},
     {"MissingSettingsWithoutRegister", "KALLE", false, Spoil::kNoSettings, RLIM_INFINITY, 2, "ZORBELN.CFG",
-     "No such file or directory", true},
+     "No such file or directory", false},
     {"MissingWordList", "KALLE", true, Spoil::kNoWordList, RLIM_INFINITY, 2, "zorbeln.dat", "No such file or directory",
-     true},
+     false},
 };
 
 class FaultVisit : public ::testing::TestWithParam<FaultCase> {};
@@ -335,6 +375,9 @@ TEST_P(FaultVisit, EndsWithTheIoErrorAndLosesNothing) {
   if (!user) GTEST_SKIP() << "running as root and there is no user nobody to run the program as";
   ScratchArea area;
   ASSERT_TRUE(area.Ok()) << "no scratch folder or no packed word list at " << ZORBELIN_PACKED_WORDS;
+  if (c.spoil == Spoil::kSmallDisk && !area.MountSmallDisk())
+    GTEST_SKIP()
+        << "no tmpfs in a private mount namespace here (needs root); the file-size limit cases cover a full disk";
   const fs::path door = area.Door();
   const std::string old_register = OldRegister();
   const std::string old_bulletin = "the bulletin of an earlier visit\r\n";
@@ -360,7 +403,10 @@ TEST_P(FaultVisit, EndsWithTheIoErrorAndLosesNothing) {
   } else if (fs::exists(door / "zorbeln.usr")) {
     EXPECT_TRUE(ReadFile(door / "zorbeln.usr") == EmptyRegister()) << "the register holds part of the visit";
   }
-  if (c.bulletin_kept) {
+  EXPECT_EQ(visit.line.find("Paina kirjainta") != std::string::npos, c.after_a_game) << "where the fault struck";
+  if (c.after_a_game) {
+    EXPECT_NE(ReadFile(door / "zorbeln.ans"), old_bulletin);
+  } else {
     EXPECT_EQ(ReadFile(door / "zorbeln.ans"), old_bulletin);
   }
   EXPECT_EQ(area.Leftovers(), std::vector<std::string>{});
