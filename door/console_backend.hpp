@@ -29,6 +29,10 @@ class ConsoleBackend {
   // A descriptor that becomes readable when a key may be waiting, or -1.
   virtual int InputFd() const { return -1; }
 
+  // How long a wait on InputFd() may last before PollKeys must run again, or -1 for no
+  // limit: a keyboard that holds the start of a key (a lone ESC) finishes it only there.
+  virtual int WaitLimitMs() const { return -1; }
+
   virtual void Beep() {}
 
   // Ends the display, leaving the last screen readable on the terminal's normal screen.

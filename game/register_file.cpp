@@ -5,7 +5,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +95,27 @@ bool CheckWritable(const std::string& path) {
   StopWithErrno(errno, kRegisterFileName, "open", true);
 }
 
+// Adds this visit's changes of the caller's record to the record `target` of `now`,
+// which another node may have changed while this visit ran.
+void MergeCallerRecord(const PlayerRegister& mine, int caller, const CallerBaseline& base, PlayerRegister& now,
+                       int target) {
+  const std::int64_t points = static_cast<std::int64_t>(mine.Score(caller)) - base.score;
+  std::int64_t score = static_cast<std::int64_t>(now.Score(target)) + points;
+  score = std::clamp<std::int64_t>(score, 0, std::numeric_limits<std::int32_t>::max());
+  now.SetScore(target, static_cast<std::int32_t>(score));
+
+  const int used = base.games > mine.GamesLeft(caller) ? base.games - mine.GamesLeft(caller) : 0;
+  if (now.DayStamp(target) == mine.DayStamp(caller)) {
+    // The same day's games: one allowance, whichever node gave it, less what each used.
+    now.SetGamesLeft(target, static_cast<std::uint8_t>(std::max(0, now.GamesLeft(target) - used)));
+  } else if (base.granted) {
+    // This visit's allowance is for a later day than the file's record.
+    now.SetDayStamp(target, mine.DayStamp(caller));
+    now.SetGamesLeft(target, mine.GamesLeft(caller));
+  }
+  // Otherwise another node has given a newer day's allowance meanwhile, and it stands.
+}
+
 }  // namespace
 
 bool RegisterExists() {
@@ -120,7 +143,7 @@ void CreateRegister(PlayerRegister& players) {
   WriteRegisterFile(path, players);
 }
 
-int SaveRegister(PlayerRegister& players, int caller) {
+int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline) {
   RegisterLock lock;
   const std::string path = RegisterPath();
   auto now = std::make_unique<PlayerRegister>();
@@ -133,20 +156,26 @@ int SaveRegister(PlayerRegister& players, int caller) {
 
   const std::string name = players.Name(caller);
   int target = caller;
+  bool in_file = true;  // the file already holds a record of this caller at `target`
   if (now->Name(caller) != name || now->DayStamp(caller) <= 0) {
     if (const auto same = now->FindByName(name)) {
       target = *same;
     } else if (const auto free = now->FindFreeSlot()) {
       target = *free;
+      in_file = false;
     } else {
       StopProgram(kExitRegisterFullOrBadList,
                   "Zorbelin: the player register filled up during the visit; the caller's record was not saved.");
     }
   }
-  now->SetName(target, name);
-  now->SetDayStamp(target, players.DayStamp(caller));
-  now->SetScore(target, players.Score(caller));
-  now->SetGamesLeft(target, players.GamesLeft(caller));
+  if (in_file && baseline) {
+    MergeCallerRecord(players, caller, *baseline, *now, target);
+  } else {
+    now->SetName(target, name);
+    now->SetDayStamp(target, players.DayStamp(caller));
+    now->SetScore(target, players.Score(caller));
+    now->SetGamesLeft(target, players.GamesLeft(caller));
+  }
   WriteRegisterFile(path, *now);
   players = *now;
   return target;

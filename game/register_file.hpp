@@ -9,6 +9,9 @@
 // so what another node saved meanwhile stays. Reads need no lock: a rename is atomic.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "game/player_register.hpp"
 
 namespace zb {
@@ -27,11 +30,24 @@ void LoadRegister(PlayerRegister& players);
 // A file that exists but cannot be opened for writing stops with its I/O error.
 void CreateRegister(PlayerRegister& players);
 
+// The caller's record as this visit found it, so that a save can add the visit's own
+// changes to what another node saved for the same caller meanwhile.
+struct CallerBaseline {
+  std::int32_t score = 0;      // the score as loaded
+  std::uint8_t games = 0;      // the games left once today's allowance was settled
+  bool granted = false;        // this visit gave today's allowance
+};
+
 // Writes the register back with the caller's record (1-1600) from `players` merged into
 // the file as it is now. The record goes to its own slot while that still holds the
 // caller's name; otherwise to the record another node made for the same name, else to
 // the first free slot. `players` becomes what was written; returns the record number
 // used. With no slot left the program stops with exit code 1 and the file stays as it was.
-int SaveRegister(PlayerRegister& players, int caller);
+//
+// With a baseline, a record of the caller already in the file keeps what other nodes did
+// to it: the visit's points are added to its score and the games it used are taken from
+// its games left (when both stand on the same day; a newer allowance replaces an older
+// one). Without one, the caller's record is written as it is.
+int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline = {});
 
 }  // namespace zb

@@ -151,13 +151,18 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   const auto caller = FindOrAddCaller(door, visit.players, door.info.user_name);
   if (!caller) return kExitRegisterFullOrBadList;
   visit.caller = *caller;
+  CallerBaseline baseline;
+  baseline.score = visit.players.Score(visit.caller);
+  const std::int32_t stamp_as_found = visit.players.DayStamp(visit.caller);
 
   const CivilDate date = door.clock.Today();
   GrantTodaysGames(door, visit.players, visit.caller, DayStampOf(date.year, date.month, date.day));
+  baseline.games = visit.players.GamesLeft(visit.caller);
+  baseline.granted = visit.players.DayStamp(visit.caller) != stamp_as_found;
 
   if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) PlayLoop(door, visit, steps);
   FarewellScreen(door, visit, steps);
-  SaveRegister(visit.players, visit.caller);
+  SaveRegister(visit.players, visit.caller, baseline);
   return kExitNormal;
 }
 

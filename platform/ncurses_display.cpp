@@ -142,6 +142,8 @@ void NcursesBackend::Present(const VideoMemory& video, int cursor_column, int cu
   Draw(video, cursor_column, cursor_row);
 }
 
+int NcursesBackend::WaitLimitMs() const { return decoder_.Pending() ? kEscapeTimeoutMs : -1; }
+
 void NcursesBackend::PollKeys(std::deque<std::uint8_t>& keys, int timeout_ms) {
   if (closed_) {
     if (timeout_ms > 0) ::poll(nullptr, 0, timeout_ms);  // a wait stays a wait

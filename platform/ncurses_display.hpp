@@ -38,6 +38,7 @@ class NcursesBackend final : public ConsoleBackend {
   void Present(const VideoMemory& video, int cursor_column, int cursor_row) override;
   void PollKeys(std::deque<std::uint8_t>& keys, int timeout_ms) override;
   int InputFd() const override;
+  int WaitLimitMs() const override;
   void Beep() override;
   // Ends curses and restores the terminal modes; where the display used the alternate
   // screen, prints the last screen on the normal one. Idempotent.

@@ -314,6 +314,16 @@ TEST(SysopChat, AnIdleChatBlocksInsteadOfSpinning) {
   }
 }
 
+TEST(SysopChat, AKeyboardHoldingAHalfKeyIsAskedAgainSoon) {
+  DoorFixture f;
+  f.keyboard.input_fd = 5;
+  f.keyboard.wait_limit_ms = 25;  // a lone ESC waiting for its timeout
+  f.keyboard.Type(kEsc, 10 * kMinute);
+  SysopChat(f.door);
+  ASSERT_FALSE(f.clock.waits.empty());
+  for (const FakeClock::Wait& wait : f.clock.waits) EXPECT_LE(wait.ms, 25);
+}
+
 // Signal flags raised by a test are cleared again whatever the test does.
 struct SignalFlags {
   ~SignalFlags() { RaiseFlagsForTest(false, false, false); }

@@ -3,6 +3,8 @@
 #include "door/drop_files.hpp"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_folder.hpp"
 #include <unistd.h>
 
 #include <cstdio>
@@ -291,27 +293,10 @@ TEST(DropFiles, RefuseWhatIsNotADropFile) {
 // A fresh folder as the current directory for one test.
 class DropFileFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/zb_drop_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(folder_);
-  }
-  static void Write(const std::string& name, const std::string& data) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-  }
+  static void Write(const std::string& name, const std::string& data) { test::WriteFile(name, data); }
 
  private:
-  std::filesystem::path old_;
-  std::filesystem::path folder_;
+  test::TempFolder folder_;
 };
 
 TEST_F(DropFileFolder, FindsFilesWhateverTheirCase) {

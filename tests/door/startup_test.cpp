@@ -19,6 +19,7 @@
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {
@@ -41,24 +42,6 @@ std::string Trimmed(std::string text) {
 // scripted line unless the factory is told to fail.
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/zb_startup_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(folder_);
-  }
-
-  static void WriteFile(const std::string& name, const std::string& data) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(data.data(), 1, data.size(), file);
-    std::fclose(file);
-  }
 
   // Runs the start-up; the exit code when it ended the program, nullopt when it returned.
   std::optional<int> Run(const std::vector<std::string>& args, bool ansi_required = true) {
@@ -85,8 +68,7 @@ class StartupTest : public ::testing::Test {
   std::string sysop_message;
 
  private:
-  std::filesystem::path old_;
-  std::filesystem::path folder_;
+  TempFolder folder_;
 };
 
 std::vector<std::string> DoorSys(const std::string& port_line) {

@@ -14,7 +14,7 @@
 #include "expand/word_list_format.hpp"
 #include "platform/program_exit.hpp"
 #include "sample_texts.hpp"
-#include "scratch_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "support/fakes.hpp"
 
 namespace zb::test {
@@ -37,22 +37,22 @@ class ExpandFileTest : public ::testing::Test {
     return -1;
   }
 
-  ScratchFolder folder;
+  TempFolder folder;
   DoorFixture fixture;
 };
 
 TEST_F(ExpandFileTest, HeaderBytesAfterTheSignatureAreNotInterpreted) {
   const std::string headers[] = {std::string(13, '\0'), std::string(13, '\xFF'), "0123456789abc"};
   for (const auto& rest : headers) {
-    WriteBytes("list.dat", "ZRBN" + rest + std::string("\x46\x3D\x09\x10", 4));
+    WriteFile("list.dat", "ZRBN" + rest + std::string("\x46\x3D\x09\x10", 4));
     ASSERT_EQ(Expand(), -1);
-    EXPECT_EQ(ReadBytes("plain.txt"), "abc");
+    EXPECT_EQ(ReadFile("plain.txt"), "abc");
   }
 }
 
 TEST_F(ExpandFileTest, EmptyTextGivesAnEmptyFileReplacingAnOldOne) {
-  WriteBytes("plain.txt", "old contents");
-  WriteBytes("list.dat", "ZRBN" + std::string(13, '\0') + std::string("\x00\x01", 2));
+  WriteFile("plain.txt", "old contents");
+  WriteFile("list.dat", "ZRBN" + std::string(13, '\0') + std::string("\x00\x01", 2));
   ASSERT_EQ(Expand(), -1);
   ASSERT_TRUE(std::filesystem::exists("plain.txt"));
   EXPECT_EQ(std::filesystem::file_size("plain.txt"), 0u);
@@ -60,9 +60,9 @@ TEST_F(ExpandFileTest, EmptyTextGivesAnEmptyFileReplacingAnOldOne) {
 
 TEST_F(ExpandFileTest, EveryTextComesBackByteForByte) {
   for (const auto& text : SampleTexts()) {
-    WriteBytes("list.dat", PackWordListFile(text.bytes));
+    WriteFile("list.dat", PackWordListFile(text.bytes));
     ASSERT_EQ(Expand(), -1) << text.label;
-    ASSERT_EQ(ReadBytes("plain.txt"), text.bytes) << text.label;
+    ASSERT_EQ(ReadFile("plain.txt"), text.bytes) << text.label;
   }
 }
 
@@ -81,9 +81,9 @@ TEST_F(ExpandFileTest, InputBlockEdgeInTheMiddleOfACode) {
     if (at != starts.end() && *at != edge && at[0] - at[-1] > 1) break;
   }
   ASSERT_GT(code.size(), 2 * kBlockSize);
-  WriteBytes("list.dat", PackWordListFile(plain));
+  WriteFile("list.dat", PackWordListFile(plain));
   ASSERT_EQ(Expand(), -1);
-  EXPECT_EQ(ReadBytes("plain.txt"), plain);
+  EXPECT_EQ(ReadFile("plain.txt"), plain);
 }
 
 struct SignatureCase {
@@ -109,8 +109,8 @@ TEST_F(ExpandFileTest, SignatureMustMatchTheExpectedOne) {
     DoorFixture f;
     f.Remote();
     SetExpectedSignature(c.low, c.high);
-    WriteBytes("plain.txt", "left over from before");
-    WriteBytes("list.dat", c.first_four + body);
+    WriteFile("plain.txt", "left over from before");
+    WriteFile("list.dat", c.first_four + body);
     int code = -1;
     try {
       ExpandFile(f.console, "list.dat", "plain.txt");
@@ -121,7 +121,7 @@ TEST_F(ExpandFileTest, SignatureMustMatchTheExpectedOne) {
     if (c.accepted) {
       EXPECT_EQ(code, -1) << c.label;
       EXPECT_FALSE(message) << c.label;
-      EXPECT_EQ(ReadBytes("plain.txt"), WordLines(50000, 4)) << c.label;
+      EXPECT_EQ(ReadFile("plain.txt"), WordLines(50000, 4)) << c.label;
     } else {
       EXPECT_EQ(code, 1) << c.label;
       EXPECT_TRUE(message) << c.label << "\n" << f.ScreenText();
@@ -134,8 +134,8 @@ TEST_F(ExpandFileTest, SignatureMustMatchTheExpectedOne) {
 
 TEST_F(ExpandFileTest, SourceShorterThanTheHeaderIsAShortRead) {
   for (const std::size_t size : {0, 4, 16}) {
-    WriteBytes("plain.txt", "left over");
-    WriteBytes("list.dat", PackWordListFile("abc").substr(0, size));
+    WriteFile("plain.txt", "left over");
+    WriteFile("list.dat", PackWordListFile("abc").substr(0, size));
     EXPECT_EQ(Expand(), 100) << size;
     EXPECT_EQ(std::filesystem::file_size("plain.txt"), 0u) << size;
     EXPECT_EQ(fixture.ScreenText().find("Unrecognized"), std::string::npos) << size;
@@ -148,7 +148,7 @@ TEST_F(ExpandFileTest, CutOffCodeStreamIsUnrecognizedAndLeavesNoPartialText) {
   for (const std::size_t keep : {kHeaderSize, kHeaderSize + 1, file.size() / 2, file.size() - 1}) {
     DoorFixture f;
     f.Remote();
-    WriteBytes("list.dat", file.substr(0, keep));
+    WriteFile("list.dat", file.substr(0, keep));
     int code = -1;
     try {
       ExpandFile(f.console, "list.dat", "plain.txt");
@@ -168,9 +168,9 @@ TEST_F(ExpandFileTest, MissingSourceIsFileNotFoundAndCreatesNothing) {
 }
 
 TEST_F(ExpandFileTest, NamesAreCp437AndFoundWhateverTheirCase) {
-  WriteBytes("LIST.DAT", PackWordListFile("kissa\r\n"));
+  WriteFile("LIST.DAT", PackWordListFile("kissa\r\n"));
   ASSERT_EQ(Expand("list.dat", "$$_zorbe.\xDB\xB2\xB1"), -1);
-  EXPECT_EQ(ReadBytes("$$_zorbe.\u2588\u2593\u2592"), "kissa\r\n");
+  EXPECT_EQ(ReadFile("$$_zorbe.\u2588\u2593\u2592"), "kissa\r\n");
 }
 
 }  // namespace

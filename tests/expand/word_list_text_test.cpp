@@ -12,7 +12,7 @@
 #include "expand/word_list_format.hpp"
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
-#include "scratch_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "support/fakes.hpp"
 
 namespace zb::test {
@@ -85,7 +85,7 @@ std::string RandomWordFile(std::uint64_t seed, bool utf8) {
 }
 
 TEST(PackAndExpand, GiveBackThePackedTextByteForByte) {
-  ScratchFolder folder;
+  TempFolder folder;
   DoorFixture fixture;
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
   std::vector<std::string> plains;
@@ -94,9 +94,9 @@ TEST(PackAndExpand, GiveBackThePackedTextByteForByte) {
   for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
   plains.push_back(every_byte + every_byte);
   for (const auto& plain : plains) {
-    WriteBytes("zorbeln.dat", PackWordListFile(plain));
+    WriteFile("zorbeln.dat", PackWordListFile(plain));
     ExpandFile(fixture.console, "zorbeln.dat", "words.txt");
-    ASSERT_EQ(ReadBytes("words.txt"), plain);
+    ASSERT_EQ(ReadFile("words.txt"), plain);
   }
 }
 

@@ -19,23 +19,12 @@
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::set<std::string> FolderEntries() {
   std::set<std::string> names;
@@ -47,33 +36,22 @@ std::set<std::string> FolderEntries() {
 void ExpectGolden(const std::string& actual, const std::string& name) {
   const fs::path path = fs::path(ZORBELIN_SOURCE_DIR) / "tests/game/golden" / name;
   if (const char* update = std::getenv("ZORBELIN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    WriteBytes(path, actual);
+    WriteFile(path, actual);
     return;
   }
   ASSERT_TRUE(fs::exists(path)) << path;
-  const std::string expected = ReadBytes(path);
+  const std::string expected = ReadFile(path);
   EXPECT_EQ(Hex(actual), Hex(expected)) << name;
 }
 
 // Each test runs in a fresh folder of its own.
 class BulletinsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_dir_ = fs::current_path();
-    char tmpl[] = "/tmp/zorbelin_bulletins_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    visit_.players.Clear();
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { visit_.players.Clear(); }
 
   // Settings with the two bulletin names on lines 4 and 6.
   void Settings(std::string_view ansi, std::string_view plain) {
-    WriteBytes("zorbeln.cfg",
+    WriteFile("zorbeln.cfg",
                "Zorbelin\r\n5\r\nANSI:\r\n" + std::string(ansi) + "\r\nPlain:\r\n" + std::string(plain) + "\r\n");
   }
   void Player(int slot, std::string_view name_utf8, std::int32_t score) {
@@ -101,7 +79,7 @@ class BulletinsTest : public ::testing::Test {
 
   // The names listed in the plain bulletin, in order, blanks removed.
   std::vector<std::string> Listed(const fs::path& plain = "bull.txt") {
-    const std::string text = ReadBytes(plain);
+    const std::string text = ReadFile(plain);
     std::vector<std::string> lines;
     for (std::size_t pos = 0; pos < text.size();) {
       const auto end = text.find("\r\n", pos);
@@ -121,21 +99,20 @@ class BulletinsTest : public ::testing::Test {
   VisitState visit_;
 
  private:
-  fs::path old_dir_;
-  fs::path dir_;
+  TempFolder folder_;
 };
 
 TEST_F(BulletinsTest, SmallRegisterGoldenFilesAndCallerLine) {
   SmallRegister();
   Settings("BULL.ANS", "BULL.TXT");
   // Older, longer bulletins under another spelling: they are the files to replace.
-  WriteBytes("bull.ans", std::string(5000, 'x'));
-  WriteBytes("Bull.Txt", std::string(5000, 'y'));
+  WriteFile("bull.ans", std::string(5000, 'x'));
+  WriteFile("Bull.Txt", std::string(5000, 'y'));
   f_.Remote('A');
   Run();
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"zorbeln.cfg", "bull.ans", "Bull.Txt"}));
-  ExpectGolden(ReadBytes("bull.ans"), "small_register.ans");
-  ExpectGolden(ReadBytes("Bull.Txt"), "small_register.txt");
+  ExpectGolden(ReadFile("bull.ans"), "small_register.ans");
+  ExpectGolden(ReadFile("Bull.Txt"), "small_register.txt");
   ExpectGolden(f_.line.sent, "small_register.line");
   ExpectGolden(f_.ScreenText(), "small_register.screen");
 }
@@ -146,8 +123,8 @@ TEST_F(BulletinsTest, NoHeroesGoldenFiles) {
   Settings("bull.ans", "bull.txt");
   f_.Remote('A');
   Run();
-  ExpectGolden(ReadBytes("bull.ans"), "no_heroes.ans");
-  ExpectGolden(ReadBytes("bull.txt"), "no_heroes.txt");
+  ExpectGolden(ReadFile("bull.ans"), "no_heroes.ans");
+  ExpectGolden(ReadFile("bull.txt"), "no_heroes.txt");
   ExpectGolden(f_.line.sent, "no_heroes.line");
 }
 
@@ -231,7 +208,7 @@ TEST_P(BulletinSelection, ListsInRankOrder) {
   Run();
   EXPECT_EQ(Listed(), GetParam().listed);
   const bool none = GetParam().listed.empty();
-  EXPECT_EQ(ReadBytes("bull.txt").find(Cp437("Sankareita ei ole")) != std::string::npos, none);
+  EXPECT_EQ(ReadFile("bull.txt").find(Cp437("Sankareita ei ole")) != std::string::npos, none);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, BulletinSelection, ::testing::ValuesIn(kSelections),
@@ -255,8 +232,8 @@ TEST_F(BulletinsTest, OwnLineOnlyForACallerNotPicked) {
     } else {
       EXPECT_NE(f_.line.sent.find(own + "\r\n"), std::string::npos) << "caller " << c.caller;
     }
-    EXPECT_EQ(ReadBytes("bull.txt").find('('), std::string::npos);
-    EXPECT_EQ(ReadBytes("bull.ans").find('('), std::string::npos);
+    EXPECT_EQ(ReadFile("bull.txt").find('('), std::string::npos);
+    EXPECT_EQ(ReadFile("bull.ans").find('('), std::string::npos);
   }
 }
 
@@ -273,7 +250,7 @@ TEST_F(BulletinsTest, UnnamedBulletinGoesToTheLocalConsoleOnly) {
     f.Remote('A');
     Player(1, "MATTI", 3);
     visit_.caller = 1;
-    WriteBytes("zorbeln.cfg", c.settings);
+    WriteFile("zorbeln.cfg", c.settings);
     WriteBestPlayersBulletins(f.door, visit_);
     EXPECT_EQ(FolderEntries(), c.files);
     EXPECT_EQ(f.line.sent.find("Zorbelin 1.04"), std::string::npos) << "never on the caller's line";
@@ -286,7 +263,7 @@ TEST_F(BulletinsTest, UnnamedBulletinGoesToTheLocalConsoleOnly) {
 TEST_F(BulletinsTest, SettingsFileFoundWhateverItsCase) {
   Player(1, "MATTI", 3);
   visit_.caller = 1;
-  WriteBytes("ZORBELN.CFG",
+  WriteFile("ZORBELN.CFG",
              "1\r5\r3\rbull.ans\r5\rbull.txt\x1A"
              "ignored\r\n");
   Run();

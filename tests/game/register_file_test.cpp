@@ -16,7 +16,7 @@
 
 #include "platform/cp437.hpp"
 #include "support/fakes.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {
@@ -384,6 +384,60 @@ TEST(RegisterFileSave, TwoProcessesSavingAtOnceBothKeepTheirChanges) {
     EXPECT_TRUE(saved->FindByName("MATTI").has_value());
     const int newcomers = (first.name[0] == 'U') + (second.name[0] == 'U');
     EXPECT_EQ(saved->FindFreeSlot(), 3 + newcomers);
+  }
+}
+
+}  // namespace
+}  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// The same caller on two nodes at once: each visit loaded the record before the other
+// saved, and both visits' points and used games must count.
+TEST(RegisterFileSave, TheSameCallerOnTwoNodesKeepsBothVisits) {
+  struct Case {
+    const char* what;
+    std::int32_t stamp_on_disk;  // before both visits
+    std::uint8_t games_on_disk;
+  };
+  const Case cases[] = {
+      {"both on a day already begun", 700, 6},
+      {"both gave today's allowance", 600, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    auto start = TwoCallers();
+    start->SetDayStamp(1, c.stamp_on_disk);
+    start->SetGamesLeft(1, c.games_on_disk);
+    start->SetScore(1, 10);
+    WriteFile("zorbeln.usr", Bytes(*start));
+
+    auto first = LoadedRegister();
+    auto second = LoadedRegister();
+    CallerBaseline base;
+    base.score = 10;
+    for (PlayerRegister* node : {first.get(), second.get()}) {
+      if (c.stamp_on_disk != 700) {
+        node->SetDayStamp(1, 700);  // today's allowance of 5
+        node->SetGamesLeft(1, 5);
+      }
+    }
+    base.games = first->GamesLeft(1);
+    base.granted = c.stamp_on_disk != 700;
+    // The first node plays two games and wins both, the second one game and loses it.
+    first->SetGamesLeft(1, static_cast<std::uint8_t>(base.games - 2));
+    first->SetScore(1, 14);
+    second->SetGamesLeft(1, static_cast<std::uint8_t>(base.games - 1));
+    second->SetScore(1, 9);
+    SaveRegister(*first, 1, base);
+    SaveRegister(*second, 1, base);
+
+    auto saved = LoadedRegister();
+    EXPECT_EQ(saved->DayStamp(1), 700);
+    EXPECT_EQ(saved->GamesLeft(1), base.games - 3);
+    EXPECT_EQ(saved->Score(1), 13);
   }
 }
 

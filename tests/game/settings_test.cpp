@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fakes.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {

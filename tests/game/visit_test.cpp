@@ -17,7 +17,7 @@
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "support/fakes.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {

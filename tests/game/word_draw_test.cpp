@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "expand/scratch_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "expand/splay_encoder.hpp"
 #include "game/finnish_case.hpp"
 #include "platform/cp437.hpp"
@@ -26,7 +26,7 @@ class WordDrawTest : public ::testing::Test {
     WordDrawSetup(random, fixture.clock);
   }
 
-  void WriteList(std::string_view plain) { WriteBytes("zorbeln.dat", PackWordListFile(plain)); }
+  void WriteList(std::string_view plain) { WriteFile("zorbeln.dat", PackWordListFile(plain)); }
 
   // Runs one draw; the stop's exit code goes to `code` (left at -1 when the draw returned).
   std::string Draw(int& code) {
@@ -39,7 +39,7 @@ class WordDrawTest : public ::testing::Test {
     return {};
   }
 
-  ScratchFolder folder;
+  TempFolder folder;
   DoorFixture fixture;
   Random random;
 };
@@ -106,13 +106,13 @@ TEST_F(WordDrawTest, ListsLongerThan65535LinesWork) {
 
 TEST_F(WordDrawTest, TemporaryFileIsGoneAndAnotherNodesFileUntouched) {
   const std::string other_node = Utf8FromCp437("$$_zorbe.\xDB\xB2\xB1");
-  WriteBytes(other_node, "another node's words\r\n");
+  WriteFile(other_node, "another node's words\r\n");
   WriteList("kissa\r\nkoira\r\n");
   int code = 0;
   Draw(code);
   ASSERT_EQ(code, -1);
   EXPECT_EQ(folder.Names(), (std::vector<std::string> {other_node, "zorbeln.dat"}));
-  EXPECT_EQ(ReadBytes(other_node), "another node's words\r\n");
+  EXPECT_EQ(ReadFile(other_node), "another node's words\r\n");
 }
 
 struct StopCase {
@@ -139,7 +139,7 @@ TEST_F(WordDrawTest, StopsLeaveNoTemporaryFile) {
     DoorFixture f;
     f.Remote();
     std::filesystem::remove("zorbeln.dat");
-    if (!c.file.empty()) WriteBytes("zorbeln.dat", c.file);
+    if (!c.file.empty()) WriteFile("zorbeln.dat", c.file);
     int code = -1;
     try {
       DrawWord(f.door, random);

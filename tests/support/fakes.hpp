@@ -110,6 +110,8 @@ class ScriptedKeyboard final : public ConsoleBackend {
   int beeps = 0;
   int input_fd = -1;  // what InputFd() reports; the fake clock only records it
   int InputFd() const override { return input_fd; }
+  int wait_limit_ms = -1;  // what WaitLimitMs() reports
+  int WaitLimitMs() const override { return wait_limit_ms; }
   void Present(const VideoMemory&, int, int) override { ++presents; }
   void PollKeys(std::deque<std::uint8_t>& out, int) override {
     while (!keys_.empty() && keys_.front().at_ms <= clock_.now_ms) {

@@ -1,16 +1,19 @@
-// Test helpers for the game's files: a fresh working folder per test, whole-file access,
-// and the exit code of a program stop.
+// Test helpers for the door's files: a fresh working folder per test (the door's files
+// live in the current folder), whole-file access, and the exit code of a program stop.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/program_exit.hpp"
 
@@ -36,6 +39,14 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+
+  // Every name in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::filesystem::path old_;

@@ -1,0 +1,413 @@
+// The BBS side of an end-to-end run: folders, line hand-over, start, reading, reaping.
+#include "tests/e2e/bbs_side.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/cp437.hpp"
+
+extern char** environ;
+
+namespace zb::e2e {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void SetCloseOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+
+// A listening loopback socket on a port the kernel picks.
+int ListenLoopback(int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) Fail("socket");
+  sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) Fail("bind");
+  if (::listen(fd, 4) != 0) Fail("listen");
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string Lines(const std::vector<std::string>& lines, const char* eol) {
+  std::string out;
+  for (const auto& l : lines) out += l + eol;
+  return out;
+}
+
+}  // namespace
+
+std::string Cp(std::string_view utf8) { return Cp437(utf8); }
+
+// --- DoorFolder ---------------------------------------------------------------------------
+
+DoorFolder::DoorFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/zorbelin-e2e-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
+  base_ = pattern;
+  dir_ = base_ / "door";
+  fs::create_directory(dir_);
+  fs::copy_file(fs::path(ZORBELIN_SOURCE_DIR) / "data" / "zorbeln.cfg", dir_ / "zorbeln.cfg");
+  if (HaveWordList()) fs::copy_file(ZORBELIN_WORD_LIST, dir_ / "zorbeln.dat");
+}
+
+DoorFolder::~DoorFolder() {
+  std::error_code ec;
+  fs::remove_all(base_, ec);
+}
+
+bool DoorFolder::HaveWordList() { return fs::exists(ZORBELIN_WORD_LIST); }
+
+void DoorFolder::Write(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::string> DoorFolder::Read(const std::string& name) const {
+  if (!fs::exists(dir_ / name)) return std::nullopt;
+  return ReadWhole(dir_ / name);
+}
+
+// --- drop files ---------------------------------------------------------------------------
+
+std::string Door32Sys(int comm_type, int handle, const std::string& user, int minutes, const char* eol) {
+  return Lines({std::to_string(comm_type), std::to_string(handle), "115200", "Synchronet 3.19c", "17", user,
+                "Vieras", "50", std::to_string(minutes), "1", "1"},
+               eol);
+}
+
+std::string DoorSys(int com, const std::string& user, int minutes) {
+  std::vector<std::string> lines {"COM" + std::to_string(com) + ":",
+                                  "38400", "8", "1", "N", "Y", "Y", "Y", "N", user, "Helsinki",
+                                  "09-555-0101", "09-555-0102", "SALAINEN", "50", "12", "12/22/26",
+                                  std::to_string(minutes * 60), std::to_string(minutes), "GR", "24", "N",
+                                  "1,2", "1", "12/31/99", "17", "Z", "0", "0", "0", "9999"};
+  // Several BBS programs write the longer 52-line form; the door reads the first 31.
+  for (int i = 32; i <= 52; ++i) lines.push_back("0");
+  return Lines(lines, "\r\n");
+}
+
+std::string Dorinfo(int com, const std::string& first, const std::string& last, int minutes) {
+  return Lines({"Quelvon Testi-BBS", "SEPPO", "SYSOP", "COM" + std::to_string(com), "38400 BAUD,N,8,1", "0", first,
+                last, "Helsinki", "1", "50", std::to_string(minutes)},
+               "\r\n");
+}
+
+std::string FakeTime::Setting() const {
+  return "@" + start + (speed > 1 ? " x" + std::to_string(speed) : std::string());
+}
+
+// --- DoorRun ------------------------------------------------------------------------------
+
+DoorRun::DoorRun(const DoorFolder& folder, LineKind kind) : folder_(folder), kind_(kind) {
+  switch (kind_) {
+    case LineKind::kInheritedSocket: {
+      int sv[2];
+      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) Fail("socketpair");
+      caller_fd_ = sv[0];
+      door_fd_ = sv[1];
+      // BBS software may hand the socket over in non-blocking mode.
+      ::fcntl(door_fd_, F_SETFL, ::fcntl(door_fd_, F_GETFL) | O_NONBLOCK);
+      break;
+    }
+    case LineKind::kTelnetSocket: {
+      const int listener = ListenLoopback(port_);
+      caller_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in addr {};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+      if (::connect(caller_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) Fail("connect");
+      door_fd_ = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (door_fd_ < 0) Fail("accept");
+      ::close(listener);
+      break;
+    }
+    case LineKind::kLoopbackTcp:
+      listen_fd_ = ListenLoopback(port_);
+      break;
+    case LineKind::kStdioPty:
+    case LineKind::kSerialPty: {
+      int master = -1;
+      int slave = -1;
+      if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fail("openpty");
+      SetCloseOnExec(master);
+      SetCloseOnExec(slave);
+      caller_fd_ = master;
+      pts_path_ = ::ptsname(master);
+      if (kind_ == LineKind::kStdioPty) {
+        door_fd_ = slave;
+        bbs_slave_fd_ = ::fcntl(slave, F_DUPFD_CLOEXEC, 3);
+      } else {
+        bbs_slave_fd_ = slave;
+      }
+      break;
+    }
+  }
+}
+
+DoorRun::~DoorRun() {
+  if (pid_ > 0 && !exit_code_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  for (const int fd : {caller_fd_, door_fd_, listen_fd_, bbs_slave_fd_}) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+std::string DoorRun::PortSwitch() const {
+  switch (kind_) {
+    case LineKind::kInheritedSocket: return "";
+    case LineKind::kTelnetSocket: return "/Ptelnet:" + std::to_string(kLineFd);
+    case LineKind::kStdioPty: return "/Pstdio";
+    case LineKind::kLoopbackTcp: return "/Ptcp:127.0.0.1:" + std::to_string(port_);
+    case LineKind::kSerialPty: return "/P" + pts_path_;
+  }
+  return "";
+}
+
+void DoorRun::Start(const std::vector<std::string>& args, const std::optional<FakeTime>& fake_time) {
+  std::vector<std::string> argv_text {ZORBELIN_BINARY};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (fake_time && (entry.starts_with("ASAN_OPTIONS=") || entry.starts_with("LD_PRELOAD="))) continue;
+    env_text.emplace_back(entry);
+  }
+  if (fake_time) {
+    env_text.push_back(std::string("LD_PRELOAD=") + kFakeTimeLibrary);
+    env_text.push_back("FAKETIME=" + fake_time->Setting());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    // The preloaded clock library comes before the sanitizer runtime.
+    env_text.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                       "verify_asan_link_order=0");
+  }
+  std::vector<char*> argv;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string sysop_log = (folder_.Base() / "sysop.log").string();
+  const std::string stdout_log = (folder_.Base() / "stdout.log").string();
+  const std::string dir = folder_.Dir().string();
+
+  pid_ = ::fork();
+  if (pid_ < 0) Fail("fork");
+  if (pid_ == 0) {
+    ::setsid();
+    const int line = door_fd_ >= 0 ? ::fcntl(door_fd_, F_DUPFD, 50) : -1;
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    const int err_fd = ::open(sysop_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    const int out_fd = ::open(stdout_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    if (kind_ == LineKind::kStdioPty) {
+      ::dup2(line, 0);
+      ::dup2(line, 1);
+      ::ioctl(0, TIOCSCTTY, 0);
+    } else {
+      ::dup2(null_fd, 0);
+      ::dup2(out_fd, 1);
+    }
+    ::dup2(err_fd, 2);
+    const bool socket_line = kind_ == LineKind::kInheritedSocket || kind_ == LineKind::kTelnetSocket;
+    if (socket_line) {
+      ::dup2(line, kLineFd);
+      ::close_range(3, kLineFd - 1, 0);
+      ::close_range(kLineFd + 1, ~0U, 0);
+    } else {
+      ::close_range(3, ~0U, 0);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  // The door holds its end now; the BBS keeps only the caller's.
+  if (door_fd_ >= 0) {
+    ::close(door_fd_);
+    door_fd_ = -1;
+  }
+}
+
+void DoorRun::Send(std::string_view bytes) {
+  if (caller_fd_ < 0 && listen_fd_ >= 0) {
+    const auto deadline = std::chrono::steady_clock::now() + kPrompt;
+    while (caller_fd_ < 0 && std::chrono::steady_clock::now() < deadline) Pump(20);
+  }
+  if (caller_fd_ < 0) throw std::runtime_error("the caller's line is not connected");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(caller_fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      Pump(10);
+    } else {
+      Fail("write to the door");
+    }
+  }
+}
+
+void DoorRun::HangUp() {
+  if (caller_fd_ >= 0) ::close(caller_fd_);
+  caller_fd_ = -1;
+  if (listen_fd_ >= 0) ::close(listen_fd_);
+  listen_fd_ = -1;
+}
+
+void DoorRun::Pump(int timeout_ms) {
+  if (caller_fd_ < 0 && listen_fd_ >= 0) {
+    pollfd p {listen_fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) > 0) {
+      caller_fd_ = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      ::close(listen_fd_);
+      listen_fd_ = -1;
+    }
+    Reap(false);
+    return;
+  }
+  if (caller_fd_ < 0) {
+    ::poll(nullptr, 0, timeout_ms);
+    Reap(false);
+    return;
+  }
+  pollfd p {caller_fd_, POLLIN, 0};
+  if (::poll(&p, 1, timeout_ms) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    char buf[65536];
+    const ssize_t n = ::read(caller_fd_, buf, sizeof buf);
+    if (n > 0) {
+      TakeBytes(std::string_view(buf, static_cast<std::size_t>(n)));
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      // The door closed its end: keep the fd, but there is nothing more to read.
+      ::close(caller_fd_);
+      caller_fd_ = -2;
+    }
+  }
+  Reap(false);
+}
+
+void DoorRun::TakeBytes(std::string_view raw) {
+  std::string plain;
+  if (kind_ != LineKind::kTelnetSocket) {
+    plain = raw;
+  } else {
+    // Telnet framing off: IAC IAC is a data byte FF; commands, negotiations and
+    // subnegotiations are dropped.
+    for (const char c : raw) {
+      const auto b = static_cast<std::uint8_t>(c);
+      switch (telnet_state_) {
+        case 0:
+          if (b == 0xFF) telnet_state_ = 1; else plain += c;
+          break;
+        case 1:
+          if (b == 0xFF) { plain += c; telnet_state_ = 0; }
+          else if (b >= 0xFB) telnet_state_ = 2;
+          else if (b == 0xFA) telnet_state_ = 3;
+          else telnet_state_ = 0;
+          break;
+        case 2: telnet_state_ = 0; break;
+        case 3: if (b == 0xFF) telnet_state_ = 4; break;
+        default: telnet_state_ = b == 0xF0 ? 0 : 3; break;
+      }
+    }
+  }
+  received_ += plain;
+  screen_.FeedCp437(plain);
+}
+
+void DoorRun::Reap(bool block) {
+  if (pid_ <= 0 || exit_code_) return;
+  int status = 0;
+  const pid_t r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (r != pid_) return;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool DoorRun::Running() {
+  Reap(false);
+  return pid_ > 0 && !exit_code_;
+}
+
+bool DoorRun::WaitUntil(const std::function<bool(const CallerTerminal&)>& done, Millis limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int quiet_after_exit = 0;
+  for (;;) {
+    if (done(screen_)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const std::size_t before = received_.size();
+    Pump(20);
+    // Once the door has ended and its last bytes are read, nothing more can change.
+    if (exit_code_ && received_.size() == before && ++quiet_after_exit > 5) return done(screen_);
+  }
+}
+
+bool DoorRun::WaitForText(std::string_view utf8, Millis limit) {
+  return WaitUntil([&](const CallerTerminal& t) { return t.Shows(utf8); }, limit);
+}
+
+void DoorRun::Drain(Millis how_long) {
+  const auto deadline = std::chrono::steady_clock::now() + how_long;
+  while (std::chrono::steady_clock::now() < deadline) Pump(20);
+}
+
+std::optional<int> DoorRun::WaitForExit(Millis limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!exit_code_ && std::chrono::steady_clock::now() < deadline) Pump(20);
+  if (!exit_code_) {
+    ::kill(pid_, SIGKILL);
+    Reap(true);
+    return std::nullopt;
+  }
+  // What the door wrote before it ended is still on the way.
+  for (int i = 0; i < 10; ++i) {
+    const std::size_t before = received_.size();
+    Pump(10);
+    if (received_.size() == before && i > 2) break;
+  }
+  return exit_code_;
+}
+
+std::string DoorRun::SysopLog() const { return ReadWhole(folder_.Base() / "sysop.log"); }
+std::string DoorRun::StdoutLog() const { return ReadWhole(folder_.Base() / "stdout.log"); }
+
+bool DoorRun::PtyIsCooked() const {
+  termios t {};
+  if (bbs_slave_fd_ < 0 || ::tcgetattr(bbs_slave_fd_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
+
+}  // namespace zb::e2e

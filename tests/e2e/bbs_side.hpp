@@ -1,0 +1,140 @@
+// The BBS side of an end-to-end run: a door folder, the caller's line handed over the way
+// Linux BBS software hands it to a native door, the real program started on it, and the
+// caller's terminal watching everything that comes down the line.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/caller_terminal.hpp"
+
+namespace zb::e2e {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// A generous give-up limit for anything the door should do at once.
+inline constexpr Millis kPrompt = 8s;
+
+// A temporary folder the door runs in: the settings file, the word list when the build
+// made one, and whatever drop files a test writes. Removed at the end.
+class DoorFolder {
+ public:
+  DoorFolder();
+  ~DoorFolder();
+  DoorFolder(const DoorFolder&) = delete;
+  DoorFolder& operator=(const DoorFolder&) = delete;
+
+  const std::filesystem::path& Dir() const { return dir_; }
+  // A place outside the door's folder for logs.
+  const std::filesystem::path& Base() const { return base_; }
+  std::filesystem::path PathOf(const std::string& name) const { return dir_ / name; }
+  void Write(const std::string& name, std::string_view bytes) const;
+  std::optional<std::string> Read(const std::string& name) const;
+  static bool HaveWordList();
+
+ private:
+  std::filesystem::path base_;
+  std::filesystem::path dir_;
+};
+
+// How the caller's line reaches the door.
+enum class LineKind {
+  kInheritedSocket,  // a socket descriptor named in DOOR32.SYS (Synchronet socket I/O)
+  kTelnetSocket,     // the caller's own telnet connection, /P telnet:N
+  kStdioPty,         // stdin/stdout a pty left in cooked mode, /P stdio
+  kLoopbackTcp,      // the door connects to a listener of the BBS, /P tcp:HOST:PORT
+  kSerialPty,        // a pty standing for a serial device, /P /dev/pts/N
+};
+
+// Under faketime the door's clock starts at a fixed moment and may run faster; its waits
+// shrink by the same factor.
+struct FakeTime {
+  std::string start = "2026-12-23 10:00:00";
+  int speed = 1;
+  std::string Setting() const;
+};
+
+// One run of the real program for one caller.
+class DoorRun {
+ public:
+  static constexpr int kLineFd = 7;  // the descriptor number the door inherits its socket as
+
+  DoorRun(const DoorFolder& folder, LineKind kind);
+  ~DoorRun();
+  DoorRun(const DoorRun&) = delete;
+  DoorRun& operator=(const DoorRun&) = delete;
+
+  // The /P switch that points the active COM port at this line (empty for the socket
+  // that DOOR32.SYS names).
+  std::string PortSwitch() const;
+
+  void Start(const std::vector<std::string>& args, const std::optional<FakeTime>& fake_time = std::nullopt);
+
+  // Bytes from the caller's keyboard, as the caller's terminal sends them.
+  void Send(std::string_view bytes);
+  // The caller hangs up: the BBS side of the line closes.
+  void HangUp();
+
+  // Reads what the door sent until the predicate holds or the limit passes.
+  bool WaitUntil(const std::function<bool(const CallerTerminal&)>& done, Millis limit = kPrompt);
+  bool WaitForText(std::string_view utf8, Millis limit = kPrompt);
+  // Reads for a while, for checks that something does not come.
+  void Drain(Millis how_long);
+
+  // Waits for the door to end, reading the line meanwhile; the exit code, or nullopt when
+  // it did not end in time (it is then killed). A signal death gives 128 + the signal.
+  std::optional<int> WaitForExit(Millis limit = kPrompt);
+  bool Running();
+
+  const CallerTerminal& Screen() const { return screen_; }
+  CallerTerminal& Screen() { return screen_; }
+  // Every byte the door sent, after the telnet framing is taken off.
+  const std::string& Received() const { return received_; }
+  // What reached the sysop's side (stderr, the BBS's log).
+  std::string SysopLog() const;
+  // What reached stdout when stdout is not the caller's line.
+  std::string StdoutLog() const;
+  // The termios of the caller's pty as the BBS sees it after the run (stdio pty only).
+  bool PtyIsCooked() const;
+  pid_t Pid() const { return pid_; }
+
+ private:
+  void Pump(int timeout_ms);
+  void TakeBytes(std::string_view raw);
+  void Reap(bool block);
+
+  const DoorFolder& folder_;
+  LineKind kind_;
+  int caller_fd_ = -1;   // the caller's end, read and written by the test
+  int door_fd_ = -1;     // the end the door inherits (socket or pty slave)
+  int listen_fd_ = -1;   // loopback TCP: the BBS's listener
+  int bbs_slave_fd_ = -1;  // ptys: the slave kept open by the BBS side
+  int port_ = 0;
+  std::string pts_path_;
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+  CallerTerminal screen_;
+  std::string received_;
+  int telnet_state_ = 0;
+};
+
+// A DOOR32.SYS as Synchronet and Mystic write it (LF or CR LF line ends).
+std::string Door32Sys(int comm_type, int handle, const std::string& user, int minutes, const char* eol = "\r\n");
+// A DOOR.SYS with the caller on COM port com (0 local) and the minutes left.
+std::string DoorSys(int com, const std::string& user, int minutes);
+// A DORINFO1.DEF for a caller on COM port com.
+std::string Dorinfo(int com, const std::string& first, const std::string& last, int minutes);
+
+// UTF-8 text in code page 437 (the door's own bytes).
+std::string Cp(std::string_view utf8);
+
+}  // namespace zb::e2e

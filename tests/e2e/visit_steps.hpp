@@ -1,0 +1,27 @@
+// What a caller does and sees on the way through a visit: the texts the door shows and
+// the moves that take the caller from the ANSI question to the farewell.
+#pragma once
+
+#include <string>
+
+#include "tests/e2e/bbs_side.hpp"
+
+namespace zb::e2e {
+
+inline constexpr const char* kAnsiQuestion = "Onko sinulla ANSI-tuki (K/e tai Y/n) ?";
+inline constexpr const char* kBanner = "Quelvon RazoRurazu * ZORBELIN 1.04";
+inline constexpr const char* kFarewell = "Palataan elektroniseen sähköpostijärjestelmään";
+inline constexpr const char* kZeroMinutes = "***  AIKAA JÄLJELLÄ 0 MINUUTTIA  ***";
+inline constexpr const char* kAnotherGame = "Uusi peli (K/e) ?";
+inline constexpr const char* kLetterPrompt = "Paina kirjainta";
+inline constexpr const char* kReturning = "Returning..";
+
+// Guesses letters, one at a time as the door takes them, until the game is over and the
+// question for another game is up. False (with the screen in the message) when the door
+// stops answering.
+bool PlayOneGame(DoorRun& run, std::string& why);
+
+// The caller's screen with a heading, for failure messages.
+std::string Dump(const CallerTerminal& screen);
+
+}  // namespace zb::e2e
