@@ -1,8 +1,10 @@
 // Whole visits of the real program, played by a caller over a socket line, in a scratch
-// door folder where something fails: the disk fills up (a file-size limit), the folder or
-// the register may not be written, the settings or the word list are missing. Each visit
-// must end with the DOS I/O error number as its exit code, one line on stderr naming the
-// file and the cause, and the register and the old bulletin exactly as they were.
+// door folder where something fails: the disk fills up (a file-size limit, or a small
+// tmpfs where a mount namespace is allowed), the folder or the register may not be
+// written, the settings or the word list are missing. Each visit must end with the DOS
+// I/O error number as its exit code, one line on stderr naming the file and the cause,
+// no half-written file left behind, and the register exactly as it was (the bulletin too,
+// unless a game ended before the fault and rewrote it).
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -438,7 +440,7 @@ TEST(FaultVisitBaseline, AHealthyFolderSavesTheVisit) {
     if (c.register_present) WriteFile(door / "zorbeln.usr", old_register);
     WriteFile(door / "zorbeln.ans", "the bulletin of an earlier visit\r\n");
     area.HandOver(*user);
-    // The same limit as the bulletin and draw cases, raised just enough for the register.
+    // A file-size limit one byte above the one that fails the save.
     const Visit visit = RunVisit(door, c.caller, *user, Limits{zb::kRegisterSize});
 
     ASSERT_TRUE(visit.ended);
