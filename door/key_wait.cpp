@@ -37,7 +37,7 @@ bool Fkeypressed(Door& door) {
   PassWatch(door);
   if (door.console.KeyPressed() && door.console.PeekKey() == 0) TakeExtendedKey(door);
   const bool waiting = door.console.KeyPressed() || Fos_dataready(door);
-  if (!waiting && Fos_outempty(door)) IdleRelease(door);
+  if (!waiting && Fos_outempty(door)) IdleRelease(door, kKeypressedSliceMs);
   return waiting;
 }
 

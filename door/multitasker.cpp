@@ -12,6 +12,7 @@
 namespace zb {
 
 static_assert(kIdleSliceMs >= 10 && kIdleSliceMs <= 50, "a slice short enough for a quick key, long enough to idle");
+static_assert(kKeypressedSliceMs > 0 && kKeypressedSliceMs < kIdleSliceMs, "some idle time, less than a key wait's slice");
 
 std::uint8_t DetectMultitasker(MultitaskerProbe& probe) {
   if (probe.DosMajorVersion() >= 20) return kOs2;
@@ -26,10 +27,10 @@ void MultitaskerDetection(Door& door) {
   door.multitasker_kind = DetectMultitasker(probe);
 }
 
-void IdleRelease(Door& door) {
+void IdleRelease(Door& door, int slice_ms) {
   door.console.Flush();
   const std::array<int, 2> fds = {door.console.Backend().InputFd(), door.line != nullptr ? door.line->InputFd() : -1};
-  door.clock.WaitForInput(fds, kIdleSliceMs);
+  door.clock.WaitForInput(fds, slice_ms);
 }
 
 }  // namespace zb

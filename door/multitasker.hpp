@@ -47,10 +47,13 @@ std::uint8_t DetectMultitasker(MultitaskerProbe& probe);
 // Sets door.multitasker_kind from the host probe.
 void MultitaskerDetection(Door& door);
 
-// Gives the rest of the time slice back: waits in poll() on the keyboard and the line
-// until input arrives, for one short slice at most.
-void IdleRelease(Door& door);
-
 inline constexpr int kIdleSliceMs = 50;
+// Fkeypressed's slice. Its callers empty the input before a question and stop at the
+// first pass that finds nothing, so a whole slice there would only hold the question back.
+inline constexpr int kKeypressedSliceMs = 5;
+
+// Gives the rest of the time slice back: waits in poll() on the keyboard and the line
+// until input arrives, for one slice of `slice_ms` at most.
+void IdleRelease(Door& door, int slice_ms = kIdleSliceMs);
 
 }  // namespace zb

@@ -108,5 +108,31 @@ TEST(IdleRelease, FreadkeyIdlesOnlyInPassesThatFoundNoKey) {
   }
 }
 
+TEST(IdleRelease, EmptyingTheInputBeforeAQuestionTakesOnlyAShortSlice) {
+  // The loop a question starts with: the keys already typed are taken, then the one
+  // pass that finds nothing idles for Fkeypressed's short slice, not a key wait's.
+  const struct {
+    const char* what;
+    bool remote;
+    const char* typed;
+  } cases[] = {{"nothing typed, caller", true, ""},
+               {"two keys typed, caller", true, "ab"},
+               {"nothing typed, local", false, ""},
+               {"one key typed, local", false, "x"}};
+  for (const auto& c : cases) {
+    test::DoorFixture f;
+    if (c.remote) {
+      f.Remote();
+      f.line.Type(c.typed, 0);
+    } else {
+      f.keyboard.Type(c.typed, 0);
+    }
+    f.door.last_seen_minute = static_cast<std::uint16_t>(f.clock.MinuteOfHour());
+    while (Fkeypressed(f.door)) Freadkey(f.door);
+    ASSERT_EQ(f.clock.waits.size(), 1u) << c.what;
+    EXPECT_EQ(f.clock.waits[0].ms, kKeypressedSliceMs) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zb
