@@ -1,18 +1,11 @@
-# The two everyday commands; both install missing Debian packages first.
-.PHONY: play test build deps clean
+# Shortcuts for the two everyday commands (scripts/play.sh and scripts/test.sh).
+.PHONY: play test clean
 
-deps:
-	scripts/install-deps.sh
+play:
+	scripts/play.sh
 
-build: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $$(nproc)
-
-play: build
-	scripts/play-local.sh
-
-test: deps
-	scripts/run-tests.sh
+test:
+	scripts/test.sh
 
 clean:
 	rm -rf build play
