@@ -16,6 +16,7 @@
 #include "platform/fd_line.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/peer_read.hpp"
 
 namespace zb {
 namespace {
@@ -37,17 +38,6 @@ class DoorOverLine : public ::testing::Test {
     ::close(sv[0]);
     if (sv[1] >= 0) ::close(sv[1]);
   }
-  std::string BbsRead() {
-    std::string got;
-    char buf[4096];
-    pollfd p {sv[1], POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-      const ssize_t n = ::read(sv[1], buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
 
   test::DoorFixture f;
   int sv[2] = {-1, -1};
@@ -56,10 +46,10 @@ class DoorOverLine : public ::testing::Test {
 
 TEST_F(DoorOverLine, PromptGoesOutAtThePassAndTheCallersKeyComesBack) {
   Fwrite(f.door, "Arvaa kirjain: ");
-  EXPECT_EQ(BbsRead(), "") << "queued like a FOSSIL's transmit buffer";
+  EXPECT_EQ(test::PeerRead(sv[1]), "") << "queued like a FOSSIL's transmit buffer";
   ASSERT_EQ(::write(sv[1], "e", 1), 1);
   EXPECT_EQ(Freadkey(f.door), 'e');
-  EXPECT_EQ(BbsRead(), "Arvaa kirjain: ");
+  EXPECT_EQ(test::PeerRead(sv[1]), "Arvaa kirjain: ");
 }
 
 TEST_F(DoorOverLine, HangUpEndsTheVisitWithErrorOne) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/fakes.hpp"
+#include "support/peer_read.hpp"
 
 namespace zb {
 namespace {
@@ -58,18 +59,6 @@ Channel MakeChannel(Kind kind) {
   return ch;
 }
 
-// Everything the peer can read right now.
-std::string PeerRead(int fd) {
-  std::string got;
-  char buf[4096];
-  pollfd p {fd, POLLIN, 0};
-  while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  return got;
-}
 
 std::string LineRead(FdLine& line) {
   std::string got;
@@ -108,11 +97,11 @@ TEST_P(FdLineTest, BytesBothWaysAndOutputWaitsForFlush) {
   EXPECT_EQ(test::Hex(LineRead(*line)), test::Hex(typed));
 
   Send(*line, "Hei\r\n\xff");
-  EXPECT_EQ(PeerRead(ch.peer_in), "") << "output must wait in the transmit buffer";
+  EXPECT_EQ(test::PeerRead(ch.peer_in), "") << "output must wait in the transmit buffer";
   EXPECT_FALSE(line->OutEmpty());
   line->Flush();
   EXPECT_FALSE(line->OutEmpty()) << "the kernel still holds what the peer has not read";
-  EXPECT_EQ(test::Hex(PeerRead(ch.peer_in)), test::Hex("Hei\r\n\xff"));
+  EXPECT_EQ(test::Hex(test::PeerRead(ch.peer_in)), test::Hex("Hei\r\n\xff"));
   EXPECT_TRUE(line->OutEmpty());
   EXPECT_TRUE(line->Carrier());
 }
@@ -124,13 +113,13 @@ TEST_P(FdLineTest, FullScreenGoesOutInFewWritesAndIntact) {
   Send(*line, screen);
   line->Flush();
   EXPECT_LE(line->WriteCalls() - before, 4);
-  EXPECT_EQ(PeerRead(ch.peer_in), screen);
+  EXPECT_EQ(test::PeerRead(ch.peer_in), screen);
 }
 
 TEST_P(FdLineTest, BufferFillsAndFlushesByItself) {
   const std::string block(kTransmitBufferSize, 'x');
   Send(*line, block);
-  EXPECT_EQ(PeerRead(ch.peer_in).size(), kTransmitBufferSize) << "a full buffer goes out without Flush()";
+  EXPECT_EQ(test::PeerRead(ch.peer_in).size(), kTransmitBufferSize) << "a full buffer goes out without Flush()";
 }
 
 TEST_P(FdLineTest, PeerClosingIsLostCarrierEvenWithKeysUnread) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/fakes.hpp"
+#include "support/peer_read.hpp"
 
 namespace zb {
 namespace {
@@ -30,33 +31,22 @@ class TelnetLineTest : public ::testing::Test {
     ::close(sv[0]);
     if (sv[1] >= 0) ::close(sv[1]);
   }
-  std::string PeerRead() {
-    std::string got;
-    char buf[4096];
-    pollfd p {sv[1], POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-      const ssize_t n = ::read(sv[1], buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
   int sv[2] = {-1, -1};
   std::unique_ptr<TelnetLine> line;
 };
 
 TEST_F(TelnetLineTest, OffersEchoAndSuppressGoAheadAtOpenOnly) {
-  EXPECT_EQ(test::Hex(PeerRead()), "FF FB 01 FF FB 03");
+  EXPECT_EQ(test::Hex(test::PeerRead(sv[1])), "FF FB 01 FF FB 03");
   std::string cause;
   EXPECT_TRUE(line->Open(cause));
-  EXPECT_EQ(PeerRead(), "") << "a second Open sends nothing again";
+  EXPECT_EQ(test::PeerRead(sv[1]), "") << "a second Open sends nothing again";
 }
 
 TEST_F(TelnetLineTest, OutputDoublesFfOnly) {
-  PeerRead();
+  test::PeerRead(sv[1]);
   for (const char c : std::string("a\xff\r\n\x1b[0m\xfe")) line->SendChar(static_cast<std::uint8_t>(c));
   line->Flush();
-  EXPECT_EQ(test::Hex(PeerRead()), test::Hex("a\xff\xff\r\n\x1b[0m\xfe"));
+  EXPECT_EQ(test::Hex(test::PeerRead(sv[1])), test::Hex("a\xff\xff\r\n\x1b[0m\xfe"));
 }
 
 TEST_F(TelnetLineTest, InputIsFilteredAcrossReads) {
