@@ -36,6 +36,9 @@ void Console::Window(int x1, int y1, int x2, int y2) {
 }
 
 void Console::ClrScr() {
+  // What stood on the screen is shown before it goes, as the text screen would have shown
+  // it: the visit's opening messages are cleared without a wait in between.
+  Flush();
   for (int row = y1_; row <= y2_; ++row) {
     for (int column = x1_; column <= x2_; ++column) PutCell(column, row, ' ', attribute_);
   }

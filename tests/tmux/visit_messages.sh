@@ -7,8 +7,8 @@
 # runs ten times faster, so the game's animation waits shrink with it.
 #
 # The day's messages ("∙ Uusi käyttäjä." and the rest) stand on the screen only until the
-# play screen clears it: no key wait comes between, so the terminal is never drawn with
-# them. They are checked here by what they promise: the games left and the register.
+# play screen clears it, so they are looked for in everything the pane was sent (tmux
+# pipe-pane), and by what they promise: the games left and the register.
 #
 # usage: visit_messages.sh ZORBELIN WORD_LIST SETTINGS
 source "$(dirname "$0")/lib.sh"
@@ -37,6 +37,8 @@ visit() {
     "cd '$DOOR' && env -u LC_ALL TERM=tmux-256color LANG=C.UTF-8 \
        ASAN_OPTIONS=\"\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0\" \
        LD_PRELOAD='$FAKETIME_LIBRARY' FAKETIME='@$1 x10' '$PROBE' /D0 Testi Pelaaja; echo \"visit exited with \$?\"; exec sleep 600"
+  SENT="$DOOR/pane$VISITS.out"
+  tm pipe-pane -o -t "$PANE" "cat >> '$SENT'"
   wait_for "Onko sinulla ANSI-tuki (K/e tai Y/n) ?"
   tm send-keys -t "$PANE" Enter
   wait_for "Paina kirjainta"
@@ -55,6 +57,14 @@ visit() {
   wait_for "Uusi peli (K/e) ?"
   tm send-keys -t "$PANE" e
   wait_for "visit exited with"
+}
+
+# shown TEXT...: every TEXT reached the pane during the visit.
+shown() {
+  local text
+  for text in "$@"; do
+    grep -qF -- "$text" "$SENT" || fail "visit $VISITS: '$text' never reached the terminal"
+  done
 }
 
 # farewell GAMES_LEFT: the farewell screen as it stays after the visit.
@@ -102,6 +112,8 @@ CHECK
 # A new caller: the day's allowance and the newcomer's two games, one played.
 FIRST_DAY="2026-12-23 12:00:00"
 visit "$FIRST_DAY"
+shown "∙ Uusi käyttäjä." "∙ Lisätään TESTI PELAAJA käyttäjätietokantaan." \
+  "∙ Sinulle rätkittiin $ALLOWANCE peliä." "∙ Ensikertalaisbonuksia 2 peliä!"
 farewell $((ALLOWANCE + 2 - 1))
 score1="$(shown_score)"
 [ -n "$score1" ] || fail "visit 1: the caller's score is not on the farewell screen"
@@ -110,6 +122,8 @@ register "$FIRST_DAY" $((ALLOWANCE + 2 - 1)) "${score1:-0}"
 # The next day: the allowance again, without the bonus; yesterday's games are gone.
 NEXT_DAY="2026-12-24 12:00:00"
 visit "$NEXT_DAY"
+shown "∙ Käyttäjä löydetty." "∙ Sinulle rätkittiin $ALLOWANCE peliä."
+grep -qF "Ensikertalaisbonuksia" "$SENT" && fail "visit 2: the newcomer's bonus again"
 farewell $((ALLOWANCE - 1))
 score2="$(shown_score)"
 [ -n "$score2" ] || fail "visit 2: the caller's score is not on the farewell screen"
@@ -117,6 +131,7 @@ register "$NEXT_DAY" $((ALLOWANCE - 1)) "${score2:-0}"
 
 # Later that day: what was left, one game fewer.
 visit "2026-12-24 18:00:00"
+shown "∙ Käyttäjä löydetty." "∙ Sinulla on $((ALLOWANCE - 1)) peliä jäljellä tänään."
 farewell $((ALLOWANCE - 2))
 score3="$(shown_score)"
 [ -n "$score3" ] || fail "visit 3: the caller's score is not on the farewell screen"
