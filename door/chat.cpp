@@ -55,9 +55,7 @@ bool WaitForEitherSide(Door& door) {
   if (remote && !line_alive && keyboard_fd < 0) return false;
   const int line_fd = line_alive ? door.line->InputFd() : -1;
   // A live line that cannot be polled is asked again after one idle slice.
-  int limit = line_alive && line_fd < 0 ? kIdleSliceMs : kChatWaitLimitMs;
-  const int keyboard_limit = door.console.Backend().WaitLimitMs();
-  if (keyboard_limit >= 0 && keyboard_limit < limit) limit = keyboard_limit;
+  const int limit = BoundedByKeyboard(door, line_alive && line_fd < 0 ? kIdleSliceMs : kChatWaitLimitMs);
   FlushLine(door);
   door.console.Flush();
   const std::array<int, 2> fds = {keyboard_fd, line_fd};

@@ -27,10 +27,16 @@ void MultitaskerDetection(Door& door) {
   door.multitasker_kind = DetectMultitasker(probe);
 }
 
+int BoundedByKeyboard(Door& door, int ms) {
+  // A keyboard holding a lone ESC finishes it only when it is asked again.
+  const int keyboard_limit = door.console.Backend().WaitLimitMs();
+  return keyboard_limit >= 0 && keyboard_limit < ms ? keyboard_limit : ms;
+}
+
 void IdleRelease(Door& door, int slice_ms) {
   door.console.Flush();
   const std::array<int, 2> fds = {door.console.Backend().InputFd(), door.line != nullptr ? door.line->InputFd() : -1};
-  door.clock.WaitForInput(fds, slice_ms);
+  door.clock.WaitForInput(fds, BoundedByKeyboard(door, slice_ms));
 }
 
 }  // namespace zb

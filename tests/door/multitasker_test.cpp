@@ -81,6 +81,17 @@ TEST(IdleRelease, LocalModeWaitsOnTheKeyboardAlone) {
   EXPECT_EQ(f.clock.waits[0].fds, (std::vector<int> {7, -1}));
 }
 
+TEST(IdleRelease, AKeyboardHoldingALoneEscIsAskedAgainInTime) {
+  test::DoorFixture f;
+  f.keyboard.wait_limit_ms = 25;
+  IdleRelease(f.door);
+  f.keyboard.wait_limit_ms = -1;
+  IdleRelease(f.door);
+  ASSERT_EQ(f.clock.waits.size(), 2u);
+  EXPECT_EQ(f.clock.waits[0].ms, 25);
+  EXPECT_EQ(f.clock.waits[1].ms, kIdleSliceMs);
+}
+
 TEST(IdleRelease, FreadkeyIdlesOnlyInPassesThatFoundNoKey) {
   struct Case {
     const char* what;
