@@ -10,7 +10,6 @@
 #include <string>
 
 #include "door/console.hpp"
-#include "door/console_backend.hpp"
 #include "door/door.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
@@ -18,6 +17,7 @@
 #include "game/random.hpp"
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
 #include "word_corpus.hpp"
 
 namespace zb::bench {
@@ -34,7 +34,8 @@ struct DrawFolder {
     folder = name;
     previous = std::filesystem::current_path();
     const std::string packed = PackWordListFile(WordListCorpus(kListSize));
-    std::ofstream(folder / "zorbeln.dat", std::ios::binary).write(packed.data(), static_cast<std::streamsize>(packed.size()));
+    std::ofstream(folder / "zorbeln.dat", std::ios::binary)
+        .write(packed.data(), static_cast<std::streamsize>(packed.size()));
     std::filesystem::current_path(folder);
   }
   ~DrawFolder() {

@@ -14,12 +14,12 @@
 #include <string>
 
 #include "door/console.hpp"
-#include "door/console_backend.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
 #include "word_corpus.hpp"
 
 namespace zb::bench {
@@ -68,8 +68,8 @@ bool PlainStdioExpand(const char* source, const char* dest) {
     std::fclose(in);
     return false;
   }
-  std::array<unsigned short, 256> left {}, right {};
-  std::array<unsigned char, 513> parent {};
+  std::array<unsigned short, 256> left{}, right{};
+  std::array<unsigned char, 513> parent{};
   for (int n = 1; n < 513; ++n) parent[n] = static_cast<unsigned char>((n - 1) / 2);
   for (int i = 0; i < 256; ++i) {
     left[i] = static_cast<unsigned short>(2 * i + 1);
@@ -137,8 +137,8 @@ bool PlainStdioExpand(const char* source, const char* dest) {
 
 void SetCounters(benchmark::State& state, const Corpus& corpus) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.plain_size));
-  state.counters["bits_per_byte"] = 8.0 * static_cast<double>(corpus.packed_size - kHeaderSize) /
-                                    static_cast<double>(corpus.plain_size);
+  state.counters["bits_per_byte"] =
+      8.0 * static_cast<double>(corpus.packed_size - kHeaderSize) / static_cast<double>(corpus.plain_size);
 }
 
 void BM_ExpandFile(benchmark::State& state) {
@@ -165,7 +165,7 @@ void BM_PlainStdioDecoder(benchmark::State& state) {
 void BM_DecodeInMemory(benchmark::State& state) {
   Corpus& corpus = TheCorpus();
   std::ifstream in(corpus.packed_path, std::ios::binary);
-  const std::string packed {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string packed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::string_view code = std::string_view(packed).substr(kHeaderSize);
   std::string out;
   for (auto _ : state) {

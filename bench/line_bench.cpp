@@ -4,12 +4,11 @@
 // console; the line is a descriptor line on a socket pair whose other end plays the BBS.
 //
 //   line_bench [--idle_seconds=N] [benchmark flags]   (N defaults to 60)
+#include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,13 +20,13 @@
 #include <vector>
 
 #include "door/console.hpp"
-#include "door/console_backend.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
 #include "door/port.hpp"
 #include "door/snapshots.hpp"
 #include "door/terminal_io.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
 #include "platform/fd_line.hpp"
 #include "platform/signals.hpp"
 
@@ -36,7 +35,7 @@ namespace {
 int g_idle_seconds = 60;
 
 double ThreadCpuMs() {
-  timespec ts {};
+  timespec ts{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
@@ -45,8 +44,8 @@ double ThreadCpuMs() {
 struct RemoteDoor {
   zb::SystemClock clock;
   zb::HeadlessBackend backend;
-  zb::Console console {backend, clock};
-  zb::Door door {console, clock};
+  zb::Console console{backend, clock};
+  zb::Door door{console, clock};
   int bbs = -1;
   std::unique_ptr<zb::FdLine> line;
 
@@ -72,8 +71,8 @@ struct RemoteDoor {
 std::size_t BbsRead(int fd, std::size_t want) {
   std::size_t got = 0;
   char buf[16384];
-  pollfd p {fd, POLLIN, 0};
-  while (got < want && ::poll(&p, 1, 1000) > 0) {
+  pollfd p{fd, POLLIN, 0};
+  while (got<want&& ::poll(&p, 1, 1000)> 0) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
@@ -85,7 +84,7 @@ std::size_t BbsRead(int fd, std::size_t want) {
 std::size_t BbsDrain(int fd) {
   std::size_t got = 0;
   char buf[16384];
-  pollfd p {fd, POLLIN, 0};
+  pollfd p{fd, POLLIN, 0};
   while (::poll(&p, 1, 0) > 0) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n <= 0) break;
@@ -124,7 +123,7 @@ BENCHMARK(BM_IdleAtPrompt)->Iterations(1)->UseManualTime()->Unit(benchmark::kSec
 void BM_KeyToAnswer(benchmark::State& state) {
   RemoteDoor d;
   const std::string answer = "\x1b[1;33mOK\r\n";
-  std::atomic<bool> stop {false};
+  std::atomic<bool> stop{false};
   std::thread door_thread([&] {
     while (!stop.load()) {
       const std::uint8_t key = zb::Freadkey(d.door);

@@ -5,9 +5,8 @@
 // not count in the program's peak.
 //
 //   visit_memory_bench [benchmark flags]
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>

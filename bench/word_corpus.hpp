@@ -10,12 +10,12 @@ namespace zb::bench {
 
 inline std::string WordListCorpus(std::size_t size) {
   static const char* const kSyllables[] = {
-      "ka", "ki", "ko", "ku", "ta", "ti", "to", "tu", "sa", "si", "so", "su", "la", "li", "lo", "lu",
-      "ma", "mi", "mo", "mu", "na", "ni", "no", "nu", "pa", "pi", "po", "pu", "va", "vi", "ra", "ri",
-      "ja", "jo", "he", "hy", "ke", "le", "me", "ne", "pe", "re", "se", "te", "ve", "y", "a", "i",
-      "o", "e", "u", "ai", "ei", "oi", "uu", "aa", "ee", "ii", "an", "en", "in", "on", "un", "ll",
-      "ss", "tt", "kk", "st", "nk", "ls", "rt", "nt", "h\x84", "t\x84", "k\x84", "s\x84", "l\x94", "m\x94",
-      "p\x84", "y\x94", "\x84n", "\x94n", "ys", "yt"};
+      "ka", "ki", "ko",    "ku",    "ta",    "ti",    "to",    "tu",    "sa",    "si",    "so",    "su",    "la", "li",
+      "lo", "lu", "ma",    "mi",    "mo",    "mu",    "na",    "ni",    "no",    "nu",    "pa",    "pi",    "po", "pu",
+      "va", "vi", "ra",    "ri",    "ja",    "jo",    "he",    "hy",    "ke",    "le",    "me",    "ne",    "pe", "re",
+      "se", "te", "ve",    "y",     "a",     "i",     "o",     "e",     "u",     "ai",    "ei",    "oi",    "uu", "aa",
+      "ee", "ii", "an",    "en",    "in",    "on",    "un",    "ll",    "ss",    "tt",    "kk",    "st",    "nk", "ls",
+      "rt", "nt", "h\x84", "t\x84", "k\x84", "s\x84", "l\x94", "m\x94", "p\x84", "y\x94", "\x84n", "\x94n", "ys", "yt"};
   constexpr std::size_t kCount = sizeof kSyllables / sizeof kSyllables[0];
   std::mt19937_64 random(20261223);
   // A skewed pick, as in real text: early syllables are the common ones.

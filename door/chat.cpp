@@ -9,13 +9,13 @@
 
 #include "door/console.hpp"
 #include "door/door.hpp"
-#include "door/line.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
 #include "door/snapshots.hpp"
 #include "door/terminal_io.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
+#include "platform/line.hpp"
 #include "platform/signals.hpp"
 
 namespace zb {

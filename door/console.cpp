@@ -52,9 +52,7 @@ void Console::GotoXY(int column, int row) {
   cursor_y_ = row;
 }
 
-void Console::TextColor(int color) {
-  attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF0) | (color & 0x0F));
-}
+void Console::TextColor(int color) { attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF0) | (color & 0x0F)); }
 
 void Console::TextBackground(int color) {
   attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | ((color & 0x07) << 4));
@@ -69,9 +67,7 @@ void Console::PutCell(int column, int row, std::uint8_t ch, std::uint8_t attribu
 
 std::uint8_t Console::CharAt(int column, int row) const { return video_[CellOffset(column, row)]; }
 
-std::uint8_t Console::AttributeAt(int column, int row) const {
-  return video_[CellOffset(column, row) + 1];
-}
+std::uint8_t Console::AttributeAt(int column, int row) const { return video_[CellOffset(column, row) + 1]; }
 
 void Console::ScrollUp() {
   for (int row = y1_; row < y2_; ++row) {
@@ -152,8 +148,10 @@ void Console::TakeKeys(int timeout_ms) {
 }
 
 bool Console::KeyPressed() {
-  if (keys_.empty()) TakeKeys(0);
-  else CheckBreak();
+  if (keys_.empty())
+    TakeKeys(0);
+  else
+    CheckBreak();
   return !keys_.empty();
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "door/console_backend.hpp"
+#include "platform/console_backend.hpp"
 
 namespace zb {
 
@@ -69,7 +69,7 @@ class Console {
 
   ConsoleBackend& backend_;
   Clock& clock_;
-  VideoMemory video_ {};
+  VideoMemory video_{};
   int x1_ = 1, y1_ = 1, x2_ = kScreenColumns, y2_ = kScreenRows;
   int cursor_x_ = 1, cursor_y_ = 1;
   std::uint8_t attribute_ = 0x07;

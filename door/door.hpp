@@ -48,7 +48,7 @@ struct Door {
   std::uint8_t active_port = kLocalPort;
 
   // Hooks: slots 0-9 are F1-F10, then the usage hook and the start-up hook.
-  std::array<Hook, kHookCount> hooks {};
+  std::array<Hook, kHookCount> hooks{};
   ErrorHook error_hook;
   std::uint16_t inactivity_counter = 0;
 

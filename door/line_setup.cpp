@@ -9,8 +9,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "door/line.hpp"
 #include "platform/fd_line.hpp"
+#include "platform/line.hpp"
 #include "platform/serial_line.hpp"
 #include "platform/stdio_line.hpp"
 #include "platform/tcp_line.hpp"

@@ -12,9 +12,9 @@ class Line;
 
 // Where the active COM port leads, as the start-up found it.
 struct LineRequest {
-  std::uint8_t com_port = 0;   // 1-254
-  std::string port_switch;     // the value of /P ("stdio", "fd:N", "telnet:N", "tcp:HOST:PORT", a device), or empty
-  int door32_comm_type = -1;   // from DOOR32.SYS, -1 when there was none
+  std::uint8_t com_port = 0;  // 1-254
+  std::string port_switch;    // the value of /P ("stdio", "fd:N", "telnet:N", "tcp:HOST:PORT", a device), or empty
+  int door32_comm_type = -1;  // from DOOR32.SYS, -1 when there was none
   int door32_comm_handle = -1;
 };
 

@@ -6,13 +6,14 @@
 
 #include "door/console.hpp"
 #include "door/door.hpp"
-#include "door/line.hpp"
 #include "platform/clock.hpp"
+#include "platform/line.hpp"
 
 namespace zb {
 
 static_assert(kIdleSliceMs >= 10 && kIdleSliceMs <= 50, "a slice short enough for a quick key, long enough to idle");
-static_assert(kKeypressedSliceMs > 0 && kKeypressedSliceMs < kIdleSliceMs, "some idle time, less than a key wait's slice");
+static_assert(kKeypressedSliceMs > 0 && kKeypressedSliceMs < kIdleSliceMs,
+              "some idle time, less than a key wait's slice");
 
 std::uint8_t DetectMultitasker(MultitaskerProbe& probe) {
   if (probe.DosMajorVersion() >= 20) return kOs2;

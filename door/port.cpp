@@ -4,7 +4,7 @@
 #include <string>
 
 #include "door/door.hpp"
-#include "door/line.hpp"
+#include "platform/line.hpp"
 
 namespace zb {
 namespace {

@@ -9,7 +9,6 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/drop_files.hpp"
-#include "door/line.hpp"
 #include "door/line_setup.hpp"
 #include "door/port.hpp"
 #include "door/snapshots.hpp"
@@ -17,6 +16,7 @@
 #include "door/time_accounting.hpp"
 #include "door/usage_screen.hpp"
 #include "platform/cp437.hpp"
+#include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 
 namespace zb {

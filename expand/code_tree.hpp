@@ -15,9 +15,9 @@ inline constexpr int kTreeNodes = 513;
 inline constexpr int kEndSymbol = 256;
 
 struct CodeTree {
-  std::array<std::uint16_t, kInnerNodes> left {};
-  std::array<std::uint16_t, kInnerNodes> right {};
-  std::array<std::uint8_t, kTreeNodes> parent {};
+  std::array<std::uint16_t, kInnerNodes> left{};
+  std::array<std::uint16_t, kInnerNodes> right{};
+  std::array<std::uint8_t, kTreeNodes> parent{};
 
   // The complete tree in heap order: symbols 0-254 at depth 8, 255 and the end at 9.
   CodeTree();

@@ -73,8 +73,7 @@ struct FileSink {
 [[noreturn]] void StopUnrecognized(Console& console, std::string_view source_cp437) {
   console.WriteLn(Cp437("Unrecognized file format."));
   console.Flush();
-  StopProgram(kExitRegisterFullOrBadList,
-              "Zorbelin: " + Utf8FromCp437(source_cp437) + ": Unrecognized file format.");
+  StopProgram(kExitRegisterFullOrBadList, "Zorbelin: " + Utf8FromCp437(source_cp437) + ": Unrecognized file format.");
 }
 
 }  // namespace
@@ -87,9 +86,9 @@ void ExpandFile(Console& console, std::string_view source_cp437, std::string_vie
   const auto input = std::make_unique<std::uint8_t[]>(kBlockSize);
   const auto output = std::make_unique<std::uint8_t[]>(kBlockSize);
 
-  FileHandle source {::open(ResolveFileName(source_cp437).c_str(), O_RDONLY | O_CLOEXEC)};
+  FileHandle source{::open(ResolveFileName(source_cp437).c_str(), O_RDONLY | O_CLOEXEC)};
   if (source.fd < 0) StopWithErrno(errno, source_cp437, "open", false);
-  FileHandle dest {::open(ResolveFileName(dest_cp437).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+  FileHandle dest{::open(ResolveFileName(dest_cp437).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
   if (dest.fd < 0) StopWithErrno(errno, dest_cp437, "create", true);
 
   std::uint8_t header[kHeaderSize];
@@ -102,8 +101,8 @@ void ExpandFile(Console& console, std::string_view source_cp437, std::string_vie
                                   static_cast<std::uint32_t>(header[3]) << 24;
   if (signature != expected_signature) StopUnrecognized(console, source_cp437);
 
-  FileSource in {source.fd, source_cp437, input.get()};
-  FileSink out {dest.fd, dest_cp437};
+  FileSource in{source.fd, source_cp437, input.get()};
+  FileSink out{dest.fd, dest_cp437};
   if (DecodeCodeStream(in, output.get(), kBlockSize, out) == DecodeEnd::kTruncated) {
     if (::ftruncate(dest.fd, 0) != 0) StopWithErrno(errno, dest_cp437, "write", true);
     StopUnrecognized(console, source_cp437);

@@ -26,8 +26,8 @@ struct StringSink {
 }  // namespace
 
 DecodeEnd ExpandCodeStream(std::string_view code, std::string& out, std::size_t block) {
-  MemorySource source {code, std::max<std::size_t>(block, 1)};
-  StringSink sink {out};
+  MemorySource source{code, std::max<std::size_t>(block, 1)};
+  StringSink sink{out};
   std::uint8_t buffer[kBlockSize];
   return DecodeCodeStream(source, buffer, sizeof buffer, sink);
 }

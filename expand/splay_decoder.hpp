@@ -77,7 +77,7 @@ template <unsigned D, class... Above>
                                                 Above... above) {
   const unsigned next = child[slot];
   if (next >= kFirstLeaf) {
-    SplayAfterWalk<D + 1>(child, std::array<unsigned, D + 1> {above..., slot}, next);
+    SplayAfterWalk<D + 1>(child, std::array<unsigned, D + 1>{above..., slot}, next);
     depth = D + 1;
     return next;
   }

@@ -28,7 +28,7 @@ class BitWriter {
 
 void EncodeSymbol(CodeTree& tree, int symbol, BitWriter& bits) {
   // A path is at most 256 steps long: the tree has 256 inner nodes.
-  std::array<std::uint8_t, kInnerNodes> path {};
+  std::array<std::uint8_t, kInnerNodes> path{};
   int depth = 0;
   for (int node = symbol + kInnerNodes; node != 0;) {
     const int up = tree.parent[node];

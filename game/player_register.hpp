@@ -56,7 +56,7 @@ class PlayerRegister {
   std::uint8_t* At(int record) { return bytes_.data() + (record - 1) * kRecordSize; }
   const std::uint8_t* At(int record) const { return bytes_.data() + (record - 1) * kRecordSize; }
 
-  Bytes bytes_ {};
+  Bytes bytes_{};
 };
 
 // The day stamp of a date. The two days whose stamp would be a marker (0 or 1) get

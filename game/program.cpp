@@ -13,12 +13,12 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
-#include "door/line.hpp"
 #include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
 #include "game/visit.hpp"
 #include "platform/clock.hpp"
+#include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
 #include "platform/terminal_display.hpp"
@@ -73,7 +73,7 @@ int ZorbelinMain(int argc, char** argv) {
   int code = 0;
   std::exception_ptr unexpected;
   {
-    Teardown teardown {door, *backend};
+    Teardown teardown{door, *backend};
     try {
       code = RunVisit(door, args, program_path);
     } catch (const ProgramExit& stop) {

@@ -10,8 +10,6 @@ namespace zb {
 using Random = std::mt19937_64;
 
 // A uniform whole number from lo to hi inclusive.
-inline int UniformInt(Random& random, int lo, int hi) {
-  return std::uniform_int_distribution<int>(lo, hi)(random);
-}
+inline int UniformInt(Random& random, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
 
 }  // namespace zb

@@ -33,9 +33,9 @@ void CreateRegister(PlayerRegister& players);
 // The caller's record as this visit found it, so that a save can add the visit's own
 // changes to what another node saved for the same caller meanwhile.
 struct CallerBaseline {
-  std::int32_t score = 0;      // the score as loaded
-  std::uint8_t games = 0;      // the games left once today's allowance was settled
-  bool granted = false;        // this visit gave today's allowance
+  std::int32_t score = 0;  // the score as loaded
+  std::uint8_t games = 0;  // the games left once today's allowance was settled
+  bool granted = false;    // this visit gave today's allowance
 };
 
 // Writes the register back with the caller's record (1-1600) from `players` merged into

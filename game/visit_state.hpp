@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/player_register.hpp"
-#include "game/register_file.hpp"
 #include "game/random.hpp"
+#include "game/register_file.hpp"
 
 namespace zb {
 

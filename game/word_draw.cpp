@@ -197,8 +197,8 @@ Count CountLines(TextLines& lines, bool look_for_acceptable) {
 [[noreturn]] void StopNoWord(Console& console) {
   console.WriteLn(Cp437("The word list holds no word of 2 to 40 characters."));
   console.Flush();
-  StopProgram(kExitRegisterFullOrBadList, "Zorbelin: " + std::string(kWordListName) +
-                                              ": no line of 2 to 40 characters to draw a word from");
+  StopProgram(kExitRegisterFullOrBadList,
+              "Zorbelin: " + std::string(kWordListName) + ": no line of 2 to 40 characters to draw a word from");
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ std::string DrawWord(Door& door, Random& random) {
       ~Descriptor() {
         if (fd >= 0) ::close(fd);
       }
-    } file {::open(temp.Host().c_str(), O_RDONLY | O_CLOEXEC)};
+    } file{::open(temp.Host().c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) StopWithErrno(errno, temp.Cp437Name(), "open", false);
     TextLines lines(file.fd, temp.Cp437Name());
     for (bool first_pass = true;; first_pass = false) {

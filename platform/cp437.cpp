@@ -7,6 +7,7 @@ namespace zb {
 namespace {
 
 // One row of 16 code points per row of the code page; 00 shows as a blank cell.
+// clang-format off
 constexpr std::array<char32_t, 256> kToUnicode = {
     // control glyphs 00-0F
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -41,6 +42,7 @@ constexpr std::array<char32_t, 256> kToUnicode = {
     // maths, degree, bullet dots, square F0-FF
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

@@ -21,11 +21,9 @@ int DosErrorFromErrno(int err, bool writing);
 
 // Stops the program with `code` as exit code and the line
 // "<file>: cannot <operation>: <cause>" for the sysop.
-[[noreturn]] void StopWithIoError(int code, std::string_view file, std::string_view operation,
-                                  std::string_view cause);
+[[noreturn]] void StopWithIoError(int code, std::string_view file, std::string_view operation, std::string_view cause);
 
 // The same, with the code and cause taken from errno.
-[[noreturn]] void StopWithErrno(int err, std::string_view file, std::string_view operation,
-                                bool writing);
+[[noreturn]] void StopWithErrno(int err, std::string_view file, std::string_view operation, bool writing);
 
 }  // namespace zb

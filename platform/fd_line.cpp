@@ -82,7 +82,7 @@ void FdLine::Restore() {
 
 bool FdLine::Carrier() {
   if (!open_ || lost_) return false;
-  std::array<pollfd, 2> p {{{in_fd_, POLLRDHUP, 0}, {out_fd_, 0, 0}}};
+  std::array<pollfd, 2> p{{{in_fd_, POLLRDHUP, 0}, {out_fd_, 0, 0}}};
   const nfds_t count = out_fd_ == in_fd_ ? 1 : 2;
   const int ready = ::poll(p.data(), count, 0);
   if (ready >= 0) {
@@ -103,9 +103,9 @@ bool FdLine::DataReady() {
   if (!open_ || lost_) return false;
   received_.clear();
   read_at_ = 0;
-  pollfd p {in_fd_, POLLIN, 0};
+  pollfd p{in_fd_, POLLIN, 0};
   if (::poll(&p, 1, 0) <= 0) return false;
-  std::array<std::uint8_t, kReadChunk> raw {};
+  std::array<std::uint8_t, kReadChunk> raw{};
   const ssize_t n = ::read(in_fd_, raw.data(), raw.size());
   if (n > 0) {
     Decode(std::span(raw.data(), static_cast<std::size_t>(n)), received_);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "door/line.hpp"
+#include "platform/line.hpp"
 #include "platform/transmit_buffer.hpp"
 
 namespace zb {
@@ -78,7 +78,7 @@ class FdLine : public Line {
   bool kernel_queue_busy_ = false;
   bool no_unsent_query_ = false;
   bool saved_modes_ = false;
-  termios saved_ {};
+  termios saved_{};
   std::vector<std::uint8_t> received_;
   std::size_t read_at_ = 0;
   TransmitBuffer transmit_;

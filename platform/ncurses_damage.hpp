@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "door/console_backend.hpp"
+#include "platform/console_backend.hpp"
 
 namespace zb {
 

@@ -55,7 +55,7 @@ void WriteAllTo(int fd, const std::string& text) {
 cchar_t CellGlyph(std::uint8_t ch, std::uint8_t attribute, ColourDepth depth) {
   const CellLook look = LookOf(attribute, depth);
   const wchar_t text[2] = {ch == 0 ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(ch)), L'\0'};
-  cchar_t cell {};
+  cchar_t cell{};
   setcchar(&cell, text, static_cast<attr_t>(look.attributes), look.pair, nullptr);
   return cell;
 }
@@ -63,7 +63,7 @@ cchar_t CellGlyph(std::uint8_t ch, std::uint8_t attribute, ColourDepth depth) {
 }  // namespace
 
 std::unique_ptr<NcursesBackend> NcursesBackend::Open() {
-  termios saved {};
+  termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return nullptr;
   SCREEN* curses_screen = newterm(nullptr, stdout, stdin);
   if (curses_screen == nullptr) return nullptr;
@@ -95,7 +95,7 @@ NcursesBackend::NcursesBackend(screen* curses_screen, const termios& saved_modes
 NcursesBackend::~NcursesBackend() { Close(); }
 
 bool NcursesBackend::FollowResize() {
-  winsize size {};
+  winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS)) {
     resizeterm(size.ws_row, size.ws_col);
@@ -172,7 +172,7 @@ void NcursesBackend::PollKeys(std::deque<std::uint8_t>& keys, int timeout_ms) {
       if (wait > 0) ::poll(nullptr, 0, wait);
       return;
     }
-    pollfd input {STDIN_FILENO, POLLIN, 0};
+    pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&input, 1, wait);
     if (ready < 0) {
       if (errno != EINTR) input_closed_ = true;

@@ -20,7 +20,7 @@
 #include <memory>
 #include <optional>
 
-#include "door/console_backend.hpp"
+#include "platform/console_backend.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/ncurses_palette.hpp"
 
@@ -56,13 +56,13 @@ class NcursesBackend final : public ConsoleBackend {
   bool closed_ = false;
   bool input_closed_ = false;
   std::optional<VideoMemory> shown_;  // what the terminal shows now
-  VideoMemory last_ {};               // the last frame given, for a redraw after a resize
+  VideoMemory last_{};                // the last frame given, for a redraw after a resize
   int cursor_column_ = 1, cursor_row_ = 1;
   bool presented_ = false;
   bool cursor_visible_ = true;
   int lines_ = 0, columns_ = 0;
   KeyDecoder decoder_;
-  std::chrono::steady_clock::time_point last_byte_ {};
+  std::chrono::steady_clock::time_point last_byte_{};
 };
 
 }  // namespace zb

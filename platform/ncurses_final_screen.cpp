@@ -18,7 +18,8 @@ std::uint8_t CellChar(const VideoMemory& video, int row, int column) {
 }
 
 std::uint8_t CellAttribute(const VideoMemory& video, int row, int column) {
-  return static_cast<std::uint8_t>(video[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1)) * 2 + 1] & 0x7F);
+  return static_cast<std::uint8_t>(video[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1)) * 2 + 1] &
+                                   0x7F);
 }
 
 bool IsBlank(const VideoMemory& video, int row, int column) {

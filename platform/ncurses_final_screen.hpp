@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "door/console_backend.hpp"
+#include "platform/console_backend.hpp"
 #include "platform/ncurses_palette.hpp"
 
 namespace zb {

@@ -13,7 +13,7 @@ namespace {
 
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   ::localtime_r(&now, &tm);
   return tm;
 }
@@ -28,15 +28,15 @@ CivilDate SystemClock::Today() {
 }
 
 std::uint64_t SystemClock::Seed() {
-  timespec ts {};
+  timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000007ULL + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 void SystemClock::SleepMs(int ms) {
   if (ms <= 0) return;
-  timespec req {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  timespec rem {};
+  timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  timespec rem{};
   while (::nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
 }
 

@@ -16,7 +16,7 @@ TcpLine::TcpLine(std::string host, std::string port)
     : FdLine(-1, -1, "tcp:" + host + ":" + port), host_(std::move(host)), port_(std::move(port)) {}
 
 bool TcpLine::Connect(std::string& cause) {
-  addrinfo hints {};
+  addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;

@@ -29,10 +29,10 @@ class TelnetFilter {
  private:
   enum class State : std::uint8_t {
     kData,
-    kCommand,      // after IAC
-    kOption,       // after IAC WILL/WONT/DO/DONT: the option byte follows
-    kSub,          // inside IAC SB ... IAC SE
-    kSubCommand,   // after IAC inside a subnegotiation
+    kCommand,     // after IAC
+    kOption,      // after IAC WILL/WONT/DO/DONT: the option byte follows
+    kSub,         // inside IAC SB ... IAC SE
+    kSubCommand,  // after IAC inside a subnegotiation
   };
   void Command(std::uint8_t byte, std::vector<std::uint8_t>& out);
 

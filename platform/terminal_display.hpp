@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "door/console_backend.hpp"
+#include "platform/console_backend.hpp"
 
 namespace zb {
 

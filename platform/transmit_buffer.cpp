@@ -34,7 +34,7 @@ DrainResult TransmitBuffer::WriteTo(int fd, int stall_limit_ms) {
   using Steady = std::chrono::steady_clock;
   auto stalled_since = Steady::now();
   while (!Empty()) {
-    pollfd p {fd, POLLOUT, 0};
+    pollfd p{fd, POLLOUT, 0};
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - stalled_since).count();
     if (waited >= stall_limit_ms) return DrainResult::kLost;
     const int slice = static_cast<int>(std::min<long long>(kPollSliceMs, stall_limit_ms - waited));

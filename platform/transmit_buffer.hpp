@@ -37,7 +37,7 @@ class TransmitBuffer {
   long WriteCalls() const { return write_calls_; }
 
  private:
-  std::array<std::uint8_t, kTransmitBufferSize> data_ {};
+  std::array<std::uint8_t, kTransmitBufferSize> data_{};
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   long write_calls_ = 0;

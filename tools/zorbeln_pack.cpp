@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "door/console.hpp"
-#include "door/console_backend.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "expand/word_list_text.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -50,8 +50,7 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
                  w.reason.c_str());
   }
   if (list.left_out.size() > kMostReported)
-    std::fprintf(stderr, "%s: and %zu more words left out\n", words_path.c_str(),
-                 list.left_out.size() - kMostReported);
+    std::fprintf(stderr, "%s: and %zu more words left out\n", words_path.c_str(), list.left_out.size() - kMostReported);
   if (list.words == 0) {
     std::fprintf(stderr, "zorbeln-pack: %s: no usable word (one per line, 2 to 40 characters); %s not written\n",
                  words_path.c_str(), dat_path.c_str());

@@ -60,9 +60,7 @@ struct ChatFixture : DoorFixture {
   }
 };
 
-std::string Padded(const std::string& utf8_row, std::size_t glyphs) {
-  return utf8_row + std::string(80 - glyphs, ' ');
-}
+std::string Padded(const std::string& utf8_row, std::size_t glyphs) { return utf8_row + std::string(80 - glyphs, ' '); }
 
 struct HeadingCase {
   const char* minutes_left_text;
@@ -94,16 +92,16 @@ TEST_P(ChatHeading, OnBothScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChatHeading,
-                         ::testing::Values(HeadingCase {"45    ", "45 minutes."},
-                                           HeadingCase {"65535 ", "6 weeks, 3 days, 12 hours and 15 minutes."},
-                                           HeadingCase {"0     ", ""}));
+                         ::testing::Values(HeadingCase{"45    ", "45 minutes."},
+                                           HeadingCase{"65535 ", "6 weeks, 3 days, 12 hours and 15 minutes."},
+                                           HeadingCase{"0     ", ""}));
 
 struct EchoCase {
   const char* name;
-  std::string remote;  // arrives at once
-  std::string local;   // typed at once
-  std::string body;    // the bytes the caller receives up to the restore
-  std::string row5;    // the local chat screen's first chat row (CP437, from column 1)
+  std::string remote;                    // arrives at once
+  std::string local;                     // typed at once
+  std::string body;                      // the bytes the caller receives up to the restore
+  std::string row5;                      // the local chat screen's first chat row (CP437, from column 1)
   std::vector<std::uint8_t> attributes;  // of row 5, from column 1
   int cursor_x, cursor_y;
 };
@@ -116,8 +114,10 @@ TEST_P(ChatEcho, BothSidesSeeEveryByte) {
   f.CaptureAtFirstWait();
   f.line.Type(c.remote);
   for (const char key : c.local) {
-    if (key == '\x01') f.keyboard.Extended(72);  // cursor up
-    else f.keyboard.Type(std::string(1, key));
+    if (key == '\x01')
+      f.keyboard.Extended(72);  // cursor up
+    else
+      f.keyboard.Type(std::string(1, key));
   }
   f.keyboard.Type(kEsc, kMinute + kMinute / 2);
   SysopChat(f.door);
@@ -126,8 +126,7 @@ TEST_P(ChatEcho, BothSidesSeeEveryByte) {
   ASSERT_GE(f.line.sent.size(), heading.size() + c.body.size());
   EXPECT_EQ(Hex(f.line.sent.substr(heading.size(), c.body.size())), Hex(c.body));
   // Then the restore begins.
-  EXPECT_EQ(Hex(f.line.sent.substr(heading.size() + c.body.size(), kGrey.size() + kClear.size())),
-            Hex(kGrey + kClear));
+  EXPECT_EQ(Hex(f.line.sent.substr(heading.size() + c.body.size(), kGrey.size() + kClear.size())), Hex(kGrey + kClear));
   ASSERT_EQ(f.rows_at_first_wait.size(), 6u);
   EXPECT_EQ(f.rows_at_first_wait[4].substr(0, Utf8Glyphs(c.row5).size()), Utf8Glyphs(c.row5));
   for (std::size_t i = 0; i < c.attributes.size(); ++i) {
@@ -141,19 +140,44 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChatEcho,
     ::testing::Values(
         // Each turn handles the caller's byte first, then the operator's key.
-        EchoCase {"RemoteCyanLocalLightCyan", "hi", "yo", kCyan + "h" + kLightCyan + "y" + kCyan + "i" + kLightCyan + "o" + kEsc,
-                  "hyio ", {0x03, 0x0B, 0x03, 0x0B, 0x07}, 5, 5},
-        EchoCase {"RemoteCrStartsANewLineOnBothSides", "a\rb", "", kCyan + "a\r\r\nb" + kLightCyan + kEsc, "a ",
-                  {0x03, 0x07}, 2, 6},
-        EchoCase {"LocalCrStartsANewLineOnBothSides", "", "a\r", kLightCyan + "a\r\r\n" + kEsc, "a ", {0x0B}, 1, 6},
+        EchoCase{"RemoteCyanLocalLightCyan",
+                 "hi",
+                 "yo",
+                 kCyan + "h" + kLightCyan + "y" + kCyan + "i" + kLightCyan + "o" + kEsc,
+                 "hyio ",
+                 {0x03, 0x0B, 0x03, 0x0B, 0x07},
+                 5,
+                 5},
+        EchoCase{"RemoteCrStartsANewLineOnBothSides",
+                 "a\rb",
+                 "",
+                 kCyan + "a\r\r\nb" + kLightCyan + kEsc,
+                 "a ",
+                 {0x03, 0x07},
+                 2,
+                 6},
+        EchoCase{"LocalCrStartsANewLineOnBothSides", "", "a\r", kLightCyan + "a\r\r\n" + kEsc, "a ", {0x0B}, 1, 6},
         // The caller's terminal erases on its own BS; only the local screen needs the blank.
-        EchoCase {"LocalBsErasesTheCharacter", "", "ab\b", kLightCyan + "ab\b" + kEsc, "a  ", {0x0B, 0x0B}, 2, 5},
-        EchoCase {"RemoteBsErasesTheCharacter", "ab\b", "", kCyan + "ab\b" + kLightCyan + kEsc, "a  ", {0x03, 0x03}, 2, 5},
+        EchoCase{"LocalBsErasesTheCharacter", "", "ab\b", kLightCyan + "ab\b" + kEsc, "a  ", {0x0B, 0x0B}, 2, 5},
+        EchoCase{
+            "RemoteBsErasesTheCharacter", "ab\b", "", kCyan + "ab\b" + kLightCyan + kEsc, "a  ", {0x03, 0x03}, 2, 5},
         // An extended key echoes as its 0 and then its scan code (72, 'H').
-        EchoCase {"ExtendedKeyEchoesBothHalves", "", "\x01", kLightCyan + std::string("\0H", 2) + kEsc,
-                  std::string("\0H", 2), {0x0B, 0x0B}, 3, 5},
-        EchoCase {"ControlBytesGoOutAsTheyCame", std::string("\x07\x00", 2), "", kCyan + std::string("\x07\x00", 2) + kLightCyan + kEsc,
-                  std::string("\0", 1), {0x03}, 2, 5}),
+        EchoCase{"ExtendedKeyEchoesBothHalves",
+                 "",
+                 "\x01",
+                 kLightCyan + std::string("\0H", 2) + kEsc,
+                 std::string("\0H", 2),
+                 {0x0B, 0x0B},
+                 3,
+                 5},
+        EchoCase{"ControlBytesGoOutAsTheyCame",
+                 std::string("\x07\x00", 2),
+                 "",
+                 kCyan + std::string("\x07\x00", 2) + kLightCyan + kEsc,
+                 std::string("\0", 1),
+                 {0x03},
+                 2,
+                 5}),
     [](const ::testing::TestParamInfo<EchoCase>& p) { return std::string(p.param.name); });
 
 struct EndCase {
@@ -182,16 +206,17 @@ TEST_P(ChatEnd, EscFromEitherSide) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChatEnd,
     ::testing::Values(
-        EndCase {"LocalEsc", {{2 * kMinute, 'r'}}, {{0, 0x1B}}, kLightCyan + kEsc, true, false},
-        EndCase {"RemoteEsc", {{0, 0x1B}}, {{2 * kMinute, 'z'}}, kCyan + kEsc, false, true},
-        EndCase {"RemoteByteThenLocalEscInOneTurn", {{0, 'r'}}, {{0, 0x1B}}, kCyan + "r" + kLightCyan + kEsc, false, false},
+        EndCase{"LocalEsc", {{2 * kMinute, 'r'}}, {{0, 0x1B}}, kLightCyan + kEsc, true, false},
+        EndCase{"RemoteEsc", {{0, 0x1B}}, {{2 * kMinute, 'z'}}, kCyan + kEsc, false, true},
+        EndCase{
+            "RemoteByteThenLocalEscInOneTurn", {{0, 'r'}}, {{0, 0x1B}}, kCyan + "r" + kLightCyan + kEsc, false, false},
         // The operator's key of the same turn replaces the caller's ESC: the chat goes on.
-        EndCase {"RemoteEscThenALocalKeyInOneTurnGoesOn",
-                 {{0, 0x1B}},
-                 {{0, 'k'}, {kMinute, 'z'}, {kMinute, 0x1B}},
-                 kCyan + kEsc + kLightCyan + "kz" + kEsc,
-                 false,
-                 false}),
+        EndCase{"RemoteEscThenALocalKeyInOneTurnGoesOn",
+                {{0, 0x1B}},
+                {{0, 'k'}, {kMinute, 'z'}, {kMinute, 0x1B}},
+                kCyan + kEsc + kLightCyan + "kz" + kEsc,
+                false,
+                false}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
 TEST(SysopChat, LocalModeShowsOnlyTheOperatorsKeys) {
@@ -210,7 +235,8 @@ TEST(SysopChat, LocalModeShowsOnlyTheOperatorsKeys) {
 
 TEST(SysopChat, RestoresTheGameScreenAndTheCursor) {
   ChatFixture f;
-  for (int column = 1; column <= 80; ++column) f.console.PutCell(column, 24, static_cast<std::uint8_t>('A' + column % 26), 0x2E);
+  for (int column = 1; column <= 80; ++column)
+    f.console.PutCell(column, 24, static_cast<std::uint8_t>('A' + column % 26), 0x2E);
   const std::string row25 = f.ScreenRow(25);
   f.line.Type("hello\r");
   f.keyboard.Type("there", 10);
@@ -265,10 +291,10 @@ TEST_P(ChatInsideAWait, TheNextTickCountsTheChatsMinutesModulo60) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChatInsideAWait,
-                         ::testing::Values(AfterChatCase {"ThreeMinutes", 3, "42    ", 0},
-                                           AfterChatCase {"FourMinutesWarns", 4, "41    ", 2},
-                                           AfterChatCase {"AnHourIsLost", 60, "45    ", 0},
-                                           AfterChatCase {"SixtyOneMinutesCountOne", 61, "44    ", 0}),
+                         ::testing::Values(AfterChatCase{"ThreeMinutes", 3, "42    ", 0},
+                                           AfterChatCase{"FourMinutesWarns", 4, "41    ", 2},
+                                           AfterChatCase{"AnHourIsLost", 60, "45    ", 0},
+                                           AfterChatCase{"SixtyOneMinutesCountOne", 61, "44    ", 0}),
                          [](const ::testing::TestParamInfo<AfterChatCase>& p) { return std::string(p.param.name); });
 
 // A keyboard that fails the test once it is polled far more often than anybody types:
@@ -290,11 +316,11 @@ class PollLimitKeyboard final : public ConsoleBackend {
 
 TEST(SysopChat, AnIdleChatBlocksInsteadOfSpinning) {
   FakeClock clock;
-  ScriptedKeyboard keys {clock};
-  PollLimitKeyboard keyboard {keys};
-  ScriptedLine line {clock};
-  Console console {keyboard, clock};
-  Door door {console, clock};
+  ScriptedKeyboard keys{clock};
+  PollLimitKeyboard keyboard{keys};
+  ScriptedLine line{clock};
+  Console console{keyboard, clock};
+  Door door{console, clock};
   DoorLayerDefaults(door);
   door.line = &line;
   door.active_port = 1;
@@ -310,7 +336,7 @@ TEST(SysopChat, AnIdleChatBlocksInsteadOfSpinning) {
   EXPECT_LE(clock.waits.size(), 30u);
   for (const FakeClock::Wait& wait : clock.waits) {
     EXPECT_GE(wait.ms, 1000);
-    EXPECT_EQ(wait.fds, (std::vector<int> {5, 6}));
+    EXPECT_EQ(wait.fds, (std::vector<int>{5, 6}));
   }
 }
 
@@ -331,9 +357,9 @@ struct SignalFlags {
 
 struct LostCase {
   const char* name;
-  bool by_sighup;    // otherwise the carrier drops
-  int keyboard_fd;   // -1: no keyboard to wait on
-  bool chat_goes_on; // until the operator's ESC
+  bool by_sighup;     // otherwise the carrier drops
+  int keyboard_fd;    // -1: no keyboard to wait on
+  bool chat_goes_on;  // until the operator's ESC
 };
 
 class ChatOnADeadLine : public ::testing::TestWithParam<LostCase> {};
@@ -354,8 +380,10 @@ TEST_P(ChatOnADeadLine, NeverHangsAndTheNextPassReportsTheCarrier) {
   f.keyboard.Type(kEsc, 5 * kMinute);
   f.clock.on_wait = [&] {
     if (f.clock.now_ms < kMinute) return;
-    if (c.by_sighup) RaiseFlagsForTest(true, false, false);
-    else f.line.carrier = false;
+    if (c.by_sighup)
+      RaiseFlagsForTest(true, false, false);
+    else
+      f.line.carrier = false;
   };
   int code = -1;
   try {
@@ -368,17 +396,17 @@ TEST_P(ChatOnADeadLine, NeverHangsAndTheNextPassReportsTheCarrier) {
   EXPECT_EQ(f.keyboard.KeysLeft(), !c.chat_goes_on);
   // The chat waited on both until the line died, then on the keyboard alone.
   ASSERT_GE(chat_waits, c.chat_goes_on ? 2u : 1u);
-  EXPECT_EQ(f.clock.waits.front().fds, (std::vector<int> {c.keyboard_fd, 6}));
+  EXPECT_EQ(f.clock.waits.front().fds, (std::vector<int>{c.keyboard_fd, 6}));
   for (std::size_t i = 1; i < chat_waits; ++i) {
-    EXPECT_EQ(f.clock.waits[i].fds, (std::vector<int> {c.keyboard_fd, -1})) << "wait " << i;
+    EXPECT_EQ(f.clock.waits[i].fds, (std::vector<int>{c.keyboard_fd, -1})) << "wait " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChatOnADeadLine,
-                         ::testing::Values(LostCase {"CarrierDropsNoKeyboard", false, -1, false},
-                                           LostCase {"SighupNoKeyboard", true, -1, false},
-                                           LostCase {"CarrierDropsTheOperatorEndsIt", false, 5, true},
-                                           LostCase {"SighupTheOperatorEndsIt", true, 5, true}),
+                         ::testing::Values(LostCase{"CarrierDropsNoKeyboard", false, -1, false},
+                                           LostCase{"SighupNoKeyboard", true, -1, false},
+                                           LostCase{"CarrierDropsTheOperatorEndsIt", false, 5, true},
+                                           LostCase{"SighupTheOperatorEndsIt", true, 5, true}),
                          [](const ::testing::TestParamInfo<LostCase>& p) { return std::string(p.param.name); });
 
 TEST(SysopChat, SigtermEndsTheProgramDuringTheChat) {

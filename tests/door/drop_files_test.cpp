@@ -3,8 +3,6 @@
 #include "door/drop_files.hpp"
 
 #include <gtest/gtest.h>
-
-#include "support/temp_folder.hpp"
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.hpp"
 
 namespace zb {
 namespace {

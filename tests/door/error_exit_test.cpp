@@ -38,8 +38,7 @@ TEST_P(ErrorExitBytes, ClearsWritesInLightRedAndEndsWithExitCode0) {
 
   EXPECT_EQ(code, 0);
   const bool grey_already = c.fg_before == 7 && c.bg_before == 0;
-  const std::string expected =
-      (grey_already ? "" : kGrey) + kClear + kLightRed + c.line + "\r\n" + kGrey;
+  const std::string expected = (grey_already ? "" : kGrey) + kClear + kLightRed + c.line + "\r\n" + kGrey;
   EXPECT_EQ(Hex(f.line.sent), Hex(expected));
   // Locally: a cleared window with the line in light red, grey on black afterwards.
   const std::string line = c.line;
@@ -51,9 +50,9 @@ TEST_P(ErrorExitBytes, ClearsWritesInLightRedAndEndsWithExitCode0) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorExitBytes,
-                         ::testing::Values(ErrorCase {1, "Error 1:No carrier detected.", 14, 1},
-                                           ErrorCase {2, "Error 2:Time up!", 255, 255},
-                                           ErrorCase {3, "Error 3:Inactive for 5 minutes!", 7, 0}));
+                         ::testing::Values(ErrorCase{1, "Error 1:No carrier detected.", 14, 1},
+                                           ErrorCase{2, "Error 2:Time up!", 255, 255},
+                                           ErrorCase{3, "Error 3:Inactive for 5 minutes!", 7, 0}));
 
 TEST(ErrorExit, PlainEmulationSendsOnlyTheLine) {
   DoorFixture f;

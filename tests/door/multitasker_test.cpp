@@ -68,7 +68,7 @@ TEST(IdleRelease, EveryKindWaitsOnKeyboardAndLineForOneShortSlice) {
     f.door.multitasker_kind = kind;
     IdleRelease(f.door);
     ASSERT_EQ(f.clock.waits.size(), 1u) << "kind " << int(kind);
-    EXPECT_EQ(f.clock.waits[0].fds, (std::vector<int> {7, 9})) << "kind " << int(kind);
+    EXPECT_EQ(f.clock.waits[0].fds, (std::vector<int>{7, 9})) << "kind " << int(kind);
     EXPECT_EQ(f.clock.waits[0].ms, kIdleSliceMs);
   }
 }
@@ -78,7 +78,7 @@ TEST(IdleRelease, LocalModeWaitsOnTheKeyboardAlone) {
   f.keyboard.input_fd = 7;
   IdleRelease(f.door);
   ASSERT_EQ(f.clock.waits.size(), 1u);
-  EXPECT_EQ(f.clock.waits[0].fds, (std::vector<int> {7, -1}));
+  EXPECT_EQ(f.clock.waits[0].fds, (std::vector<int>{7, -1}));
 }
 
 TEST(IdleRelease, AKeyboardHoldingALoneEscIsAskedAgainInTime) {

@@ -1,11 +1,10 @@
 // Snapshots and the repaint on both screens. The caller's side is checked by replaying
 // the bytes sent on a small ANSI screen of 80x24 cells.
-#include "door/snapshots.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "door/snapshots.hpp"
 #include "door/terminal_io.hpp"
 #include "support/fakes.hpp"
 
@@ -19,7 +18,7 @@ struct RemoteScreen {
     char ch = ' ';
     std::uint8_t attribute = 0x07;
   };
-  std::array<std::array<Cell, 80>, 24> cells {};
+  std::array<std::array<Cell, 80>, 24> cells{};
   int x = 0, y = 0;
   std::uint8_t attribute = 0x07;
 

@@ -42,7 +42,6 @@ std::string Trimmed(std::string text) {
 // scripted line unless the factory is told to fail.
 class StartupTest : public ::testing::Test {
  protected:
-
   // Runs the start-up; the exit code when it ended the program, nullopt when it returned.
   std::optional<int> Run(const std::vector<std::string>& args, bool ansi_required = true) {
     const LineFactory factory = [this](const LineRequest& request, std::string& cause) -> std::shared_ptr<Line> {

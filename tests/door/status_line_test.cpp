@@ -47,18 +47,18 @@ TEST_P(StatusLineTable, Row25) {
 
 const std::string kBar = " \u2502 ";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StatusLineTable,
-    ::testing::Values(
-        StatusCase {"GameTitle45Minutes", "ZORBELIN 1.04", "Matti Meikäläinen", "45",
-                    "ZORBELIN 1.04" + Spaces(13) + kBar + "45    " + kBar + "Matti Meikäläinen" + Spaces(5) + kBar +
-                        "Using Quelvon 2.0"},
-        StatusCase {"LongTitleAndNameAreCut", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "Abcdefghijklmnopqrstuvw", "65535",
-                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ" + kBar + "65535 " + kBar + "Abcdefghijklmnopqrstuv" + kBar +
-                        "Using Quelvon 2.0"},
-        StatusCase {"EmptyFields", "", "", "", Spaces(26) + kBar + Spaces(6) + kBar + Spaces(22) + kBar +
-                                                   "Using Quelvon 2.0"}),
-    [](const ::testing::TestParamInfo<StatusCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StatusLineTable,
+                         ::testing::Values(StatusCase{"GameTitle45Minutes", "ZORBELIN 1.04", "Matti Meikäläinen", "45",
+                                                      "ZORBELIN 1.04" + Spaces(13) + kBar + "45    " + kBar +
+                                                          "Matti Meikäläinen" + Spaces(5) + kBar + "Using Quelvon 2.0"},
+                                           StatusCase{"LongTitleAndNameAreCut", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
+                                                      "Abcdefghijklmnopqrstuvw", "65535",
+                                                      "ABCDEFGHIJKLMNOPQRSTUVWXYZ" + kBar + "65535 " + kBar +
+                                                          "Abcdefghijklmnopqrstuv" + kBar + "Using Quelvon 2.0"},
+                                           StatusCase{"EmptyFields", "", "", "",
+                                                      Spaces(26) + kBar + Spaces(6) + kBar + Spaces(22) + kBar +
+                                                          "Using Quelvon 2.0"}),
+                         [](const ::testing::TestParamInfo<StatusCase>& p) { return std::string(p.param.name); });
 
 TEST(StatusLine, TheFieldsAreFittedInTheRecord) {
   DoorFixture f;

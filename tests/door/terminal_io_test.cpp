@@ -28,14 +28,14 @@ TEST_P(FcolorBytes, SendsTheAnsiSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FcolorBytes,
-    ::testing::Values(ColorCase {255, 255, 12, 0, "1B 5B 31 3B 33 31 3B 34 30 6D"},
-                      ColorCase {255, 255, 2, 1, "1B 5B 30 3B 33 32 3B 34 34 6D"},
-                      ColorCase {255, 255, 7, 0, "1B 5B 30 3B 33 37 3B 34 30 6D"},
-                      ColorCase {7, 0, 7, 0, ""},                                     // unchanged: nothing
-                      ColorCase {14, 0, 200, 3, "1B 5B 31 3B 33 33 3B 34 36 6D"},     // keeps foreground
-                      ColorCase {7, 1, 14, 9, "1B 5B 31 3B 33 33 3B 34 34 6D"},       // keeps background
-                      ColorCase {255, 255, 200, 3, "1B 5B 3B 34 36 6D"},              // foreground never set
-                      ColorCase {255, 255, 9, 200, "1B 5B 31 3B 33 34 6D"}));         // background never set
+    ::testing::Values(ColorCase{255, 255, 12, 0, "1B 5B 31 3B 33 31 3B 34 30 6D"},
+                      ColorCase{255, 255, 2, 1, "1B 5B 30 3B 33 32 3B 34 34 6D"},
+                      ColorCase{255, 255, 7, 0, "1B 5B 30 3B 33 37 3B 34 30 6D"},
+                      ColorCase{7, 0, 7, 0, ""},                                  // unchanged: nothing
+                      ColorCase{14, 0, 200, 3, "1B 5B 31 3B 33 33 3B 34 36 6D"},  // keeps foreground
+                      ColorCase{7, 1, 14, 9, "1B 5B 31 3B 33 33 3B 34 34 6D"},    // keeps background
+                      ColorCase{255, 255, 200, 3, "1B 5B 3B 34 36 6D"},           // foreground never set
+                      ColorCase{255, 255, 9, 200, "1B 5B 31 3B 33 34 6D"}));      // background never set
 
 TEST(Fcolor, SetsTheConsoleAttribute) {
   DoorFixture f;

@@ -68,23 +68,22 @@ TEST_P(MinuteTickTable, CountsTheMinutesThatPassed) {
   if (c.drawn) {
     EXPECT_EQ(f.ShownMinutes(), c.text_after);
   }
-  EXPECT_EQ(f.errors, c.time_up ? std::vector<int> {2} : std::vector<int> {});
+  EXPECT_EQ(f.errors, c.time_up ? std::vector<int>{2} : std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MinuteTickTable,
-    ::testing::Values(
-        TickCase {"WithinOneMinute", 10, 10, 59999, "45    ", 3, "45    ", 3, false, false},
-        TickCase {"From58To1CountsThree", 58, 58, 3 * 60000, "45    ", 2, "42    ", 5, true, false},
-        TickCase {"OutsideAWaitTheCounterStays", 58, 58, 3 * 60000, "45    ", 0, "42    ", 0, true, false},
-        TickCase {"MissedMinutesBeforeTheTick", 10, 12, 0, "45    ", 1, "43    ", 3, true, false},
-        TickCase {"GapOf60CountsNone", 10, 10, 60 * 60000, "45    ", 1, "45    ", 1, false, false},
-        TickCase {"GapOf61CountsOne", 10, 10, 61 * 60000, "45    ", 1, "44    ", 2, true, false},
-        TickCase {"OneReachesZero", 10, 10, 60000, "1     ", 0, "0     ", 0, true, true},
-        TickCase {"ZeroNeverGoesBelow", 10, 10, 2 * 60000, "0     ", 0, "0     ", 0, true, true},
-        TickCase {"ZeroWithoutAMinuteStillEnds", 10, 10, 0, "0     ", 0, "0     ", 0, false, true},
-        TickCase {"65536CountsAsZero", 10, 10, 0, "65536", 0, "65536", 0, false, true},
-        TickCase {"LargeCountsModulo65536", 10, 10, 60000, "70000", 0, "4463  ", 0, true, false}),
+    ::testing::Values(TickCase{"WithinOneMinute", 10, 10, 59999, "45    ", 3, "45    ", 3, false, false},
+                      TickCase{"From58To1CountsThree", 58, 58, 3 * 60000, "45    ", 2, "42    ", 5, true, false},
+                      TickCase{"OutsideAWaitTheCounterStays", 58, 58, 3 * 60000, "45    ", 0, "42    ", 0, true, false},
+                      TickCase{"MissedMinutesBeforeTheTick", 10, 12, 0, "45    ", 1, "43    ", 3, true, false},
+                      TickCase{"GapOf60CountsNone", 10, 10, 60 * 60000, "45    ", 1, "45    ", 1, false, false},
+                      TickCase{"GapOf61CountsOne", 10, 10, 61 * 60000, "45    ", 1, "44    ", 2, true, false},
+                      TickCase{"OneReachesZero", 10, 10, 60000, "1     ", 0, "0     ", 0, true, true},
+                      TickCase{"ZeroNeverGoesBelow", 10, 10, 2 * 60000, "0     ", 0, "0     ", 0, true, true},
+                      TickCase{"ZeroWithoutAMinuteStillEnds", 10, 10, 0, "0     ", 0, "0     ", 0, false, true},
+                      TickCase{"65536CountsAsZero", 10, 10, 0, "65536", 0, "65536", 0, false, true},
+                      TickCase{"LargeCountsModulo65536", 10, 10, 60000, "70000", 0, "4463  ", 0, true, false}),
     [](const ::testing::TestParamInfo<TickCase>& p) { return std::string(p.param.name); });
 
 TEST(MinuteTick, TheStatusLineShowsZeroBeforeTimeUp) {
@@ -94,7 +93,7 @@ TEST(MinuteTick, TheStatusLineShowsZeroBeforeTimeUp) {
   f.door.minutes_left_text = "1     ";
   f.clock.now_ms += 60000;
   MinuteTick(f.door);
-  EXPECT_EQ(f.minutes_shown_at_error, std::vector<std::string> {"0     "});
+  EXPECT_EQ(f.minutes_shown_at_error, std::vector<std::string>{"0     "});
 }
 
 TEST(MinuteTick, TimeUpWithTheDefaultHookEndsTheProgram) {
@@ -131,15 +130,15 @@ TEST_P(TimeAccountingStartTable, NoNumberMeansUnlimited) {
   EXPECT_EQ(f.door.last_seen_minute, 37);
   EXPECT_EQ(f.door.minutes_left_text, c.text_after);
   EXPECT_FALSE(f.StatusLineDrawn());  // no minute passed
-  EXPECT_EQ(f.errors, c.time_up ? std::vector<int> {2} : std::vector<int> {});
+  EXPECT_EQ(f.errors, c.time_up ? std::vector<int>{2} : std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeAccountingStartTable,
-                         ::testing::Values(StartCase {"0", "65535", false}, StartCase {"", "65535", false},
-                                           StartCase {"   ", "65535", false}, StartCase {"abc", "65535", false},
-                                           StartCase {"45", "45", false},
+                         ::testing::Values(StartCase{"0", "65535", false}, StartCase{"", "65535", false},
+                                           StartCase{"   ", "65535", false}, StartCase{"abc", "65535", false},
+                                           StartCase{"45", "45", false},
                                            // Not 0 as a whole number, but 0 to the tick.
-                                           StartCase {"65536", "65536", true}));
+                                           StartCase{"65536", "65536", true}));
 
 TEST(TimeAccountingStart, ZeroIsShownAs65535AndOneSpace) {
   TickFixture f;

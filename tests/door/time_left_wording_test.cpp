@@ -23,28 +23,17 @@ TEST_P(TimeLeftWordingTable, Phrase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeLeftWordingTable,
-    ::testing::Values(WordingCase {"0", ""},
-                      WordingCase {"1", "a minute."},
-                      WordingCase {"45", "45 minutes."},
-                      WordingCase {"60", "a hour."},
-                      WordingCase {"61", "a hour and a minute."},
-                      WordingCase {"125", "2 hours and 5 minutes."},
-                      WordingCase {"1440", "a day"},
-                      WordingCase {"1441", "a day, a minute."},
-                      WordingCase {"1500", "a day and a hour."},
-                      WordingCase {"1501", "a day, a hour and a minute."},
-                      WordingCase {"2880", "2 days"},
-                      WordingCase {"4323", "3 days, 3 minutes."},
-                      WordingCase {"10080", "a week"},
-                      WordingCase {"10140", "a week, a hour."},
-                      WordingCase {"11520", "a week and a day"},
-                      WordingCase {"65535", "6 weeks, 3 days, 12 hours and 15 minutes."},
+    ::testing::Values(WordingCase{"0", ""}, WordingCase{"1", "a minute."}, WordingCase{"45", "45 minutes."},
+                      WordingCase{"60", "a hour."}, WordingCase{"61", "a hour and a minute."},
+                      WordingCase{"125", "2 hours and 5 minutes."}, WordingCase{"1440", "a day"},
+                      WordingCase{"1441", "a day, a minute."}, WordingCase{"1500", "a day and a hour."},
+                      WordingCase{"1501", "a day, a hour and a minute."}, WordingCase{"2880", "2 days"},
+                      WordingCase{"4323", "3 days, 3 minutes."}, WordingCase{"10080", "a week"},
+                      WordingCase{"10140", "a week, a hour."}, WordingCase{"11520", "a week and a day"},
+                      WordingCase{"65535", "6 weeks, 3 days, 12 hours and 15 minutes."},
                       // Read like the minute tick reads the text: blanks dropped, low 16 bits.
-                      WordingCase {"45    ", "45 minutes."},
-                      WordingCase {"65536", ""},
-                      WordingCase {"65537", "a minute."},
-                      WordingCase {"", ""},
-                      WordingCase {"abc", ""}));
+                      WordingCase{"45    ", "45 minutes."}, WordingCase{"65536", ""}, WordingCase{"65537", "a minute."},
+                      WordingCase{"", ""}, WordingCase{"abc", ""}));
 
 }  // namespace
 }  // namespace zb::test

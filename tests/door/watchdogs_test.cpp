@@ -53,13 +53,13 @@ TEST_P(InactivitySteps, CompareForEquality) {
   EXPECT_EQ(f.door.inactivity_counter, c.after);
   EXPECT_EQ(Hex(f.line.sent), c.bells ? "07 07" : "");
   EXPECT_EQ(f.keyboard.beeps, c.bells ? 2 : 0);
-  EXPECT_EQ(f.errors, c.stop ? std::vector<int> {3} : std::vector<int> {});
+  EXPECT_EQ(f.errors, c.stop ? std::vector<int>{3} : std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InactivitySteps,
-                         ::testing::Values(CounterCase {0, 0, false, false}, CounterCase {4, 4, false, false},
-                                           CounterCase {5, 6, true, false}, CounterCase {6, 6, false, false},
-                                           CounterCase {7, 7, false, true}, CounterCase {8, 8, false, false}));
+                         ::testing::Values(CounterCase{0, 0, false, false}, CounterCase{4, 4, false, false},
+                                           CounterCase{5, 6, true, false}, CounterCase{6, 6, false, false},
+                                           CounterCase{7, 7, false, true}, CounterCase{8, 8, false, false}));
 
 TEST(Pass, RunsTheTickThenCarrierThenWarningThenStop) {
   // With a hook that returns, every step of one pass shows in the order it ran.
@@ -72,13 +72,13 @@ TEST(Pass, RunsTheTickThenCarrierThenWarningThenStop) {
   f.door.inactivity_counter = 3;
   f.clock.now_ms += 2 * kMinute;  // the tick counts 2: time up, and the counter becomes 5
   Fkeypressed(f.door);
-  EXPECT_EQ(f.errors, (std::vector<int> {2, 1}));
+  EXPECT_EQ(f.errors, (std::vector<int>{2, 1}));
   EXPECT_EQ(Hex(f.line.sent), "07 07");  // warned in the same pass as the tick
   EXPECT_EQ(f.door.inactivity_counter, 6);
   f.door.inactivity_counter = 7;
   f.errors.clear();
   Fkeypressed(f.door);
-  EXPECT_EQ(f.errors, (std::vector<int> {2, 1, 3}));
+  EXPECT_EQ(f.errors, (std::vector<int>{2, 1, 3}));
 }
 
 // One Freadkey wait with nothing typed, begun `offset_ms` into a clock minute: when the
@@ -137,11 +137,11 @@ TEST_P(InactivityTiming, WarnsAtTheFourthMinuteChangeAndStopsAtTheFifth) {
   EXPECT_EQ(wait.row1.substr(0, kInactiveLine.size()), kInactiveLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InactivityTiming,
-    ::testing::Values(TimingCase {"BegunAtTheStartOfAMinute", 0, 4 * kMinute, 5 * kMinute},
-                      TimingCase {"BegunInTheLastSecond", 59500, 3 * kMinute + 500, 4 * kMinute + 500}),
-    [](const ::testing::TestParamInfo<TimingCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InactivityTiming,
+                         ::testing::Values(TimingCase{"BegunAtTheStartOfAMinute", 0, 4 * kMinute, 5 * kMinute},
+                                           TimingCase{"BegunInTheLastSecond", 59500, 3 * kMinute + 500,
+                                                      4 * kMinute + 500}),
+                         [](const ::testing::TestParamInfo<TimingCase>& p) { return std::string(p.param.name); });
 
 TEST(InactivityTiming, AKeyAfterTheWarningEndsTheWaitAndTheNextWaitStartsAgain) {
   DoorFixture f;
@@ -169,7 +169,7 @@ TEST(InactivityTiming, FkeypressedAloneNeverCountsInactivity) {
 
 struct HookCase {
   const char* name;
-  int hook_minutes;   // how long the F1 hook runs, at the start of the wait
+  int hook_minutes;  // how long the F1 hook runs, at the start of the wait
   std::int64_t key_at_ms;
   bool key_returned;  // otherwise the wait is stopped for inactivity
   int beeps;
@@ -197,13 +197,12 @@ TEST_P(LongHook, TheMinutesItTookAreAddedAtOnce) {
   EXPECT_EQ(f.keyboard.beeps, c.beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LongHook,
-    ::testing::Values(HookCase {"ReachingFiveWarns", 4, 4 * kMinute + 50000, true, 2},
-                      HookCase {"JumpingPastFiveGivesNoWarning", 5, 7 * kMinute, false, 0},
-                      HookCase {"ReachingSevenStopsAtOnce", 6, 6 * kMinute + 30000, false, 0},
-                      HookCase {"JumpingPastSevenNeverStops", 8, 30 * kMinute, true, 0}),
-    [](const ::testing::TestParamInfo<HookCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LongHook,
+                         ::testing::Values(HookCase{"ReachingFiveWarns", 4, 4 * kMinute + 50000, true, 2},
+                                           HookCase{"JumpingPastFiveGivesNoWarning", 5, 7 * kMinute, false, 0},
+                                           HookCase{"ReachingSevenStopsAtOnce", 6, 6 * kMinute + 30000, false, 0},
+                                           HookCase{"JumpingPastSevenNeverStops", 8, 30 * kMinute, true, 0}),
+                         [](const ::testing::TestParamInfo<HookCase>& p) { return std::string(p.param.name); });
 
 struct CarrierCase {
   const char* name;
@@ -219,8 +218,10 @@ class CarrierCheckTable : public ::testing::TestWithParam<CarrierCase> {};
 TEST_P(CarrierCheckTable, AtTheNextPass) {
   const CarrierCase& c = GetParam();
   RecordingFixture f;
-  if (c.remote) f.Remote('A');
-  else f.door.line = &f.line;  // port 255: the line is never asked
+  if (c.remote)
+    f.Remote('A');
+  else
+    f.door.line = &f.line;  // port 255: the line is never asked
   f.line.carrier = c.carrier;
   const SignalFlags flags(c.hangup, false);
   bool stopped = false;
@@ -230,19 +231,18 @@ TEST_P(CarrierCheckTable, AtTheNextPass) {
     stopped = true;
     EXPECT_EQ(stop.code, 0);
   }
-  EXPECT_EQ(f.errors, c.error1 ? std::vector<int> {1} : std::vector<int> {});
+  EXPECT_EQ(f.errors, c.error1 ? std::vector<int>{1} : std::vector<int>{});
   EXPECT_EQ(stopped, c.stopped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CarrierCheckTable,
-    ::testing::Values(CarrierCase {"RemoteWithCarrier", true, true, false, false, false},
-                      CarrierCase {"RemoteCarrierLost", true, false, false, true, false},
-                      CarrierCase {"RemoteSighupIsALostCarrier", true, true, true, true, false},
-                      CarrierCase {"LocalNeverRaisesError1", false, false, false, false, false},
-                      // The sysop's own terminal went away: the run ends, but not as error 1.
-                      CarrierCase {"LocalSighupEndsTheRun", false, true, true, false, true}),
-    [](const ::testing::TestParamInfo<CarrierCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CarrierCheckTable,
+                         ::testing::Values(CarrierCase{"RemoteWithCarrier", true, true, false, false, false},
+                                           CarrierCase{"RemoteCarrierLost", true, false, false, true, false},
+                                           CarrierCase{"RemoteSighupIsALostCarrier", true, true, true, true, false},
+                                           CarrierCase{"LocalNeverRaisesError1", false, false, false, false, false},
+                                           // The sysop's own terminal went away: the run ends, but not as error 1.
+                                           CarrierCase{"LocalSighupEndsTheRun", false, true, true, false, true}),
+                         [](const ::testing::TestParamInfo<CarrierCase>& p) { return std::string(p.param.name); });
 
 TEST(CarrierCheck, LostCarrierEndsAWaitWithError1) {
   DoorFixture f;
@@ -271,15 +271,15 @@ TEST_P(FunctionKeys, OnlyF1ToF10RunTheirHooks) {
   std::vector<int> runs;
   for (int slot = 0; slot < kHookCount; ++slot) f.door.hooks[slot] = [&runs, slot](Door&) { runs.push_back(slot); };
   FunctionKeyDispatch(f.door, GetParam().scan);
-  EXPECT_EQ(runs, GetParam().slot < 0 ? std::vector<int> {} : std::vector<int> {GetParam().slot});
+  EXPECT_EQ(runs, GetParam().slot < 0 ? std::vector<int>{} : std::vector<int>{GetParam().slot});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FunctionKeys,
-                         ::testing::Values(ScanCase {59, 0}, ScanCase {60, 1}, ScanCase {64, 5}, ScanCase {68, 9},
-                                           ScanCase {58, -1}, ScanCase {69, -1},   // next to the range
-                                           ScanCase {84, -1}, ScanCase {94, -1},   // Shift-F1, Ctrl-F1
-                                           ScanCase {104, -1}, ScanCase {133, -1}, // Alt-F1, F11
-                                           ScanCase {72, -1}, ScanCase {0, -1}));
+                         ::testing::Values(ScanCase{59, 0}, ScanCase{60, 1}, ScanCase{64, 5}, ScanCase{68, 9},
+                                           ScanCase{58, -1}, ScanCase{69, -1},    // next to the range
+                                           ScanCase{84, -1}, ScanCase{94, -1},    // Shift-F1, Ctrl-F1
+                                           ScanCase{104, -1}, ScanCase{133, -1},  // Alt-F1, F11
+                                           ScanCase{72, -1}, ScanCase{0, -1}));
 
 TEST(DoorLayerDefaults, F2ToF10AndShiftF1DoNothingInAWait) {
   DoorFixture f;

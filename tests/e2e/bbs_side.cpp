@@ -31,9 +31,7 @@ namespace {
 
 constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 void SetCloseOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
 
@@ -41,7 +39,7 @@ void SetCloseOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLO
 int ListenLoopback(int& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) Fail("socket");
-  sockaddr_in addr {};
+  sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
@@ -103,17 +101,19 @@ std::optional<std::string> DoorFolder::Read(const std::string& name) const {
 // --- drop files ---------------------------------------------------------------------------
 
 std::string Door32Sys(int comm_type, int handle, const std::string& user, int minutes, const char* eol) {
-  return Lines({std::to_string(comm_type), std::to_string(handle), "115200", "Synchronet 3.19c", "17", user,
-                "Vieras", "50", std::to_string(minutes), "1", "1"},
+  return Lines({std::to_string(comm_type), std::to_string(handle), "115200", "Synchronet 3.19c", "17", user, "Vieras",
+                "50", std::to_string(minutes), "1", "1"},
                eol);
 }
 
 std::string DoorSys(int com, const std::string& user, int minutes) {
+  // clang-format off
   std::vector<std::string> lines {"COM" + std::to_string(com) + ":",
                                   "38400", "8", "1", "N", "Y", "Y", "Y", "N", user, "Helsinki",
                                   "09-555-0101", "09-555-0102", "SALAINEN", "50", "12", "12/22/26",
                                   std::to_string(minutes * 60), std::to_string(minutes), "GR", "24", "N",
                                   "1,2", "1", "12/31/99", "17", "Z", "0", "0", "0", "9999"};
+  // clang-format on
   // Several BBS programs write the longer 52-line form; the door reads the first 31.
   for (int i = 32; i <= 52; ++i) lines.push_back("0");
   return Lines(lines, "\r\n");
@@ -145,7 +145,7 @@ DoorRun::DoorRun(const DoorFolder& folder, LineKind kind) : folder_(folder), kin
     case LineKind::kTelnetSocket: {
       const int listener = ListenLoopback(port_);
       caller_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in addr {};
+      sockaddr_in addr{};
       addr.sin_family = AF_INET;
       addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       addr.sin_port = htons(static_cast<std::uint16_t>(port_));
@@ -190,17 +190,22 @@ DoorRun::~DoorRun() {
 
 std::string DoorRun::PortSwitch() const {
   switch (kind_) {
-    case LineKind::kInheritedSocket: return "";
-    case LineKind::kTelnetSocket: return "/Ptelnet:" + std::to_string(kLineFd);
-    case LineKind::kStdioPty: return "/Pstdio";
-    case LineKind::kLoopbackTcp: return "/Ptcp:127.0.0.1:" + std::to_string(port_);
-    case LineKind::kSerialPty: return "/P" + pts_path_;
+    case LineKind::kInheritedSocket:
+      return "";
+    case LineKind::kTelnetSocket:
+      return "/Ptelnet:" + std::to_string(kLineFd);
+    case LineKind::kStdioPty:
+      return "/Pstdio";
+    case LineKind::kLoopbackTcp:
+      return "/Ptcp:127.0.0.1:" + std::to_string(port_);
+    case LineKind::kSerialPty:
+      return "/P" + pts_path_;
   }
   return "";
 }
 
 void DoorRun::Start(const std::vector<std::string>& args, const std::optional<FakeTime>& fake_time) {
-  std::vector<std::string> argv_text {ZORBELIN_BINARY};
+  std::vector<std::string> argv_text{ZORBELIN_BINARY};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -291,7 +296,7 @@ void DoorRun::HangUp() {
 
 void DoorRun::Pump(int timeout_ms) {
   if (caller_fd_ < 0 && listen_fd_ >= 0) {
-    pollfd p {listen_fd_, POLLIN, 0};
+    pollfd p{listen_fd_, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) > 0) {
       caller_fd_ = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
       ::close(listen_fd_);
@@ -305,7 +310,7 @@ void DoorRun::Pump(int timeout_ms) {
     Reap(false);
     return;
   }
-  pollfd p {caller_fd_, POLLIN, 0};
+  pollfd p{caller_fd_, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     char buf[65536];
     const ssize_t n = ::read(caller_fd_, buf, sizeof buf);
@@ -331,17 +336,31 @@ void DoorRun::TakeBytes(std::string_view raw) {
       const auto b = static_cast<std::uint8_t>(c);
       switch (telnet_state_) {
         case 0:
-          if (b == 0xFF) telnet_state_ = 1; else plain += c;
+          if (b == 0xFF)
+            telnet_state_ = 1;
+          else
+            plain += c;
           break;
         case 1:
-          if (b == 0xFF) { plain += c; telnet_state_ = 0; }
-          else if (b >= 0xFB) telnet_state_ = 2;
-          else if (b == 0xFA) telnet_state_ = 3;
-          else telnet_state_ = 0;
+          if (b == 0xFF) {
+            plain += c;
+            telnet_state_ = 0;
+          } else if (b >= 0xFB)
+            telnet_state_ = 2;
+          else if (b == 0xFA)
+            telnet_state_ = 3;
+          else
+            telnet_state_ = 0;
           break;
-        case 2: telnet_state_ = 0; break;
-        case 3: if (b == 0xFF) telnet_state_ = 4; break;
-        default: telnet_state_ = b == 0xF0 ? 0 : 3; break;
+        case 2:
+          telnet_state_ = 0;
+          break;
+        case 3:
+          if (b == 0xFF) telnet_state_ = 4;
+          break;
+        default:
+          telnet_state_ = b == 0xF0 ? 0 : 3;
+          break;
       }
     }
   }
@@ -405,7 +424,7 @@ std::string DoorRun::SysopLog() const { return ReadWhole(folder_.Base() / "sysop
 std::string DoorRun::StdoutLog() const { return ReadWhole(folder_.Base() / "stdout.log"); }
 
 bool DoorRun::PtyIsCooked() const {
-  termios t {};
+  termios t{};
   if (bbs_slave_fd_ < 0 || ::tcgetattr(bbs_slave_fd_, &t) != 0) return false;
   return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
 }

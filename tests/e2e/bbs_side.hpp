@@ -114,9 +114,9 @@ class DoorRun {
 
   const DoorFolder& folder_;
   LineKind kind_;
-  int caller_fd_ = -1;   // the caller's end, read and written by the test
-  int door_fd_ = -1;     // the end the door inherits (socket or pty slave)
-  int listen_fd_ = -1;   // loopback TCP: the BBS's listener
+  int caller_fd_ = -1;     // the caller's end, read and written by the test
+  int door_fd_ = -1;       // the end the door inherits (socket or pty slave)
+  int listen_fd_ = -1;     // loopback TCP: the BBS's listener
   int bbs_slave_fd_ = -1;  // ptys: the slave kept open by the BBS side
   int port_ = 0;
   std::string pts_path_;

@@ -15,7 +15,7 @@ namespace {
 
 // ANSI colour index (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white)
 // to the PC palette.
-constexpr std::array<int, 8> kAnsiToPc {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kAnsiToPc{0, 4, 2, 6, 1, 5, 3, 7};
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -49,7 +49,7 @@ CallerTerminal::CallerTerminal() : vt_(vterm_new(kRows, kColumns)), screen_(null
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks callbacks = [] {
-    VTermScreenCallbacks c {};
+    VTermScreenCallbacks c{};
     c.bell = &CallerTerminal::OnBell;
     return c;
   }();
@@ -104,14 +104,14 @@ void CallerTerminal::FeedUtf8(std::string_view text) {
 }
 
 char32_t CallerTerminal::Glyph(int column, int row) const {
-  VTermScreenCell cell {};
-  vterm_screen_get_cell(screen_, VTermPos {row - 1, column - 1}, &cell);
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
 }
 
 PcColours CallerTerminal::Colours(int column, int row) const {
-  VTermScreenCell cell {};
-  vterm_screen_get_cell(screen_, VTermPos {row - 1, column - 1}, &cell);
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   PcColours c;
   c.fg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? 7 : PcIndex(cell.fg, 7);
   if (cell.attrs.bold && c.fg < 8) c.fg += 8;
@@ -121,7 +121,7 @@ PcColours CallerTerminal::Colours(int column, int row) const {
 }
 
 CursorPos CallerTerminal::Cursor() const {
-  VTermPos pos {};
+  VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return {pos.col + 1, pos.row + 1};
 }
@@ -170,7 +170,7 @@ ScreenImage ImageOf(const CallerTerminal& term, bool skip_last_cell) {
     for (int col = 1; col <= CallerTerminal::kColumns; ++col) {
       if (skip_last_cell && row == 24 && col == CallerTerminal::kColumns) {
         image.glyphs += U' ';
-        image.attributes += std::uint8_t {0};
+        image.attributes += std::uint8_t{0};
         continue;
       }
       const PcColours c = term.Colours(col, row);

@@ -25,43 +25,43 @@ const Backend kBackends[] = {
     {"InheritedSocket", LineKind::kInheritedSocket,
      [](const DoorFolder& f, const DoorRun&, int minutes) {
        f.Write("door32.sys", Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", minutes, "\n"));
-       return std::vector<std::string> {"/D2", f.PathOf("door32.sys").string()};
+       return std::vector<std::string>{"/D2", f.PathOf("door32.sys").string()};
      }},
     // A BBS passing its caller's telnet connection with a classic DOOR.SYS.
     {"TelnetSocket", LineKind::kTelnetSocket,
      [](const DoorFolder& f, const DoorRun& run, int minutes) {
        f.Write("DOOR.SYS", DoorSys(1, "Seppo Testaaja", minutes));
-       return std::vector<std::string> {"/D2", f.PathOf("DOOR.SYS").string(), run.PortSwitch()};
+       return std::vector<std::string>{"/D2", f.PathOf("DOOR.SYS").string(), run.PortSwitch()};
      }},
     // Standard I/O on a pty, the facts on the command line.
     {"StdioPty", LineKind::kStdioPty,
      [](const DoorFolder&, const DoorRun& run, int minutes) {
-       return std::vector<std::string> {"/D1", "/T" + std::to_string(minutes), "/C1", "Seppo", "Testaaja",
-                                        run.PortSwitch()};
+       return std::vector<std::string>{"/D1",           "/T" + std::to_string(minutes), "/C1", "Seppo", "Testaaja",
+                                       run.PortSwitch()};
      }},
     // The door connects to the BBS's loopback listener; DORINFO1.DEF.
     {"LoopbackTcp", LineKind::kLoopbackTcp,
      [](const DoorFolder& f, const DoorRun& run, int minutes) {
        f.Write("DORINFO1.DEF", Dorinfo(1, "Seppo", "Testaaja", minutes));
-       return std::vector<std::string> {"/D3", f.PathOf("DORINFO1.DEF").string(), run.PortSwitch()};
+       return std::vector<std::string>{"/D3", f.PathOf("DORINFO1.DEF").string(), run.PortSwitch()};
      }},
     // A pty standing for the serial device of COM2.
     {"SerialPty", LineKind::kSerialPty,
      [](const DoorFolder&, const DoorRun& run, int minutes) {
-       return std::vector<std::string> {"/D1", "/T" + std::to_string(minutes), "/C2", "Seppo", "Testaaja",
-                                        run.PortSwitch()};
+       return std::vector<std::string>{"/D1",           "/T" + std::to_string(minutes), "/C2", "Seppo", "Testaaja",
+                                       run.PortSwitch()};
      }},
     // Mystic: DOOR32.SYS says comm type 2 with handle 0, its pty on stdin; no /P.
     {"Door32HandleZeroPty", LineKind::kStdioPty,
      [](const DoorFolder& f, const DoorRun&, int minutes) {
        f.Write("DOOR32.SYS", Door32Sys(2, 0, "Seppo Testaaja", minutes, "\n"));
-       return std::vector<std::string> {"/D2", f.PathOf("DOOR32.SYS").string()};
+       return std::vector<std::string>{"/D2", f.PathOf("DOOR32.SYS").string()};
      }},
     // Comm type 2 with a handle that is not open (-1): stdio as well.
     {"Door32HandleMinusOnePty", LineKind::kStdioPty,
      [](const DoorFolder& f, const DoorRun&, int minutes) {
        f.Write("DOOR32.SYS", Door32Sys(2, -1, "Seppo Testaaja", minutes));
-       return std::vector<std::string> {"/D2", f.PathOf("DOOR32.SYS").string()};
+       return std::vector<std::string>{"/D2", f.PathOf("DOOR32.SYS").string()};
      }},
 };
 
@@ -92,8 +92,8 @@ TEST_P(LineBackend, CallerWithoutMinutesReachesTheFarewell) {
   EXPECT_TRUE(run.Screen().Shows(kZeroMinutes)) << Dump(run.Screen());
   const int row = run.Screen().RowOf(kFarewell);
   const PcColours farewell = run.Screen().Colours(1, row);
-  EXPECT_EQ(farewell, (PcColours {9, 0})) << "the farewell line is light blue under ANSI, not " << farewell.fg << "/"
-                                          << farewell.bg;
+  EXPECT_EQ(farewell, (PcColours{9, 0})) << "the farewell line is light blue under ANSI, not " << farewell.fg << "/"
+                                         << farewell.bg;
   EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
   const auto reg = folder.Read("zorbeln.usr");
   ASSERT_TRUE(reg.has_value()) << "the register was not written";
@@ -109,7 +109,7 @@ TEST_P(LineBackend, CallerPlaysAGameAndReachesTheFarewell) {
   DoorFolder folder;
   DoorRun run(folder, GetParam().kind);
   // The clock runs ten times as fast, which shortens the play screen's animations.
-  run.Start(GetParam().hand_over(folder, run, 60), FakeTime {"2026-12-23 10:00:00", 10});
+  run.Start(GetParam().hand_over(folder, run, 60), FakeTime{"2026-12-23 10:00:00", 10});
   ExpectGreeting(run);
   run.Send("K");
   std::string why;
@@ -160,7 +160,7 @@ TEST(TelnetFraming, DataByteFFReachesTheCallerIntact) {
 struct Refusal {
   const char* name;
   std::vector<std::string> args;  // "{closed-port}" stands for a loopback port nobody listens on
-  const char* message;           // as UTF-8
+  const char* message;            // as UTF-8
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
@@ -193,8 +193,8 @@ TEST_P(StartupRefusal, ReachesTheSysopOnly) {
   EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
   EXPECT_EQ(run.Received(), "") << "the caller saw: " << Dump(run.Screen());
   const std::string sysop = run.SysopLog() + run.StdoutLog();
-  const bool told = sysop.find(GetParam().message) != std::string::npos ||
-                    sysop.find(Cp(GetParam().message)) != std::string::npos;
+  const bool told =
+      sysop.find(GetParam().message) != std::string::npos || sysop.find(Cp(GetParam().message)) != std::string::npos;
   EXPECT_TRUE(told) << "sysop side got: " << sysop;
   EXPECT_FALSE(folder.Read("zorbeln.usr").has_value());
 }
@@ -207,8 +207,7 @@ const Refusal kRefusals[] = {
     {"DropFileMissing", {"/D2", "EIOLE.SYS"}, "EIOLE.SYS not found!"},
     {"LineRefused", {"/D1", "/T30", "/C1", "Seppo", "{closed-port}"}, "FOSSIL-ajuria ei löydetty!"},
     {"LineDescriptorClosed", {"/D1", "/T30", "/C1", "Seppo", "/Pfd:9"}, "FOSSIL-ajuria ei löydetty!"},
-    {"LineDeviceMissing", {"/D1", "/T30", "/C1", "Seppo", "/P/dev/zorbelin-no-such-tty"},
-     "FOSSIL-ajuria ei löydetty!"},
+    {"LineDeviceMissing", {"/D1", "/T30", "/C1", "Seppo", "/P/dev/zorbelin-no-such-tty"}, "FOSSIL-ajuria ei löydetty!"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, StartupRefusal, ::testing::ValuesIn(kRefusals),

@@ -18,8 +18,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 // Row 25 for the game's title, the minutes left and the caller's name.
 std::string StatusLine(const std::string& minutes, const std::string& name) {
-  return Padded("ZORBELIN 1.04", 26) + " │ " + Padded(minutes, 6) + " │ " + Padded(name, 22) +
-         " │ Using Quelvon 2.0";
+  return Padded("ZORBELIN 1.04", 26) + " │ " + Padded(minutes, 6) + " │ " + Padded(name, 22) + " │ Using Quelvon 2.0";
 }
 
 TEST(SysopConsole, StatusLineShowsTheCallerAndCountsTheMinutesDown) {
@@ -27,7 +26,7 @@ TEST(SysopConsole, StatusLineShowsTheCallerAndCountsTheMinutesDown) {
   DoorRun line(folder, LineKind::kLoopbackTcp);
   TmuxConsole console(folder);
   // A minute every two seconds.
-  console.Start({"/D1", "/T60", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime {"2026-12-23 10:00:00", 30});
+  console.Start({"/D1", "/T60", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 30});
   for (const int minutes : {60, 59, 58}) {
     const std::string expected = StatusLine(std::to_string(minutes), "Seppo Testaaja");
     EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal& t) { return t.Row(25) == expected; }))
@@ -35,7 +34,7 @@ TEST(SysopConsole, StatusLineShowsTheCallerAndCountsTheMinutesDown) {
   }
   const auto screen = console.Screen();
   for (const int column : {1, 28, 80}) {
-    EXPECT_EQ(screen->Colours(column, 25), (PcColours {15, 1})) << "column " << column;
+    EXPECT_EQ(screen->Colours(column, 25), (PcColours{15, 1})) << "column " << column;
   }
   EXPECT_TRUE(screen->Shows(kAnsiQuestion)) << Dump(*screen);
   // None of it reaches the caller.
@@ -71,7 +70,7 @@ TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
   DoorRun line(folder, LineKind::kLoopbackTcp);
   TmuxConsole console(folder);
   // The clock stands still enough: the visit is over long before its first minute ends.
-  console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime {"2026-12-23 10:00:00", 1});
+  console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
   ASSERT_TRUE(line.WaitForText(kAnsiQuestion)) << Dump(line.Screen());
   line.Send("K");
   ASSERT_TRUE(line.WaitForText(kLetterPrompt)) << Dump(line.Screen());
@@ -104,14 +103,16 @@ TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
   ASSERT_TRUE(console.WaitForText(line, "moihei")) << Dump(*console.Screen());
   const int row = line.Screen().RowOf("moihei");
   const int col = line.Screen().ColumnOf(row, "moihei");
-  EXPECT_EQ(line.Screen().Colours(col, row), (PcColours {11, 0})) << "the sysop's keys are light cyan";
-  EXPECT_EQ(line.Screen().Colours(col + 3, row), (PcColours {3, 0})) << "the caller's keys are cyan";
+  EXPECT_EQ(line.Screen().Colours(col, row), (PcColours{11, 0})) << "the sysop's keys are light cyan";
+  EXPECT_EQ(line.Screen().Colours(col + 3, row), (PcColours{3, 0})) << "the caller's keys are cyan";
 
   console.Key("Escape");
   const bool caller_back = line.WaitUntil([&](const CallerTerminal& t) { return ImageOf(t, true) == caller_game; });
   EXPECT_TRUE(caller_back) << FirstDifference(ImageOf(line.Screen(), true), caller_game) << Dump(line.Screen());
-  const bool console_back = console.WaitUntil(line, [&](const CallerTerminal& t) { return ImageOf(t, true) == console_game; });
-  EXPECT_TRUE(console_back) << FirstDifference(ImageOf(*console.Screen(), true), console_game) << Dump(*console.Screen());
+  const bool console_back =
+      console.WaitUntil(line, [&](const CallerTerminal& t) { return ImageOf(t, true) == console_game; });
+  EXPECT_TRUE(console_back) << FirstDifference(ImageOf(*console.Screen(), true), console_game)
+                            << Dump(*console.Screen());
   EXPECT_EQ(console.Screen()->Row(25), StatusLine("1501", "Seppo Testaaja"));
 
   line.HangUp();

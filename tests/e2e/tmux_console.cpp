@@ -19,7 +19,10 @@ namespace {
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (const char c : s) {
-    if (c == '\'') out += "'\\''"; else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -52,7 +55,7 @@ std::string RunTool(const std::vector<std::string>& args) {
 }  // namespace
 
 TmuxConsole::TmuxConsole(const DoorFolder& folder) : folder_(folder) {
-  static std::atomic<int> counter {0};
+  static std::atomic<int> counter{0};
   socket_ = "zorbelin-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   rc_file_ = (folder_.Base() / "console.rc").string();
   std::ofstream conf(folder_.Base() / "tmux.conf");
@@ -63,7 +66,7 @@ TmuxConsole::TmuxConsole(const DoorFolder& folder) : folder_(folder) {
 TmuxConsole::~TmuxConsole() { Tmux({"kill-server"}); }
 
 std::vector<std::string> TmuxConsole::Tmux(std::vector<std::string> args) const {
-  std::vector<std::string> argv {"tmux", "-u", "-L", socket_, "-f", (folder_.Base() / "tmux.conf").string()};
+  std::vector<std::string> argv{"tmux", "-u", "-L", socket_, "-f", (folder_.Base() / "tmux.conf").string()};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> lines;
   std::istringstream in(RunTool(argv));
@@ -105,8 +108,7 @@ std::unique_ptr<CallerTerminal> TmuxConsole::Screen() const {
   return term;
 }
 
-bool TmuxConsole::WaitUntil(DoorRun& line, const std::function<bool(const CallerTerminal&)>& done,
-                            Millis limit) {
+bool TmuxConsole::WaitUntil(DoorRun& line, const std::function<bool(const CallerTerminal&)>& done, Millis limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     if (done(*Screen())) return true;
@@ -125,7 +127,8 @@ bool TmuxConsole::WaitUntil(const std::function<bool(const CallerTerminal&)>& do
 }
 
 bool TmuxConsole::WaitForText(DoorRun& line, std::string_view utf8, Millis limit) {
-  return WaitUntil(line, [&](const CallerTerminal& t) { return t.Shows(utf8); }, limit);
+  return WaitUntil(
+      line, [&](const CallerTerminal& t) { return t.Shows(utf8); }, limit);
 }
 
 void TmuxConsole::Key(const std::string& name) const { Tmux({"send-keys", "-t", "door", name}); }

@@ -16,11 +16,11 @@ bool PlayOneGame(DoorRun& run, std::string& why) {
     const char* shown;  // as the used-letters line shows it
     char sent;          // the CP437 byte the caller's terminal sends
   };
-  static const std::array<Letter, 29> kLetters {{
-      {"E", 'E'}, {"A", 'A'}, {"I", 'I'}, {"N", 'N'}, {"T", 'T'}, {"S", 'S'}, {"L", 'L'}, {"O", 'O'},
-      {"K", 'K'}, {"U", 'U'}, {"M", 'M'}, {"V", 'V'}, {"R", 'R'}, {"J", 'J'}, {"H", 'H'}, {"Y", 'Y'},
-      {"P", 'P'}, {"D", 'D'}, {"G", 'G'}, {"B", 'B'}, {"F", 'F'}, {"C", 'C'}, {"W", 'W'}, {"X", 'X'},
-      {"Z", 'Z'}, {"Q", 'Q'}, {"Ä", '\x8E'}, {"Ö", '\x99'}, {"Å", '\x8F'}}};
+  static const std::array<Letter, 29> kLetters{
+      {{"E", 'E'}, {"A", 'A'}, {"I", 'I'},    {"N", 'N'},    {"T", 'T'},   {"S", 'S'}, {"L", 'L'}, {"O", 'O'},
+       {"K", 'K'}, {"U", 'U'}, {"M", 'M'},    {"V", 'V'},    {"R", 'R'},   {"J", 'J'}, {"H", 'H'}, {"Y", 'Y'},
+       {"P", 'P'}, {"D", 'D'}, {"G", 'G'},    {"B", 'B'},    {"F", 'F'},   {"C", 'C'}, {"W", 'W'}, {"X", 'X'},
+       {"Z", 'Z'}, {"Q", 'Q'}, {"Ä", '\x8E'}, {"Ö", '\x99'}, {"Å", '\x8F'}}};
   if (!run.WaitForText(kLetterPrompt)) {
     why = "no letter prompt" + Dump(run.Screen());
     return false;
@@ -30,9 +30,8 @@ bool PlayOneGame(DoorRun& run, std::string& why) {
   for (const Letter& letter : kLetters) {
     used += letter.shown;
     run.Send(std::string(1, letter.sent));
-    const bool taken = run.WaitUntil([&](const CallerTerminal& t) {
-      return over(t) || t.Row(5).find(used) != std::string::npos;
-    });
+    const bool taken =
+        run.WaitUntil([&](const CallerTerminal& t) { return over(t) || t.Row(5).find(used) != std::string::npos; });
     if (!taken) {
       why = std::string("the door did not take the letter ") + letter.shown + Dump(run.Screen());
       return false;

@@ -12,7 +12,7 @@
 namespace zb::e2e {
 namespace {
 
-const FakeTime kNormalPace {"2026-12-23 10:00:00", 10};
+const FakeTime kNormalPace{"2026-12-23 10:00:00", 10};
 
 std::vector<std::string> CommandLineCaller(const DoorRun& run, int minutes) {
   return {"/D1", "/T" + std::to_string(minutes), "/C1", "Seppo", "Testaaja", run.PortSwitch()};
@@ -30,9 +30,7 @@ std::string RegisterAfterEarlierVisit(const DoorFolder& folder) {
 }
 
 // The caller's side of the error exit under ANSI: clear, light red, the line, grey.
-std::string ErrorExitBytes(const std::string& line) {
-  return "\x1b[2J\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m";
-}
+std::string ErrorExitBytes(const std::string& line) { return "\x1b[2J\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m"; }
 
 enum class Watchdog { kHangUp, kTimeUp, kInactive };
 
@@ -65,8 +63,9 @@ TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
 
   if (c.what == Watchdog::kHangUp) {
     run.Send("E");  // one guess, so the game has really begun
-    ASSERT_TRUE(run.WaitUntil([](const CallerTerminal& t) { return t.Row(5).find("Käytetyt: E") != std::string::npos; }))
-        << Dump(run.Screen());
+    ASSERT_TRUE(run.WaitUntil([](const CallerTerminal& t) {
+      return t.Row(5).find("Käytetyt: E") != std::string::npos;
+    })) << Dump(run.Screen());
     run.HangUp();
   }
   // The clock does the rest: one real second is a minute.
@@ -77,9 +76,10 @@ TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
     const std::string tail = ErrorExitBytes(c.error_line);
     const std::string& got = run.Received();
     ASSERT_GE(got.size(), tail.size());
-    EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << "the line ended with: " << got.substr(got.size() - tail.size());
+    EXPECT_EQ(got.substr(got.size() - tail.size()), tail)
+        << "the line ended with: " << got.substr(got.size() - tail.size());
     EXPECT_EQ(run.Screen().TrimmedRow(1), c.error_line) << Dump(run.Screen());
-    EXPECT_EQ(run.Screen().Colours(1, 1), (PcColours {12, 0}));
+    EXPECT_EQ(run.Screen().Colours(1, 1), (PcColours{12, 0}));
     const std::string after_game = got.substr(game_bytes);
     const bool warned = after_game.find("\a\a") != std::string::npos;
     if (c.what == Watchdog::kInactive) {
@@ -94,9 +94,9 @@ const WatchdogCase kWatchdogs[] = {
     // On a pty the hang-up also brings SIGHUP.
     {"StdioCallerHangsUpMidGame", Watchdog::kHangUp, 60, kNormalPace, "", LineKind::kStdioPty},
     // Four minutes at sixty times the pace: the time runs out during the game's first wait.
-    {"TimeRunsOut", Watchdog::kTimeUp, 4, FakeTime {"2026-12-23 10:00:00", 60}, "Error 2:Time up!"},
+    {"TimeRunsOut", Watchdog::kTimeUp, 4, FakeTime{"2026-12-23 10:00:00", 60}, "Error 2:Time up!"},
     // Five minute changes in one wait at sixty times the pace.
-    {"CallerIdles", Watchdog::kInactive, 60, FakeTime {"2026-12-23 10:00:00", 60}, "Error 3:Inactive for 5 minutes!"},
+    {"CallerIdles", Watchdog::kInactive, 60, FakeTime{"2026-12-23 10:00:00", 60}, "Error 3:Inactive for 5 minutes!"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Watchdogs, WatchdogStop, ::testing::ValuesIn(kWatchdogs),

@@ -57,7 +57,7 @@ TEST(CodeStream, ByteBelow255StartsAsTheBitsOfItsSuccessor) {
 TEST(CodeStream, EveryTextComesBackWhereverTheBlocksEnd) {
   for (const auto& text : SampleTexts()) {
     const std::string code = EncodeCodeStream(text.bytes);
-    for (std::size_t block : {std::size_t {1}, std::size_t {3}, std::size_t {7}, std::size_t {9}, kBlockSize}) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{9}, kBlockSize}) {
       std::string out;
       ASSERT_EQ(ExpandCodeStream(code, out, block), DecodeEnd::kEndCode) << text.label << ", block " << block;
       ASSERT_EQ(out, text.bytes) << text.label << ", block " << block;

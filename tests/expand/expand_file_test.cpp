@@ -14,8 +14,8 @@
 #include "expand/word_list_format.hpp"
 #include "platform/program_exit.hpp"
 #include "sample_texts.hpp"
-#include "support/temp_folder.hpp"
 #include "support/fakes.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {

@@ -12,8 +12,8 @@
 #include "expand/word_list_format.hpp"
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
-#include "support/temp_folder.hpp"
 #include "support/fakes.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {
@@ -29,19 +29,35 @@ struct PrepareCase {
 TEST(PrepareWordList, EncodingLinesAndLeftOutWords) {
   const std::string forty(40, 'a'), forty_one(41, 'a');
   const PrepareCase cases[] = {
-      {"UTF-8 with Finnish letters", "kissa\np\xC3\xA4\xC3\xA4ryn\xC3\xA4\r\n\xC3\xA5\xC3\xB6kk\xC3\xB6\n",
-       WordFileEncoding::kUtf8, "kissa\r\np\x84\x84ryn\x84\r\n\x86\x94kk\x94\r\n", {}},
-      {"CP437 is what is not UTF-8", "p\x84\x84ryn\x84\r\nkoira\r\n", WordFileEncoding::kCp437,
-       "p\x84\x84ryn\x84\r\nkoira\r\n", {}},
+      {"UTF-8 with Finnish letters",
+       "kissa\np\xC3\xA4\xC3\xA4ryn\xC3\xA4\r\n\xC3\xA5\xC3\xB6kk\xC3\xB6\n",
+       WordFileEncoding::kUtf8,
+       "kissa\r\np\x84\x84ryn\x84\r\n\x86\x94kk\x94\r\n",
+       {}},
+      {"CP437 is what is not UTF-8",
+       "p\x84\x84ryn\x84\r\nkoira\r\n",
+       WordFileEncoding::kCp437,
+       "p\x84\x84ryn\x84\r\nkoira\r\n",
+       {}},
       {"plain ASCII", "kissa\nkoira", WordFileEncoding::kAscii, "kissa\r\nkoira\r\n", {}},
       {"byte-order mark skipped", "\xEF\xBB\xBFkissa\n", WordFileEncoding::kUtf8, "kissa\r\n", {}},
-      {"CR alone, blanks around words, empty lines", "  kissa \t\rkoira\r\n\n\n hiiri\n", WordFileEncoding::kAscii,
-       "kissa\r\nkoira\r\nhiiri\r\n", {}},
-      {"2 and 40 characters kept, 1 and 41 left out", "ab\nx\n" + forty + "\n" + forty_one + "\n",
-       WordFileEncoding::kAscii, "ab\r\n" + forty + "\r\n", {2, 4}},
+      {"CR alone, blanks around words, empty lines",
+       "  kissa \t\rkoira\r\n\n\n hiiri\n",
+       WordFileEncoding::kAscii,
+       "kissa\r\nkoira\r\nhiiri\r\n",
+       {}},
+      {"2 and 40 characters kept, 1 and 41 left out",
+       "ab\nx\n" + forty + "\n" + forty_one + "\n",
+       WordFileEncoding::kAscii,
+       "ab\r\n" + forty + "\r\n",
+       {2, 4}},
       {"characters CP437 lacks", "\xE2\x82\xACuro\nkissa\n", WordFileEncoding::kUtf8, "kissa\r\n", {1}},
-      {"control characters, also as CP437 glyphs", "a\x01" "b\nab\n\xE2\x99\xAA\xE2\x99\xAA\n",
-       WordFileEncoding::kUtf8, "ab\r\n", {1, 3}},
+      {"control characters, also as CP437 glyphs",
+       "a\x01"
+       "b\nab\n\xE2\x99\xAA\xE2\x99\xAA\n",
+       WordFileEncoding::kUtf8,
+       "ab\r\n",
+       {1, 3}},
       {"Ctrl-Z ends the file", "kissa\r\n\x1Akoira\r\n", WordFileEncoding::kAscii, "kissa\r\n", {}},
   };
   for (const auto& c : cases) {
@@ -71,8 +87,8 @@ TEST(PrepareWordList, NoUsableWord) {
 
 // A word file of random words over a-z, ä, å, ö and a few others, in UTF-8 or in CP437.
 std::string RandomWordFile(std::uint64_t seed, bool utf8) {
-  const std::vector<std::string> letters_utf8 = {"a", "k", "s", "t", "i", "e", "\xC3\xA4", "\xC3\xB6", "\xC3\xA5",
-                                                 "\xC3\xA9", "-", " ", "\xC3\x84", "Z"};
+  const std::vector<std::string> letters_utf8 = {"a",        "k",        "s",        "t", "i", "e",        "\xC3\xA4",
+                                                 "\xC3\xB6", "\xC3\xA5", "\xC3\xA9", "-", " ", "\xC3\x84", "Z"};
   std::mt19937_64 random(seed);
   std::string file;
   for (int w = 0; w < 400; ++w) {
@@ -89,7 +105,8 @@ TEST(PackAndExpand, GiveBackThePackedTextByteForByte) {
   DoorFixture fixture;
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
   std::vector<std::string> plains;
-  for (std::uint64_t seed = 1; seed <= 6; ++seed) plains.push_back(PrepareWordList(RandomWordFile(seed, seed % 2)).plain);
+  for (std::uint64_t seed = 1; seed <= 6; ++seed)
+    plains.push_back(PrepareWordList(RandomWordFile(seed, seed % 2)).plain);
   std::string every_byte;
   for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
   plains.push_back(every_byte + every_byte);

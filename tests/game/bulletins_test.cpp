@@ -52,7 +52,7 @@ class BulletinsTest : public ::testing::Test {
   // Settings with the two bulletin names on lines 4 and 6.
   void Settings(std::string_view ansi, std::string_view plain) {
     WriteFile("zorbeln.cfg",
-               "Zorbelin\r\n5\r\nANSI:\r\n" + std::string(ansi) + "\r\nPlain:\r\n" + std::string(plain) + "\r\n");
+              "Zorbelin\r\n5\r\nANSI:\r\n" + std::string(ansi) + "\r\nPlain:\r\n" + std::string(plain) + "\r\n");
   }
   void Player(int slot, std::string_view name_utf8, std::int32_t score) {
     visit_.players.Add(slot, Cp437(name_utf8));
@@ -264,8 +264,8 @@ TEST_F(BulletinsTest, SettingsFileFoundWhateverItsCase) {
   Player(1, "MATTI", 3);
   visit_.caller = 1;
   WriteFile("ZORBELN.CFG",
-             "1\r5\r3\rbull.ans\r5\rbull.txt\x1A"
-             "ignored\r\n");
+            "1\r5\r3\rbull.ans\r5\rbull.txt\x1A"
+            "ignored\r\n");
   Run();
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"ZORBELN.CFG", "bull.ans", "bull.txt"}));
   EXPECT_EQ(Listed(), std::vector<std::string>{"MATTI 3"});

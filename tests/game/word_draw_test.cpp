@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.hpp"
 #include "expand/splay_encoder.hpp"
 #include "game/finnish_case.hpp"
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {
@@ -54,15 +54,15 @@ TEST_F(WordDrawTest, OnlyLinesOfTwoToFortyCharactersComeBackInCapitals) {
   const std::string forty(40, 'k'), forty_one(41, 'q'), long_line(300, 'z');
   const ListCase cases[] = {
       {"one good line among bad ones", "\r\nx\r\n" + forty_one + "\r\nkissa\r\n" + long_line + "\r\ny", {"KISSA"}},
-      {"two and forty characters are the limits", "a\r\nab\r\n" + forty + "\r\n" + forty_one + "\r\n",
+      {"two and forty characters are the limits",
+       "a\r\nab\r\n" + forty + "\r\n" + forty_one + "\r\n",
        {"AB", std::string(40, 'K')}},
-      {"Finnish letters upper-cased, others kept", Cp437("p\u00e4\u00e4ryn\u00e5\u00f6") + "\r\n" + Cp437("kaf\u00e9") + "\r\n",
+      {"Finnish letters upper-cased, others kept",
+       Cp437("p\u00e4\u00e4ryn\u00e5\u00f6") + "\r\n" + Cp437("kaf\u00e9") + "\r\n",
        {Cp437("P\u00c4\u00c4RYN\u00c5\u00d6"), Cp437("KAF\u00e9")}},
-      {"spaces and hyphens are part of a line", "hyv\x84 p\x84iv\x84\r\nx-ray\r\n",
-       {"HYV\x8E P\x8EIV\x8E", "X-RAY"}},
+      {"spaces and hyphens are part of a line", "hyv\x84 p\x84iv\x84\r\nx-ray\r\n", {"HYV\x8E P\x8EIV\x8E", "X-RAY"}},
       {"capitals stay", Cp437("\u00c4ITI") + "\r\n", {Cp437("\u00c4ITI")}},
-      {"CR alone ends a line, LF after CR belongs to it", "kissa\rkoira\r\nhiiri\r\n",
-       {"KISSA", "KOIRA", "HIIRI"}},
+      {"CR alone ends a line, LF after CR belongs to it", "kissa\rkoira\r\nhiiri\r\n", {"KISSA", "KOIRA", "HIIRI"}},
       {"nothing after a Ctrl-Z", "kissa\r\n\x1Akoira\r\n", {"KISSA"}},
       {"a lone LF is part of the line", "ab\ncd\n", {"AB\nCD\n"}},
       {"a line of 300 is cut to 255 and never drawn", long_line + "\r\nok", {"OK"}},
@@ -111,7 +111,7 @@ TEST_F(WordDrawTest, TemporaryFileIsGoneAndAnotherNodesFileUntouched) {
   int code = 0;
   Draw(code);
   ASSERT_EQ(code, -1);
-  EXPECT_EQ(folder.Names(), (std::vector<std::string> {other_node, "zorbeln.dat"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{other_node, "zorbeln.dat"}));
   EXPECT_EQ(ReadFile(other_node), "another node's words\r\n");
 }
 
@@ -152,8 +152,8 @@ TEST_F(WordDrawTest, StopsLeaveNoTemporaryFile) {
     }
     EXPECT_EQ(f.line.sent, "") << c.label;
     const std::vector<std::string> left = folder.Names();
-    const std::vector<std::string> expected = c.file.empty() ? std::vector<std::string> {}
-                                                             : std::vector<std::string> {"zorbeln.dat"};
+    const std::vector<std::string> expected =
+        c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{"zorbeln.dat"};
     EXPECT_EQ(left, expected) << c.label;
   }
 }

@@ -1,18 +1,17 @@
 // Choosing the caller's line: /P values, DOOR32.SYS descriptors (trusted over the comm
 // type), and the COM port's device; refusals carry a cause.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "door/line.hpp"
 #include "door/line_setup.hpp"
 #include "platform/fd_line.hpp"
+#include "platform/line.hpp"
 #include "platform/telnet_line.hpp"
 
 namespace zb {
@@ -90,7 +89,7 @@ TEST(MakeCallerLine, ChoosesTheLineTheRequestNames) {
       {"COM0 has no device", 0, "", -1, -1, "refused: COM0: no such port"},
   };
   for (const Case& c : cases) {
-    const LineRequest request {static_cast<std::uint8_t>(c.com_port), c.port_switch, c.comm_type, c.handle};
+    const LineRequest request{static_cast<std::uint8_t>(c.com_port), c.port_switch, c.comm_type, c.handle};
     EXPECT_EQ(Made(request), c.made) << c.what;
   }
 }

@@ -11,8 +11,8 @@ TEST(Cp437, GameTextsAndControlBytes) {
   EXPECT_EQ(Cp437("∙ Käyttäjä"), "\xF9 K\x84ytt\x84j\x84");
   EXPECT_EQ(Cp437("█▓▒░·"), "\xDB\xB2\xB1\xB0\xFA");
   EXPECT_EQ(Cp437(std::string("\x1B[0m\x07", 5)), std::string("\x1B[0m\x07", 5));
-  EXPECT_EQ(Cp437("€"), "?");            // not in the code page
-  EXPECT_EQ(Cp437("\xC3"), "?");         // cut UTF-8 sequence
+  EXPECT_EQ(Cp437("€"), "?");     // not in the code page
+  EXPECT_EQ(Cp437("\xC3"), "?");  // cut UTF-8 sequence
 }
 
 TEST(Cp437, EveryByteRoundTripsThroughItsGlyph) {

@@ -2,12 +2,11 @@
 // for the BBS): output waits in the line's buffer until the pass flushes it, keys come
 // through the port, and a caller who hangs up ends the visit with error 1 without the
 // door hanging on the dead line.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 

@@ -3,12 +3,11 @@
 #include "platform/fd_line.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -58,7 +57,6 @@ Channel MakeChannel(Kind kind) {
   }
   return ch;
 }
-
 
 std::string LineRead(FdLine& line) {
   std::string got;
@@ -157,7 +155,8 @@ std::string KindName(const ::testing::TestParamInfo<Kind>& param_info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, FdLineTest,
-                         ::testing::Values(Kind::kSocket, Kind::kSocketNonBlocking, Kind::kPipes, Kind::kPipesNonBlocking),
+                         ::testing::Values(Kind::kSocket, Kind::kSocketNonBlocking, Kind::kPipes,
+                                           Kind::kPipesNonBlocking),
                          KindName);
 
 TEST(FdLine, ReaderThatStopsReadingEndsAsLostLine) {

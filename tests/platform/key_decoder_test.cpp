@@ -39,6 +39,7 @@ TEST_P(KeyDecoderCase, GivesPcKeyCodes) {
   EXPECT_FALSE(decoder.Pending());
 }
 
+// clang-format off
 const DecodeCase kCases[] = {
     // Function keys in their xterm, vt220 and Linux console forms.
     {"F1Ss3", {"\x1bOP"}, {0, 59}, {}},
@@ -125,6 +126,7 @@ const DecodeCase kCases[] = {
     {"CutCharacterThenLetter", {"\xc3" "a"}, {'a'}, {}},
     {"CutCharacterAtTimeout", {"\xe2\x82"}, {}, {}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoderCase, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });

@@ -17,7 +17,7 @@ void Put(VideoMemory& video, int column, int row, std::uint8_t ch, std::uint8_t 
 }
 
 VideoMemory Blank() {
-  VideoMemory video {};
+  VideoMemory video{};
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) Put(video, column, row, ' ', 0x07);
   }
@@ -53,7 +53,9 @@ const DamageCase kDamageCases[] = {
        Put(v, 2, 1, 'b', 0x07);
        Put(v, 3, 1, 'c', 0x07);
      },
-     25, 80, {{1, 1, 3}}},
+     25,
+     80,
+     {{1, 1, 3}}},
     {"GapsSplitRuns",
      [](VideoMemory& v) {
        Put(v, 1, 1, 'a', 0x07);
@@ -61,7 +63,9 @@ const DamageCase kDamageCases[] = {
        Put(v, 79, 24, 'y', 0x07);
        Put(v, 80, 24, 'z', 0x07);
      },
-     25, 80, {{1, 1, 1}, {1, 3, 3}, {24, 79, 80}}},
+     25,
+     80,
+     {{1, 1, 1}, {1, 3, 3}, {24, 79, 80}}},
     {"CellsOutsideASmallTerminalAreLeftOut",
      [](VideoMemory& v) {
        Put(v, 59, 2, 'a', 0x07);
@@ -69,7 +73,9 @@ const DamageCase kDamageCases[] = {
        Put(v, 61, 2, 'c', 0x07);
        Put(v, 1, 21, 'd', 0x07);
      },
-     20, 60, {{2, 59, 60}}},
+     20,
+     60,
+     {{2, 59, 60}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, DamageRuns, ::testing::ValuesIn(kDamageCases),

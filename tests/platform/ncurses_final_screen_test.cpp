@@ -34,7 +34,7 @@ class FinalScreen : public ::testing::TestWithParam<FinalCase> {};
 
 TEST_P(FinalScreen, IsTheScreenAsColouredText) {
   const FinalCase& c = GetParam();
-  VideoMemory video {};
+  VideoMemory video{};
   for (int row = 1; row <= kScreenRows; ++row) Put(video, 1, row, std::string(80, ' '), 0x07);
   c.draw(video);
   EXPECT_EQ(Hex(FinalScreenText(video, c.depth)), Hex(c.text));
@@ -70,8 +70,7 @@ const FinalCase kFinalCases[] = {
      ColourDepth::kSixteen, "\x1b[0;93;40mab c\x1b[0md\n"},
     {"ColouredBlanksAtTheEndStay", [](VideoMemory& v) { Put(v, 1, 1, "A  ", 0x70); }, ColourDepth::kSixteen,
      "\x1b[0;30;47mA  \x1b[0m\n"},
-    {"GlyphsAsUtf8",
-     [](VideoMemory& v) { Put(v, 1, 1, std::string("\x84\x8e\xb0\xc9\x01", 5), 0x07); },
+    {"GlyphsAsUtf8", [](VideoMemory& v) { Put(v, 1, 1, std::string("\x84\x8e\xb0\xc9\x01", 5), 0x07); },
      ColourDepth::kSixteen, "äÄ░╔☺\n"},
     {"ByteZeroIsABlank", [](VideoMemory& v) { Put(v, 1, 1, std::string("a\0b", 3), 0x07); }, ColourDepth::kSixteen,
      "a b\n"},

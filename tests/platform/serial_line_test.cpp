@@ -4,12 +4,11 @@
 #include "platform/serial_line.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -23,7 +22,7 @@ class SerialOnPty : public ::testing::Test {
     char name[128] = {};
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
     device = name;
-    termios modes {};
+    termios modes{};
     ASSERT_EQ(::tcgetattr(slave, &modes), 0);
     ::cfsetospeed(&modes, B9600);
     ::cfsetispeed(&modes, B9600);
@@ -38,7 +37,7 @@ class SerialOnPty : public ::testing::Test {
 
   int master = -1, slave = -1;
   std::string device;
-  termios before {};
+  termios before{};
 };
 
 TEST_F(SerialOnPty, RawWhileOpenLineSettingsKeptAndRestored) {
@@ -46,7 +45,7 @@ TEST_F(SerialOnPty, RawWhileOpenLineSettingsKeptAndRestored) {
   std::string cause;
   ASSERT_TRUE(line.Open(cause)) << cause;
 
-  termios now {};
+  termios now{};
   ASSERT_EQ(::tcgetattr(slave, &now), 0);
   EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u);
   EXPECT_EQ(now.c_oflag & OPOST, 0u);
@@ -69,7 +68,7 @@ TEST_F(SerialOnPty, DataBothWaysUntranslatedAndCarrierFollowsOtherSide) {
   EXPECT_TRUE(line.Carrier());
 
   ASSERT_EQ(::write(master, "a\r\x84", 3), 3);
-  pollfd p {line.InputFd(), POLLIN, 0};
+  pollfd p{line.InputFd(), POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 5000), 1);
   std::string got;
   while (line.DataReady()) got.push_back(static_cast<char>(line.ReadChar()));
@@ -78,7 +77,7 @@ TEST_F(SerialOnPty, DataBothWaysUntranslatedAndCarrierFollowsOtherSide) {
   for (const char c : std::string("x\r\n")) line.SendChar(static_cast<std::uint8_t>(c));
   line.Flush();
   char buf[16] = {};
-  pollfd m {master, POLLIN, 0};
+  pollfd m{master, POLLIN, 0};
   ASSERT_EQ(::poll(&m, 1, 5000), 1);
   EXPECT_EQ(std::string(buf, static_cast<std::size_t>(::read(master, buf, sizeof buf))), "x\r\n")
       << "no CR added before LF";

@@ -3,12 +3,11 @@
 // other side closing are lost carrier.
 #include "platform/stdio_line.hpp"
 
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -32,12 +31,12 @@ int InChildOnPty(int slave, int (*body)()) {
 }
 
 int RawThenRestoredThenHangup() {
-  termios cooked {};
+  termios cooked{};
   if (::tcgetattr(STDIN_FILENO, &cooked) != 0 || (cooked.c_lflag & ICANON) == 0) return 1;
   StdioLine line;
   std::string cause;
   if (!line.Open(cause)) return 2;
-  termios now {};
+  termios now{};
   ::tcgetattr(STDIN_FILENO, &now);
   if ((now.c_lflag & (ICANON | ECHO | ISIG)) != 0 || (now.c_oflag & OPOST) != 0) return 3;
   if (!line.Carrier()) return 4;
@@ -50,14 +49,14 @@ int RawThenRestoredThenHangup() {
 }
 
 int ModesBackWhenLineEnds() {
-  termios cooked {};
+  termios cooked{};
   ::tcgetattr(STDIN_FILENO, &cooked);
   {
     StdioLine line;
     std::string cause;
     if (!line.Open(cause)) return 1;
   }
-  termios now {};
+  termios now{};
   ::tcgetattr(STDIN_FILENO, &now);
   return now.c_lflag == cooked.c_lflag ? 0 : 2;
 }
@@ -72,7 +71,9 @@ class StdioOnPty : public ::testing::Test {
   int master = -1, slave = -1;
 };
 
-TEST_F(StdioOnPty, RawWhileOpenRestoredAndHangupIsLost) { EXPECT_EQ(InChildOnPty(slave, RawThenRestoredThenHangup), 0); }
+TEST_F(StdioOnPty, RawWhileOpenRestoredAndHangupIsLost) {
+  EXPECT_EQ(InChildOnPty(slave, RawThenRestoredThenHangup), 0);
+}
 
 TEST_F(StdioOnPty, EndingTheLineRestoresTheModes) { EXPECT_EQ(InChildOnPty(slave, ModesBackWhenLineEnds), 0); }
 

@@ -2,13 +2,12 @@
 #include "platform/tcp_line.hpp"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -18,7 +17,7 @@ namespace {
 // A listening loopback socket on a port the kernel picked.
 int Listen(int& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr {};
+  sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -41,7 +40,7 @@ TEST(TcpLine, ConnectsToListenerCarriesBytesAndLosesCarrierOnClose) {
   EXPECT_TRUE(line.Carrier());
 
   ASSERT_EQ(::write(bbs, "q\xff", 2), 2);
-  pollfd p {line.InputFd(), POLLIN, 0};
+  pollfd p{line.InputFd(), POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 5000), 1);
   std::string got;
   while (line.DataReady()) got.push_back(static_cast<char>(line.ReadChar()));
@@ -50,7 +49,7 @@ TEST(TcpLine, ConnectsToListenerCarriesBytesAndLosesCarrierOnClose) {
   for (const char c : std::string("ok\xff")) line.SendChar(static_cast<std::uint8_t>(c));
   line.Flush();
   char buf[8] = {};
-  pollfd b {bbs, POLLIN, 0};
+  pollfd b{bbs, POLLIN, 0};
   ASSERT_EQ(::poll(&b, 1, 5000), 1);
   EXPECT_EQ(std::string(buf, static_cast<std::size_t>(::read(bbs, buf, sizeof buf))), "ok\xff");
 

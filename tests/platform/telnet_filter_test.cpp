@@ -25,6 +25,7 @@ struct FilterCase {
   std::string out;
 };
 
+// clang-format off
 const FilterCase kCases[] = {
     {"plain text passes", "abc 123\x1b[A", "abc 123\x1b[A"},
     {"IAC IAC gives FF", std::string("a\xff\xff" "b"), std::string("a\xff" "b")},
@@ -43,6 +44,7 @@ const FilterCase kCases[] = {
     {"negotiation between CR and LF keeps the pair", std::string("\r\xff\xfd\x01\n"), "\r"},
     {"FF from IAC IAC does not pair with a later LF", std::string("\r\xff\xff\n"), std::string("\r\xff\n")},
 };
+// clang-format on
 
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
@@ -62,7 +64,8 @@ TEST_P(TelnetFilterCases, WholeAndSplitByteByByte) {
 INSTANTIATE_TEST_SUITE_P(Telnet, TelnetFilterCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FilterCase>& param_info) {
                            std::string n;
-                           for (const char ch : std::string(param_info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           for (const char ch : std::string(param_info.param.name))
+                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n;
                          });
 

@@ -2,12 +2,11 @@
 // way out, the filter on the way in, and a lost connection.
 #include "platform/telnet_line.hpp"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 

@@ -9,7 +9,8 @@ namespace zb::test {
 
 std::string DoorFixture::ScreenRow(int row) const {
   std::string cells;
-  for (int column = 1; column <= kScreenColumns; ++column) cells.push_back(static_cast<char>(console.CharAt(column, row)));
+  for (int column = 1; column <= kScreenColumns; ++column)
+    cells.push_back(static_cast<char>(console.CharAt(column, row)));
   return Utf8Glyphs(cells);
 }
 

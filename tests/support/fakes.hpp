@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "door/console.hpp"
-#include "door/console_backend.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
-#include "door/line.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
+#include "platform/line.hpp"
 
 namespace zb::test {
 
@@ -23,7 +23,7 @@ class FakeClock final : public Clock {
  public:
   std::int64_t now_ms = 0;
   std::int64_t start_minute_ms = 0;  // wall-clock offset: minute of hour = (start+now)/60000 % 60
-  CivilDate today {2026, 12, 23};
+  CivilDate today{2026, 12, 23};
   std::uint64_t seed = 12345;
   std::vector<int> sleeps;  // every SleepMs, in order
   struct Wait {
@@ -129,10 +129,10 @@ class ScriptedKeyboard final : public ConsoleBackend {
 // A whole door on fakes. Local by default; Remote() puts the scripted line behind port 1.
 struct DoorFixture {
   FakeClock clock;
-  ScriptedKeyboard keyboard {clock};
-  ScriptedLine line {clock};
-  Console console {keyboard, clock};
-  Door door {console, clock};
+  ScriptedKeyboard keyboard{clock};
+  ScriptedLine line{clock};
+  Console console{keyboard, clock};
+  Door door{console, clock};
 
   DoorFixture() {
     DoorLayerDefaults(door);

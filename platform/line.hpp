@@ -24,6 +24,10 @@ class Line {
   virtual void Flush() = 0;
   // A descriptor that becomes readable when a byte may be waiting, or -1.
   virtual int InputFd() const { return -1; }
+  // Input the line holds back while it waits to see what follows (a lone ESC that may
+  // start a key sequence): milliseconds until DataReady() delivers it without further
+  // bytes, or -1 when nothing is held back. A wait on InputFd() must not outlast it.
+  virtual int HeldInputDueMs() const { return -1; }
   // Puts the descriptor back as it was handed over (terminal modes, blocking flag).
   virtual void Restore() {}
 };
