@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "game/player_register.hpp"
+#include "platform/cp437.hpp"
 
 namespace {
 
@@ -192,8 +194,9 @@ Visit RunVisit(const fs::path& folder, const std::string& name, const RunUser& u
     ::dup2(err_pipe[1], 2);
     ::dup2(pair[1], kLineFd);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    // A write past the limit must fail with EFBIG instead of killing the program.
-    ::signal(SIGXFSZ, SIG_IGN);
+    // SIGXFSZ as a BBS leaves it: the program itself must turn a write past the limit
+    // into EFBIG rather than be killed by the signal.
+    ::signal(SIGXFSZ, SIG_DFL);
     const rlimit fsize{limits.file_size, limits.file_size};
     if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) ::_exit(126);
     if (user.drop && (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) ::_exit(126);
@@ -453,6 +456,49 @@ TEST(FaultVisitBaseline, AHealthyFolderSavesTheVisit) {
       EXPECT_NE(visit.line.find("Paina kirjainta"), std::string::npos);
     }
     EXPECT_NE(ReadFile(door / "zorbeln.ans"), "the bulletin of an earlier visit\r\n");
+    EXPECT_EQ(area.Leftovers(), std::vector<std::string>{});
+  }
+}
+
+// Another local user's process holds the register lock for the whole visit: the door
+// must not wait past a few seconds, tell the sysop which file held it up, leave the
+// register as it was, and have sent the farewell before it waited.
+TEST(FaultVisitLock, ALockHeldOutsideEndsTheVisitInBoundedTimeAndLosesNothing) {
+  const auto user = ChooseRunUser();
+  if (!user) GTEST_SKIP() << "running as root and there is no user nobody to run the program as";
+  const struct {
+    const char* label;
+    bool register_present;  // without one, the creation at the start waits
+  } cases[] = {{"at the save", true}, {"creating the register", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchArea area;
+    ASSERT_TRUE(area.Ok());
+    const fs::path door = area.Door();
+    if (c.register_present) WriteFile(door / "zorbeln.usr", OldRegister());
+    WriteFile(door / "zorbeln.lck", "");
+    area.HandOver(*user);
+    const int held = ::open((door / "zorbeln.lck").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const Visit visit = RunVisit(door, "KALLE", *user, Limits{});
+    ::close(held);
+
+    ASSERT_TRUE(visit.ended) << "the visit did not end; the caller saw:\n" << visit.line;
+    EXPECT_EQ(visit.exit_code, 33) << "stderr: " << visit.err;
+    EXPECT_NE(visit.err.find("waiting"), std::string::npos) << visit.err;
+    const std::string last = visit.err.substr(visit.err.rfind("Zorbelin: "));
+    EXPECT_NE(last.find("ZORBELN.LCK: cannot lock"), std::string::npos) << visit.err;
+    EXPECT_NE(last.find("(I/O error 33)"), std::string::npos) << visit.err;
+    if (c.register_present) {
+      EXPECT_TRUE(ReadFile(door / "zorbeln.usr") == OldRegister()) << "the register changed";
+      EXPECT_NE(visit.line.find("Paina kirjainta"), std::string::npos) << "no game was played";
+      EXPECT_NE(visit.line.find(zb::Cp437("Palataan elektroniseen")), std::string::npos) << "no farewell";
+    } else {
+      EXPECT_FALSE(fs::exists(door / "zorbeln.usr"));
+      EXPECT_EQ(visit.line.find("Paina kirjainta"), std::string::npos);
+    }
     EXPECT_EQ(area.Leftovers(), std::vector<std::string>{});
   }
 }
