@@ -69,12 +69,11 @@ class RegisterLock {
   FileDescriptor file_;  // closing it drops the lock
 };
 
-// Reads the first 64000 bytes of the open file.
+// Reads the first 64000 bytes of the open file and closes it.
 void ReadRegisterBytes(FileDescriptor file, PlayerRegister& players) {
   auto& bytes = players.Raw();
   const ssize_t got = ReadUpTo(file.Get(), bytes.data(), bytes.size());
   if (got < 0) StopWithErrno(errno, kRegisterFileName, "read", false);
-  if (!file.Close()) StopWithErrno(errno, kRegisterFileName, "close", false);
   if (static_cast<std::size_t>(got) < bytes.size()) {
     StopWithIoError(kIoReadShort, kRegisterFileName, "read",
                     "the file holds " + std::to_string(got) + " of its 64000 bytes");
