@@ -17,6 +17,7 @@
 #include "game/visit_state.hpp"
 #include "game/word_draw.hpp"
 #include "platform/cp437.hpp"
+#include "platform/signals.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
@@ -173,9 +174,16 @@ TEST(FileFaults, AHeldLockIsWaitedForABoundedTimeThatTheSysopSees) {
     EXPECT_EQ(StopCode(Save), 33);
     EXPECT_GE(files.paused, kRegisterLockWait);
     EXPECT_LT(files.paused, kRegisterLockWait + std::chrono::seconds(1));
+
+    // The BBS ending the door while it waits ends the wait at once.
+    files.paused = {};
+    RaiseFlagsForTest(false, true, false);
+    EXPECT_EQ(StopCode(Save), kExitTerminated);
+    RaiseFlagsForTest(false, false, false);
+    EXPECT_LT(files.paused, std::chrono::seconds(1));
   }
   SetRegisterLockWaitNotice({});
-  ASSERT_EQ(notices.size(), 2u);  // one per wait, not one per try
+  ASSERT_EQ(notices.size(), 2u);  // one per wait, not one per try; none when the wait ended at once
   EXPECT_NE(notices[0].find("ZORBELN.LCK"), std::string::npos) << notices[0];
   auto players = std::make_unique<PlayerRegister>();
   LoadRegister(*players);
