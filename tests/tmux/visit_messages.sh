@@ -136,4 +136,17 @@ farewell $((ALLOWANCE - 2))
 score3="$(shown_score)"
 [ -n "$score3" ] || fail "visit 3: the caller's score is not on the farewell screen"
 register "$NEXT_DAY" $((ALLOWANCE - 2)) "${score3:-0}"
+
+# This script holds the register lock, as another local user's process could: the wait
+# shows on the sysop's screen, the door stops with 33 within a few seconds (of its fast
+# clock) after the farewell, and the register stays as it was.
+cp "$DOOR/zorbeln.usr" "$DOOR/register.before"
+exec 9>>"$DOOR/zorbeln.lck"
+flock 9
+visit "2026-12-24 20:00:00"
+exec 9>&-
+shown "Palataan elektroniseen sähköpostijärjestelmään" "ZORBELN.LCK is locked by another process"
+pane_has "visit exited with 33" || fail "visit $VISITS: $(screen_text | grep 'visit exited')"
+pane_has "ZORBELN.LCK: cannot lock" || fail "visit $VISITS: no sysop line naming the lock file"
+cmp -s "$DOOR/zorbeln.usr" "$DOOR/register.before" || fail "visit $VISITS: the register changed"
 finish
