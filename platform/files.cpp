@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -214,12 +213,9 @@ void RemoveOldFiles(const std::string& folder, const std::function<bool(std::str
                     std::chrono::seconds age) {
   DIR* d = ::opendir(folder.c_str());
   if (d == nullptr) return;
-  // File times come from the kernel's clock, so the age is measured on that clock too,
-  // asked of the kernel directly: a process clock shifted by a preloaded library must
-  // not make a file that another process is still writing look old.
-  timespec now{};
-  ::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
-  const std::time_t before = now.tv_sec - static_cast<std::time_t>(age.count());
+  // The age is measured with the same library calls that give the file times, so a
+  // process clock shifted by a preloaded library shifts both alike.
+  const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
   std::vector<std::string> old;
   while (const dirent* e = ::readdir(d)) {
     if (!is_ours(e->d_name)) continue;

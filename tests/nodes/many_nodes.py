@@ -150,8 +150,8 @@ def one_visit(paths, folder, node, caller, want_games, book):
             caller.visits += 1
         except h.Failure as failure:
             visit.kill()
-            visit.finish()
-            raise failure
+            code = visit.finish()
+            raise h.Failure("%s (exit %d, sysop: %r)" % (failure, code, visit.sysop_log()))
         finally:
             book.ended()
         with book.lock:
