@@ -22,7 +22,8 @@ cp "$SETTINGS" "$DOOR/zorbeln.cfg"
 ALLOWANCE="$(sed -n 2p "$SETTINGS" | tr -d '\r')"
 # The library itself, not the faketime wrapper: the wrapper's semaphore names clash when
 # several run at once.
-FAKETIME_LIBRARY=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+# The build finds it once and hands its path over.
+FAKETIME_LIBRARY="${ZORBELIN_FAKETIME_LIBRARY:?the test clock library is not known (set ZORBELIN_FAKETIME_LIBRARY)}"
 LETTERS="A I T N E S L O K U M V R J H Y P D G B F C W Z X Q"
 
 # pane_has TEXT: the pane shows TEXT now.
