@@ -39,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLineFd = 10;                  // where the child finds its end of the caller's line
-constexpr std::chrono::seconds kGuard{120};  // a visit that has not ended by then has hung
+constexpr std::chrono::seconds kGuard{60};  // a visit that has not ended by then has hung
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
