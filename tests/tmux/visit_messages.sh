@@ -74,7 +74,9 @@ farewell() {
   expect_line 2 "Hirsipuupeli BBS-järjestelmiin"
   pane_has "Sinulla on $1 peliä jäljellä tänään." || fail "visit $VISITS: no 'Sinulla on $1 peliä jäljellä tänään.'"
   pane_has "Palataan elektroniseen sähköpostijärjestelmään" || fail "visit $VISITS: no return line"
-  screen_text | sed -n 25p | grep -qF "Testi Pelaaja" || fail "visit $VISITS: the status line lacks the caller"
+  # The status line stays right above the shell's next line.
+  screen_text | grep -B1 -F "visit exited with" | head -n 1 | grep -qF "Testi Pelaaja" ||
+    fail "visit $VISITS: the status line lacks the caller"
   pane_has "visit exited with 0" || fail "visit $VISITS: $(screen_text | grep 'visit exited')"
 }
 
