@@ -94,6 +94,9 @@ void TmuxConsole::Start(const std::vector<std::string>& args, const std::optiona
   for (const auto& a : args) word(" ", a);
   word(" 2>", (folder_.Base() / "console.err").string());
   word("; echo $? > ", rc_file_);
+  // The pane stays as the program left it: a pane that dies gets tmux's own last line,
+  // which scrolls its screen by one row.
+  command.append("; exec sleep 600");
   Tmux({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25", command});
 }
 
