@@ -28,6 +28,8 @@ inline constexpr int kLineFd = 10;
 
 inline fs::path BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
+inline fs::path ProgramPath() { return harness::ProgramPath(); }
+
 inline fs::path DataFolder() {
   if (const char* p = std::getenv("ZORBELIN_DATA")) return p;
   return BuildFolder() / "data";

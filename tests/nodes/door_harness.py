@@ -236,6 +236,7 @@ class DoorVisit:
         drop = os.path.join(folder.node_dir(node), "door32.sys")
         with open(drop, "wb") as f:
             f.write(door32_sys(fd, user, minutes, node))
+        check(FAKETIME_LIBRARY, "the test clock library is not known: set ZORBELIN_FAKETIME_LIBRARY (ctest does)")
         env = dict(os.environ)
         env.pop("ZORBELIN_SEQUENCE", None)
         env["LD_PRELOAD"] = FAKETIME_LIBRARY
