@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLineFd = 10;                  // where the child finds its end of the caller's line
+constexpr int kLineFd = 10;                 // where the child finds its end of the caller's line
 constexpr std::chrono::seconds kGuard{60};  // a visit that has not ended by then has hung
 
 std::string ReadFile(const fs::path& path) {
