@@ -206,6 +206,7 @@ void DoorRun::Start(const std::vector<std::string>& args, const std::optional<Fa
   launch.args = args;
   launch.fake_time = fake_time;
   launch.stderr_fd = err_fd;
+  launch.new_session = true;
   if (kind_ == LineKind::kStdioPty) {
     launch.stdin_fd = door_fd_;
     launch.stdout_fd = door_fd_;

@@ -95,7 +95,7 @@ pid_t Launch(const DoorLaunch& launch) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
 
-  if (launch.stdin_is_controlling_tty) ::setsid();
+  if (launch.new_session || launch.stdin_is_controlling_tty) ::setsid();
   const int null_fd = ::open("/dev/null", O_RDWR);
   // Out of the way of every target first, so no dup2 overwrites a source still needed.
   std::vector<int> moved;

@@ -54,7 +54,9 @@ struct DoorLaunch {
   // Further descriptors handed over: (descriptor here, number in the door). All others
   // are closed.
   std::vector<std::pair<int, int>> inherit;
-  // A new session whose controlling terminal is stdin (a pty the door uses as its line).
+  // The door in a session of its own, as BBS software starts it; with the second, stdin
+  // (a pty the door uses as its line) becomes the session's controlling terminal.
+  bool new_session = false;
   bool stdin_is_controlling_tty = false;
   std::optional<FakeTime> fake_time;
   std::vector<std::string> env;  // extra NAME=VALUE entries
