@@ -92,14 +92,16 @@ pid_t Launch(const DoorLaunch& launch) {
   int highest = 2;
   for (const auto& k : keep) highest = std::max(highest, k.second);
 
+  std::vector<int> moved(keep.size(), -1);  // made here: the child allocates nothing
+
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
 
   if (launch.new_session || launch.stdin_is_controlling_tty) ::setsid();
   const int null_fd = ::open("/dev/null", O_RDWR);
   // Out of the way of every target first, so no dup2 overwrites a source still needed.
-  std::vector<int> moved;
-  for (const auto& k : keep) moved.push_back(::fcntl(k.first >= 0 ? k.first : null_fd, F_DUPFD, highest + 1));
+  for (std::size_t i = 0; i < keep.size(); ++i)
+    moved[i] = ::fcntl(keep[i].first >= 0 ? keep[i].first : null_fd, F_DUPFD, highest + 1);
   for (std::size_t i = 0; i < keep.size(); ++i) ::dup2(moved[i], keep[i].second);
   for (int fd = 3; fd <= highest; ++fd) {
     if (std::none_of(keep.begin(), keep.end(), [fd](const auto& k) { return k.second == fd; })) ::close(fd);
