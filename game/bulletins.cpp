@@ -10,9 +10,9 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
-#include "game/bulletin_names.hpp"
 #include "game/finnish_case.hpp"
 #include "game/notice_line.hpp"
+#include "game/settings.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
@@ -140,8 +140,9 @@ int SelectAndList(Output& out, const PlayerRegister& players, std::array<bool, k
 }  // namespace
 
 void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
-  BulletinNames names = ReadBulletinNames();
-  Output out{door, Bulletin(door, std::move(names.ansi)), Bulletin(door, std::move(names.plain))};
+  Settings settings = ReadSettings();
+  Output out{door, Bulletin(door, std::move(settings.ansi_bulletin)),
+             Bulletin(door, std::move(settings.plain_bulletin))};
   const std::string rule = DottedRule();
   const PlayerRegister& players = visit.players;
 

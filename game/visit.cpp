@@ -68,7 +68,7 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
     return;
   }
   Fcolor(door, 4, 0);
-  std::uint8_t games = ReadDailyAllowance();
+  std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
   if (games < kLeastAllowance) games = kLeastAllowance;
   players.SetGamesLeft(caller, games);
   Fwriteln(door, Cp437("∙ Sinulle rätkittiin " + std::to_string(games) + " peliä."));
