@@ -2,6 +2,7 @@
 // farewell screen and the save of the register.
 #include "game/visit.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr std::uint8_t kLeastAllowance = 3;
 constexpr std::uint8_t kNewcomerBonus = 2;
+constexpr std::uint8_t kMostGamesLeft = 255;  // the register keeps games left in one byte
 
 // "<lead><n> peli" with "ä" unless n is exactly 1, then the tail on the same line.
 void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, std::string_view tail) {
@@ -75,7 +77,9 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
     Fwriteln(door, Cp437("∙ Ensikertalaisbonuksia 2 peliä!"));
-    players.SetGamesLeft(caller, static_cast<std::uint8_t>(games + kNewcomerBonus));
+    // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
+    const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
+    players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
   }
   players.SetDayStamp(caller, today);
 }

@@ -426,6 +426,31 @@ TEST(Visit, SettingsLineTwoGivesTheAllowanceOrStopsWithoutWritingTheRegister) {
   }
 }
 
+TEST(Visit, GamesLeftStopAt255InsteadOfWrapping) {
+  const struct {
+    const char* allowance;
+    bool newcomer;
+    int games;  // after the allowance, before any game
+  } cases[] = {
+      {"253", true, 255},  {"254", true, 255},  {"255", true, 255},
+      {"253", false, 253}, {"254", false, 254}, {"255", false, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.allowance) + (c.newcomer ? " newcomer" : " returning"));
+    TempFolder folder;
+    WriteFile("zorbeln.cfg", std::string("Zorbelin\r\n") + c.allowance + "\r\n");
+    if (!c.newcomer) WriteRegisterWith("KALLE", Stamp(kYesterday), 0, 0);
+    VisitRun run("Kalle");
+    run.f.door.info.minutes_left = 0;
+    EXPECT_EQ(run.Run(), 0);
+    std::vector<std::string> expected = {std::string("{4/0}∙ Sinulle rätkittiin ") + c.allowance + " peliä."};
+    if (c.newcomer) expected.push_back("{10/0}∙ Ensikertalaisbonuksia 2 peliä!");
+    expected.push_back("{15/0}Sinulla on " + std::to_string(c.games) + " peliä jäljellä tänään.");
+    EXPECT_TRUE(InOrder(run.Lines(), expected)) << Joined(run.Lines());
+    EXPECT_EQ(DiskRegister()->GamesLeft(1), c.games);
+  }
+}
+
 TEST(Visit, ZeroMinutesLeftStartsNoGameAndSaysSoOnTheFarewellScreen) {
   TempFolder folder;
   WriteFile("zorbeln.cfg", kSettings);
