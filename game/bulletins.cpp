@@ -12,6 +12,7 @@
 #include "door/terminal_io.hpp"
 #include "game/finnish_case.hpp"
 #include "game/notice_line.hpp"
+#include "game/own_files.hpp"
 #include "game/settings.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
@@ -141,6 +142,7 @@ int SelectAndList(Output& out, const PlayerRegister& players, std::array<bool, k
 
 void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
   Settings settings = ReadSettings();
+  StopIfABulletinIsAnOwnFile(settings);
   Output out{door, Bulletin(door, std::move(settings.ansi_bulletin)),
              Bulletin(door, std::move(settings.plain_bulletin))};
   const std::string rule = DottedRule();

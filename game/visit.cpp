@@ -15,6 +15,7 @@
 #include "game/finnish_case.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/notice_line.hpp"
+#include "game/own_files.hpp"
 #include "game/play_screen.hpp"
 #include "game/register_file.hpp"
 #include "game/settings.hpp"
@@ -153,6 +154,9 @@ VisitSteps GameVisitSteps() { return VisitSteps{WordDrawSetup, DrawWord, PlayOne
 
 int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps) {
   door.info.user_name = NormalisedName(door.info.user_name);
+  // Before anything is written. A file that cannot be read stops the visit later, where
+  // its allowance or its bulletins are read.
+  if (const auto settings = TryReadSettings()) StopIfABulletinIsAnOwnFile(*settings);
   Fclrscr(door);
 
   if (RegisterExists()) {

@@ -260,6 +260,16 @@ TEST_F(BulletinsTest, UnnamedBulletinGoesToTheLocalConsoleOnly) {
   }
 }
 
+TEST_F(BulletinsTest, ABulletinNamedLikeTheRegisterIsNotWritten) {
+  Player(1, "MATTI", 3);
+  visit_.caller = 1;
+  Settings("bull.ans", "Zorbeln.Usr");
+  WriteFile("zorbeln.usr", "the register");
+  EXPECT_EQ(StopCode([&] { Run(); }), kExitBulletinIsOwnFile);
+  EXPECT_EQ(ReadFile("zorbeln.usr"), "the register");
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"zorbeln.cfg", "zorbeln.usr"}));
+}
+
 TEST_F(BulletinsTest, SettingsFileFoundWhateverItsCase) {
   Player(1, "MATTI", 3);
   visit_.caller = 1;

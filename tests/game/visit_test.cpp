@@ -451,6 +451,37 @@ TEST(Visit, GamesLeftStopAt255InsteadOfWrapping) {
   }
 }
 
+TEST(Visit, ABulletinNamedLikeAnOwnFileStopsTheVisitBeforeAnythingIsWritten) {
+  const struct {
+    const char* ansi;
+    const char* plain;
+    bool register_present;
+  } cases[] = {
+      {"zorbeln.ans", "zorbeln.usr", true},
+      {"ZORBELN.DAT", "zorbeln.asc", true},
+      {"zorbeln.ans", "./Zorbeln.Lck", true},
+      {"zorbeln.ans", "ZORBELN.USR", false},  // the register the visit would create
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ansi) + " " + c.plain);
+    TempFolder folder;
+    WriteFile("zorbeln.cfg", std::string("Zorbelin\r\n5\r\nANSI:\r\n") + c.ansi + "\r\nPlain:\r\n" + c.plain + "\r\n");
+    WriteFile("zorbeln.dat", "ZRBN and the words");
+    WriteFile("zorbeln.lck", "");
+    if (c.register_present) WriteRegisterWith("KALLE", Stamp(kYesterday), 0, 7);
+    const std::vector<std::string> names_before = folder.Names();
+    const std::string register_before = c.register_present ? ReadFile("zorbeln.usr") : "";
+    VisitRun run("Kalle");
+    EXPECT_EQ(run.Run(), kExitBulletinIsOwnFile);
+    EXPECT_EQ(folder.Names(), names_before);
+    if (c.register_present) {
+      EXPECT_EQ(ReadFile("zorbeln.usr"), register_before);
+    }
+    EXPECT_EQ(ReadFile("zorbeln.dat"), "ZRBN and the words");
+    EXPECT_EQ(run.games_played, 0);
+  }
+}
+
 TEST(Visit, ZeroMinutesLeftStartsNoGameAndSaysSoOnTheFarewellScreen) {
   TempFolder folder;
   WriteFile("zorbeln.cfg", kSettings);
