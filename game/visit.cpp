@@ -59,7 +59,9 @@ std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const st
   }
   players.Add(*free, name);
   Fcolor(door, 3, 0);
-  Fwriteln(door, Cp437("∙ Lisätään ") + players.Name(*free) + Cp437(" käyttäjätietokantaan."));
+  Fwrite(door, Cp437("∙ Lisätään "));
+  FwriteName(door, players.Name(*free));
+  Fwriteln(door, Cp437(" käyttäjätietokantaan."));
   return free;
 }
 

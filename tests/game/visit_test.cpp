@@ -482,6 +482,20 @@ TEST(Visit, ABulletinNamedLikeAnOwnFileStopsTheVisitBeforeAnythingIsWritten) {
   }
 }
 
+TEST(Visit, ANameWithControlBytesIsStoredAsItIsAndShownWithQuestionMarks) {
+  TempFolder folder;
+  WriteFile("zorbeln.cfg", kSettings);
+  const std::string name = "\x1B]2;...\x07\x1B[2J\r\n";
+  VisitRun run(name);
+  run.f.door.info.minutes_left = 0;
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_NE(run.f.line.sent.find(Cp437("∙ Lisätään ?]2;...??[2J?? käyttäjätietokantaan.\r\n")), std::string::npos)
+      << Hex(run.f.line.sent);
+  EXPECT_EQ(run.f.line.sent.find('\x07'), std::string::npos);
+  EXPECT_EQ(run.f.line.sent.find("\x1B]"), std::string::npos);
+  EXPECT_EQ(DiskRegister()->FindByName(name), 1);
+}
+
 TEST(Visit, ZeroMinutesLeftStartsNoGameAndSaysSoOnTheFarewellScreen) {
   TempFolder folder;
   WriteFile("zorbeln.cfg", kSettings);
