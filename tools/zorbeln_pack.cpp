@@ -87,7 +87,7 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
     std::fprintf(stderr, "%s: and %zu more words left out\n", words_path.c_str(), list.left_out.size() - kMostReported);
   ReportLeftOut(words_path, list.left_out);
   if (list.words == 0) {
-    std::fprintf(stderr, "zorbeln-pack: %s: no usable word (one per line, 2 to 40 characters); %s not written\n",
+    std::fprintf(stderr, "zorbeln-pack: %s: no usable word (one per line, 2 to 40 of a-z, ä, å, ö); %s not written\n",
                  words_path.c_str(), dat_path.c_str());
     return 1;
   }
