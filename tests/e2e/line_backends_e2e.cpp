@@ -201,6 +201,24 @@ TEST(HostileName, ItsControlBytesReachNoTerminalAndNoBulletin) {
   EXPECT_EQ(saved->FindByName(name), 1) << "the register keeps the name as stored";
 }
 
+// Settings that name the register as a bulletin: the visit stops before it writes
+// anything, with one line for the sysop.
+TEST(BulletinNamedLikeTheRegister, StopsTheVisitWithOneSysopLine) {
+  DoorFolder folder;
+  folder.Write("zorbeln.cfg", "Zorbelin\r\n5\r\nANSI:\r\nzorbeln.ans\r\nPlain:\r\nZORBELN.USR\r\n");
+  DoorRun run(folder, LineKind::kTelnetSocket);
+  run.Start({"/D1", "/T30", "/C1", "Seppo", run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
+  run.Send("K");
+  EXPECT_EQ(run.WaitForExit(), 12) << run.SysopLog();
+  const std::string log = run.SysopLog();
+  EXPECT_EQ(log.find("Zorbelin: ZORBELN.CFG line 6: the plain bulletin \"ZORBELN.USR\" is the player register"), 0u)
+      << log;
+  EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+  EXPECT_FALSE(folder.Read("zorbeln.usr").has_value());
+  EXPECT_FALSE(folder.Read("zorbeln.ans").has_value());
+}
+
 // Start-up refusals: a message for the sysop, nothing at all for the caller, exit code 0,
 // and the register untouched.
 struct Refusal {
