@@ -41,7 +41,7 @@ void Fwriteln(Door& door, std::string_view text) {
   Fsendln(door, text);
 }
 
-void FwriteName(Door& door, std::string_view name) {
+void FwriteGlyphs(Door& door, std::string_view name) {
   name = name.substr(0, kTextLimit);
   door.console.WriteGlyphs(name);
   Fsend(door, ControlBytesAsQuestionMarks(name));

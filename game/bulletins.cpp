@@ -99,7 +99,7 @@ void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int3
 
   Fcolor(out.door, first ? 7 : 2, 0);
   Fwrite(out.door, indent);
-  FwriteName(out.door, name);
+  FwriteGlyphs(out.door, name);
   for (std::size_t i = 0; i < fill; ++i) Fwrite(out.door, " ");
   Fcolor(out.door, first ? 15 : 10, 0);
   Fwriteln(out.door, number);
@@ -166,7 +166,7 @@ void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
   if (caller >= 1 && caller <= kRecordCount && !picked[caller]) {
     Fcolor(door, 5, 0);
     Fwrite(door, "(");
-    FwriteName(door, players.Name(caller));
+    FwriteGlyphs(door, players.Name(caller));
     std::string score = " ";
     score += std::to_string(players.Score(caller));
     score += ')';

@@ -60,7 +60,7 @@ std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const st
   players.Add(*free, name);
   Fcolor(door, 3, 0);
   Fwrite(door, Cp437("∙ Lisätään "));
-  FwriteName(door, players.Name(*free));
+  FwriteGlyphs(door, players.Name(*free));
   Fwriteln(door, Cp437(" käyttäjätietokantaan."));
   return free;
 }
