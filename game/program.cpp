@@ -13,14 +13,15 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
-#include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
+#include "door/startup.hpp"
 #include "game/visit.hpp"
 #include "platform/clock.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 
 namespace zb {
@@ -45,7 +46,7 @@ struct Teardown {
 // stderr, but never the caller's line.
 void TellSysop(const std::string& message, bool stderr_is_caller) {
   if (message.empty() || stderr_is_caller) return;
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", SysopLogText(message).c_str());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // log, and nothing on stdout, which may be the caller's line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,21 +67,18 @@ TEST(StartupProgram, RefusalsReachOnlyTheSysop) {
   {
     std::FILE* f = std::fopen((folder + "/door.sys").c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fputs("COM1:\r\n38400\r\n", f);  // the name line is missing
+    std::fputs("7\r\n0\r\n38400\r\nBBS\r\n1\r\nName\r\n", f);  // a comm type that names nothing
     std::fclose(f);
   }
+  ASSERT_EQ(::mkfifo((folder + "/fifo.sys").c_str(), 0600), 0);
   const struct {
     std::vector<std::string> args;
     const char* err;
   } cases[] = {
       {{"/D2", "missing.sys", "/Pstdio"}, "Zorbelin: missing.sys not found!\n"},
-      {{"/D2", "DOOR.SYS", "/Pstdio"}, "Zorbelin: DOOR.SYS: line 10 gives no user name; not a usable drop file.\n"},
-      {{"/D1", "/T30", "/C999", "J", "/Pstdio"},
-       "Zorbelin: /C value \"999\" is not a COM port number (0-255). Aja zorbelin ilman parametrej\xC3\xA4 tai "
-       "parametrin /? kanssa.\n"},
-      {{"/D1", "/T3x", "/C1", "J", "/Pstdio"},
-       "Zorbelin: /T value \"3x\" is not a number of minutes (0-65535). Aja zorbelin ilman parametrej\xC3\xA4 tai "
-       "parametrin /? kanssa.\n"},
+      {{"/D2", "bad\x1B[2Jname\x07"}, "Zorbelin: bad\\x1B[2Jname\\x07 not found!\n"},
+      {{"/D2", "/dev/zero"}, "Zorbelin: /dev/zero: is not a regular file; not a usable drop file.\n"},
+      {{"/D2", "fifo.sys"}, "Zorbelin: fifo.sys: is not a regular file; not a usable drop file.\n"},
       {{"/D9", "/Pstdio"},
        "Zorbelin: V\xC3\xA4\xC3\xA4r\xC3\xA4nlainen ajotyyppi. Aja zorbelin ilman parametrej\xC3\xA4 tai parametrin /? "
        "kanssa.\n"},
@@ -89,7 +87,7 @@ TEST(StartupProgram, RefusalsReachOnlyTheSysop) {
   const std::string missing = folder + "/nothere.sys";
   const std::string expected_missing = "Zorbelin: " + missing + " not found!\n";
   const std::string refused_by_path =
-      "Zorbelin: " + folder + "/DOOR.SYS: line 10 gives no user name; not a usable drop file.\n";
+      "Zorbelin: " + folder + "/DOOR.SYS: line 1, the comm type, is not 0, 1 or 2; not a usable drop file.\n";
   for (const auto& c : {std::pair{missing, expected_missing}, std::pair{folder + "/DOOR.SYS", refused_by_path}}) {
     const Outcome o = RunProgram(folder, {"/D2", c.first});
     EXPECT_EQ(o.exit_code, 0);
