@@ -30,10 +30,6 @@ void RunHook(Door& door, int slot) {
   if (const Hook& hook = door.hooks[static_cast<std::size_t>(slot)]) hook(door);
 }
 
-bool UsageRequested(const Arguments& args) {
-  return args.empty() || SwitchPresent(args, '?') || SwitchPresent(args, 'H');
-}
-
 // The run type, or nullopt when /D is missing or not 0-3.
 std::optional<int> RunType(const Arguments& args) {
   const std::int32_t run_type = SwitchValue(args, 'D');
@@ -269,6 +265,10 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   StatusLinePreparation(door);
   RunHook(door, kStartupHook);
   AskForAnsi(door, title, ansi_required);
+}
+
+bool UsageRequested(const std::vector<std::string>& args) {
+  return args.empty() || SwitchPresent(args, '?') || SwitchPresent(args, 'H');
 }
 
 bool CallerLineOnStdio(const std::vector<std::string>& args) {

@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "game/program.hpp"
 
 namespace {
 
@@ -101,6 +104,43 @@ TEST(StartupProgram, RefusalsReachOnlyTheSysop) {
     EXPECT_EQ(o.err, c.err);
   }
   std::filesystem::remove_all(folder);
+}
+
+// With stdout a pipe, the usage screen comes out as text; --help and --version answer
+// there too, all with exit code 0 and nothing on stderr.
+TEST(StartupProgram, HelpAndUsageWorkInAPipe) {
+  const std::string usage_top =
+      "Quelvon 2.0 RazoRurazu \xE2\x96\x91\xE2\x96\x91\xE2\x96\x92\xE2\x96\x92\xE2\x96\x91\xE2\x96\x91  "
+      "ZORBELIN 1.04\n";
+  const std::string usage_switches =
+      "/Cxx        COM-portin numero (myös pakotus).\n/M          Jätä moniajo huomiotta.\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/?"}, {"-h"}, {"/D1", "/H"}}) {
+    const Outcome o = RunProgram("/tmp", args);
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out.substr(0, usage_top.size()), usage_top) << o.out;
+    EXPECT_NE(o.out.find(usage_switches), std::string::npos) << o.out;
+  }
+  const Outcome version = RunProgram("/tmp", {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "zorbelin 1.04\n");  // the project version, as in the title
+  const Outcome help = RunProgram("/tmp", {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* mentioned :
+       {"/D0",    "/D1",      "/D2 FILE",      "/D3 FILE",     "/Tminutes", "/Cport",   "/Pwhere",           "stdio",
+        "fd:N",   "telnet:N", "tcp:HOST:PORT", "/dev/ttyUSB0", "/M ",       "/?, /H",   "ZORBELIN_SEQUENCE", "\n  0 ",
+        "\n  1 ", "2 3 4 5",  "100 101",       "103 106",      "\n  143 ",  "\n  203 ", "\n  255 "}) {
+    EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
+  }
+}
+
+TEST(RunGuarded, AnAllocationFailureEndsWithItsExitCode) {
+  ::testing::internal::CaptureStderr();
+  const int code = zb::RunGuarded([]() -> int { throw std::bad_alloc(); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Zorbelin: out of memory\n");
+  EXPECT_EQ(code, 203);
+  EXPECT_EQ(zb::RunGuarded([] { return 7; }), 7);
 }
 
 }  // namespace

@@ -125,6 +125,21 @@ TEST_P(LineBackend, CallerPlaysAGameAndReachesTheFarewell) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineBackend, ::testing::ValuesIn(kBackends), NameOfCase);
 
+// A minutes value that does not parse reads as 0: the visit runs to the farewell without
+// a game, and the sysop is told what was made of the value.
+TEST(StartupValues, MinutesThatDoNotParseRunAsNoMinutesWithAWarning) {
+  DoorFolder folder;
+  DoorRun run(folder, LineKind::kTelnetSocket);
+  run.Start({"/D1", "/T30x", "/C1", "Seppo", "Testaaja", run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+  run.Send("K");
+  ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
+  EXPECT_TRUE(run.Screen().Shows(kZeroMinutes)) << Dump(run.Screen());
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  EXPECT_NE(run.SysopLog().find("Zorbelin: /T value \"30x\" is not a number; read as 0 minutes.\n"), std::string::npos)
+      << run.SysopLog();
+}
+
 // Declining ANSI ends the visit on both sides; the telnet negotiations a caller's client
 // sends in front of the answer are not keys.
 TEST(AnsiAnswer, DeclinedOverTelnetEndsWithReturning) {
