@@ -133,6 +133,7 @@ TEST(PlanCallerLine, BackendAndStdioAnswerTogether) {
       {2, nullptr, 1, kFile, "refused: DOOR32.SYS: descriptor 8 is neither a socket, a terminal nor a pipe"},
       // No DOOR32.SYS (or comm type 0, a local session the start-up passes as none): the COM device.
       {1, nullptr, -1, -1, "serial /dev/ttyS0"},
+      {1, nullptr, 0, kSocket, "serial /dev/ttyS0"},
       {3, nullptr, -1, 0, "serial /dev/ttyS2"},
       {254, nullptr, -1, -1, "serial /dev/ttyS253"},
   };
