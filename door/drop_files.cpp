@@ -120,6 +120,10 @@ void ParseDoor32(DropLines& lines, DropFileFacts& facts) {
 bool FileExists(std::string_view cp437_name) {
   if (cp437_name.empty()) return false;
   const std::string path = ResolveFileName(cp437_name);
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || S_ISDIR(named.st_mode)) return false;
+  // Something other than a file exists but is not opened here: the reader refuses it.
+  if (!S_ISREG(named.st_mode)) return ::access(path.c_str(), R_OK) == 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};

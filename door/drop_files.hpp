@@ -39,7 +39,8 @@ struct DropFileFacts {
 };
 
 // True if the name is not empty and names a file (not a folder) that can be opened for
-// reading; it is closed at once.
+// reading; a regular file is opened and closed at once, anything else (a device, a FIFO)
+// is only looked at.
 bool FileExists(std::string_view cp437_name);
 
 // Parse the bytes of a file into facts.info (which holds the defaults) and the status

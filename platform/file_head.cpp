@@ -22,6 +22,13 @@ struct OpenFile {
 
 FileHead ReadFileHead(const std::string& host_path, std::size_t max_lines, std::size_t max_line_bytes) {
   FileHead head;
+  // A device is not even opened (opening a serial line can hang up its modem); the check
+  // after the open catches a name swapped in between.
+  struct stat named {};
+  if (::stat(host_path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    head.result = FileHead::Result::kNotRegular;
+    return head;
+  }
   const OpenFile file{::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) {
     head.error = errno;

@@ -1,6 +1,7 @@
 // The first lines of a small text file handed over by another program (a drop file),
-// read without trusting what the name leads to: only a regular file is read, it is
-// opened without blocking (a FIFO cannot hold the program up), and only the lines asked
+// read without trusting what the name leads to: only a regular file is read (anything
+// else is not even opened), it is opened without blocking (a FIFO swapped in cannot hold
+// the program up) and checked again once open, and only the lines asked
 // for are kept, each cut to a bound, so no file can make the program read without end
 // into memory.
 #pragma once
