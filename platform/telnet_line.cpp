@@ -29,9 +29,12 @@ void TelnetLine::Opened() {
   for (const std::uint8_t b : {kTelnetIac, kTelnetDo, kTelnetOptionTerminalType}) QueueByte(b);
   Flush();
   asking_ = true;
+  // A poll that sees nothing for the rest of the time ends the wait, so a clock that
+  // stands still cannot hold the door here.
   const std::int64_t deadline = NowMs() + kTerminalTypeWaitMs;
-  for (std::int64_t now = NowMs(); asking_ && now < deadline && Carrier(); now = NowMs()) {
-    ReadInput(static_cast<int>(deadline - now));
+  while (asking_ && Carrier()) {
+    const std::int64_t left = deadline - NowMs();
+    if (left <= 0 || !ReadInput(static_cast<int>(left))) break;
   }
   asking_ = false;
 }
