@@ -353,6 +353,20 @@ TEST(SysopChat, AKeyboardHoldingAHalfKeyIsAskedAgainSoon) {
   for (const FakeClock::Wait& wait : f.clock.waits) EXPECT_LE(wait.ms, 25);
 }
 
+// The caller's lone ESC waits in the line for its timeout; the chat must ask again by
+// then, or it would end only when the next byte came.
+TEST(SysopChat, ALineHoldingALoneEscIsAskedAgainSoon) {
+  DoorFixture f;
+  f.Remote('A');
+  f.keyboard.input_fd = 5;
+  f.line.input_fd = 6;
+  f.line.held_due_ms = 30;
+  f.line.Type(kEsc, 10 * kMinute);
+  SysopChat(f.door);
+  ASSERT_FALSE(f.clock.waits.empty());
+  for (const FakeClock::Wait& wait : f.clock.waits) EXPECT_LE(wait.ms, 30);
+}
+
 // Signal flags raised by a test are cleared again whatever the test does.
 struct SignalFlags {
   ~SignalFlags() { RaiseFlagsForTest(false, false, false); }

@@ -66,6 +66,7 @@ class ScriptedLine final : public Line {
   int flushes = 0;
   int input_fd = -1;                            // what InputFd() reports; the fake clock only records it
   CharsetChoice charset = CharsetChoice::kAsk;  // as the start-up chose it
+  int held_due_ms = -1;                         // what HeldInputDueMs() reports
 
   void Type(std::string_view bytes, std::int64_t at_ms = 0) {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
@@ -87,6 +88,7 @@ class ScriptedLine final : public Line {
   void SendChar(std::uint8_t byte) override { sent.push_back(static_cast<char>(byte)); }
   void Flush() override { ++flushes; }
   int InputFd() const override { return input_fd; }
+  int HeldInputDueMs() const override { return held_due_ms; }
   void ChooseCharset(CharsetChoice choice) override { charset = choice; }
   bool Utf8() const override { return charset == CharsetChoice::kUtf8; }
 
