@@ -1,10 +1,12 @@
 // What a caller on an xterm-like terminal meets: screens that start at the top after a
-// clear, and cursor keys that play nothing.
+// clear, cursor keys that play nothing, and in the chat a Backspace that sends DEL and
+// an ESC key that ends it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/e2e/bbs_side.hpp"
+#include "tests/e2e/tmux_console.hpp"
 #include "tests/e2e/visit_steps.hpp"
 
 namespace zb::e2e {
@@ -56,6 +58,40 @@ TEST(CallerScreen, CursorAndFunctionKeysPlayNothing) {
   std::string used = row.substr(row.find(label) + label.size());
   used = used.substr(0, used.find("  "));
   EXPECT_EQ(used, "E") << "a key sequence was taken for letters" << Dump(run.Screen());
+}
+
+// In the chat the caller's Backspace (DEL) erases, an arrow key neither shows nor ends the
+// chat, and the ESC key alone ends it.
+TEST(CallerScreen, ChatTakesDelAsBackspaceAndEndsOnTheEscKeyOnly) {
+  ASSERT_TRUE(DoorFolder::HaveWordList());
+  DoorFolder folder;
+  DoorRun line(folder, LineKind::kLoopbackTcp);
+  TmuxConsole console(folder);
+  console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
+  ASSERT_TRUE(line.WaitForText(kAnsiQuestion)) << Dump(line.Screen());
+  line.Send("K");
+  ASSERT_TRUE(line.WaitForText(kLetterPrompt)) << Dump(line.Screen());
+  ASSERT_TRUE(console.WaitForText(line, kLetterPrompt)) << Dump(*console.Screen());
+  line.Drain(300ms);
+  const ScreenImage caller_game = ImageOf(line.Screen(), true);
+
+  console.Key("F1");
+  ASSERT_TRUE(line.WaitForText("Quelvon Primitive Chatter")) << Dump(line.Screen());
+  line.Send("ab\x7f");
+  line.Send("c\x1b[A\x1bOB");
+  line.Send("d");
+  ASSERT_TRUE(line.WaitForText("acd")) << Dump(line.Screen());
+  ASSERT_TRUE(console.WaitForText(line, "acd")) << Dump(*console.Screen());
+  const auto local = console.Screen();
+  const int row = local->RowOf("acd");
+  EXPECT_EQ(local->TrimmedRow(row), "acd") << "an arrow key showed in the chat" << Dump(*local);
+
+  line.Send("\x1b");
+  const bool back = line.WaitUntil([&](const CallerTerminal& t) { return ImageOf(t, true) == caller_game; });
+  EXPECT_TRUE(back) << "the caller's ESC did not end the chat: "
+                    << FirstDifference(ImageOf(line.Screen(), true), caller_game) << Dump(line.Screen());
+  line.HangUp();
+  EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
 }
 
 }  // namespace
