@@ -1,10 +1,11 @@
 // A caller's line over descriptors: the common ground of every real line backend, and
 // itself the backend for a descriptor or socket the BBS hands over (raw bytes).
 //
-// Input is read only after poll() says it is there, and passes the caller's input filters
-// (platform/caller_input.hpp): a backend's framing first, then the character set and the
-// escape sequences of cursor and function keys, so blocking and non-blocking
-// descriptors behave alike. Output queues in a transmit buffer that goes out when full
+// Input is read only after poll() says it is there, so blocking and non-blocking
+// descriptors behave alike; it passes a backend's framing first, then the caller's input
+// filters (platform/caller_input.hpp: the character set, the escape sequences of cursor
+// and function keys). On a UTF-8 line each byte from 80 hex up goes out as its glyph in
+// UTF-8. Output queues in a transmit buffer that goes out when full
 // and on Flush(). The line is lost for good at end of stream, a read error (EIO, reset),
 // a hang-up of the descriptor or a failed write; a terminal descriptor is put into raw
 // mode at Open() and put back by Restore().
