@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.hpp"
 #include "tests/e2e/bbs_side.hpp"
 #include "tests/e2e/visit_steps.hpp"
 
@@ -25,6 +26,7 @@ std::vector<std::string> SocketCaller(const DoorFolder& folder, const std::vecto
 struct Screens {
   ScreenImage question, game_over, farewell;
   std::string sysop;
+  std::string received;  // every byte of the visit
 };
 
 // One visit: the ANSI answer, one game, no second game; the caller's screen at each stop.
@@ -46,6 +48,7 @@ void Visit(bool utf8, Screens& seen) {
   EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
   seen.farewell = ImageOf(run.Screen(), false);
   seen.sysop = run.SysopLog();
+  seen.received = run.Received();
 }
 
 TEST(Utf8Caller, VisitWithUShowsWhatACp437CallerSees) {
@@ -56,6 +59,8 @@ TEST(Utf8Caller, VisitWithUShowsWhatACp437CallerSees) {
   EXPECT_EQ(FirstDifference(utf8.question, cp437.question), "") << "at the ANSI question";
   EXPECT_EQ(FirstDifference(utf8.game_over, cp437.game_over), "") << "after the game";
   EXPECT_EQ(FirstDifference(utf8.farewell, cp437.farewell), "") << "at the farewell";
+  // Byte for byte the same visit, each byte from 80 hex up as its glyph.
+  EXPECT_TRUE(utf8.received == Utf8FromCp437(cp437.received)) << "the UTF-8 visit is not the CP437 visit translated";
   EXPECT_NE(utf8.sysop.find("UTF-8"), std::string::npos) << "the sysop was not told: " << utf8.sysop;
   EXPECT_EQ(cp437.sysop.find("UTF-8"), std::string::npos) << cp437.sysop;
 }
