@@ -38,6 +38,7 @@ class FdLine : public Line {
   void SendChar(std::uint8_t byte) override;
   void Flush() override;
   int InputFd() const override { return in_fd_; }
+  int OutputRoomFd() const override { return open_ && !lost_ && !transmit_.Empty() ? out_fd_ : -1; }
   void Restore() override;
 
   const std::string& Name() const { return name_; }
