@@ -243,10 +243,11 @@ void BM_Waiting(benchmark::State& state) {
       }
       keys.push_back(ms);
       // The chat echoes at the cursor: a new line now and then keeps the echo off the
-      // screen's last cell, which a terminal does not repaint after a scroll.
-      if (mode == kChat && i % 64 == 63) {
-        if (::write(key_to, "\r", 1) != 1) std::abort();
-        door.Drain(std::chrono::milliseconds(20));
+      // screen's last cell, which a terminal does not repaint after a scroll. Sent as a
+      // key, without a pause, so no key is timed out of an idle processor.
+      if (mode == kChat && i % 64 == 63 && door.Answer(key_to, '\r', key_to, kind == kKeyboard ? '\0' : '\n') < 0) {
+        state.SkipWithError("no new line");
+        break;
       }
     }
     state.counters["key_p50_ms"] = Percentile(keys, 50);
@@ -265,7 +266,6 @@ void BM_Waiting(benchmark::State& state) {
         break;
       }
       escs.push_back(ms);
-      if (std::getenv("IDLE_BENCH_TRACE")) std::fprintf(stderr, "%.2f ", ms);
       // The prompt answers at the same cell: put another key there before the next ESC.
       if (mode == kPrompt) door.Answer(key_to, 'x', key_to, 'x');
     }
