@@ -11,7 +11,8 @@
 // the idle wait (from /proc/PID/schedstat and /proc/PID/status, sampled while it waits),
 // key to answer (a key in, the door's echo of it back out; p50, p99, max), and a lone ESC
 // to its answer: on the keyboard it can be answered only once its escape timeout
-// (kEscapeTimeoutMs) has run, so `esc_late_ms` is how much later than that it came.
+// (kEscapeTimeoutMs) has run, so `esc_late_ms` is how much later than that it came; and
+// at the prompt of a remote door, the caller's hang-up to the door's exit.
 //
 //   idle_bench [--idle_seconds=N] [benchmark flags]   (N defaults to 60)
 #include <benchmark/benchmark.h>
@@ -94,6 +95,7 @@ const char* const kKindNames[] = {"socket", "stdio", "keyboard"};
     for (;;) {
       if (mode == kChat) {
         zb::SysopChat(door);
+        zb::Fkeypressed(door);  // the pass the chat returns to
         continue;
       }
       const std::uint8_t key = zb::Freadkey(door);
@@ -144,10 +146,12 @@ struct DoorProcess {
     }
   }
   ~DoorProcess() {
-    ::kill(pid, SIGTERM);
-    Drain(std::chrono::milliseconds(200));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      Drain(std::chrono::milliseconds(200));
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
     if (line >= 0) ::close(line);
     if (keyboard >= 0) ::close(keyboard);
   }
@@ -273,6 +277,21 @@ void BM_Waiting(benchmark::State& state) {
     state.counters["esc_p50_ms"] = Percentile(escs, 50);
     state.counters["esc_late_p99_ms"] = Percentile(escs, 99) - due;
     state.counters["esc_late_max_ms"] = Percentile(escs, 100) - due;
+
+    // The caller hangs up at the prompt: the door's end of the line sees it at once and
+    // the next pass ends the program.
+    if (mode == kPrompt && door.line >= 0) {
+      const auto t0 = Steady::now();
+      ::close(door.line);
+      door.line = -1;
+      int status = 0;
+      while (::waitpid(door.pid, &status, WNOHANG) == 0 && Steady::now() - t0 < std::chrono::seconds(5)) {
+        door.Drain(std::chrono::milliseconds(0));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      state.counters["hangup_to_exit_ms"] = std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+      door.pid = -1;
+    }
   }
 }
 BENCHMARK(BM_Waiting)
