@@ -4,7 +4,7 @@
 
 namespace zb {
 
-// Installs handlers for SIGHUP, SIGTERM, SIGINT (and ignores SIGPIPE).
+// Installs handlers for SIGHUP, SIGTERM, SIGINT (and ignores SIGPIPE and SIGXFSZ).
 void InstallSignalHandlers();
 
 // Readable once one of those signals has come (a byte per signal in a pipe), so a wait in
