@@ -256,9 +256,9 @@ TEST(SystemClockWait, ASignalThatCameJustBeforeTheWaitEndsIt) {
   for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
     ASSERT_EQ(::raise(sig), 0);  // handled before raise() returns: before the wait begins
     const auto begun = std::chrono::steady_clock::now();
-    clock.WaitForInput({}, 20000);
+    clock.WaitForInput({}, 8000);
     const auto waited = std::chrono::steady_clock::now() - begun;
-    EXPECT_LT(waited, std::chrono::seconds(10)) << "signal " << sig;
+    EXPECT_LT(waited, std::chrono::seconds(4)) << "signal " << sig;
     // The wake-up is used up: the next wait may sleep again.
     pollfd p{SignalWakeFd(), POLLIN, 0};
     EXPECT_EQ(::poll(&p, 1, 0), 0) << "signal " << sig;
