@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos_error.hpp"
 #include "platform/files.hpp"
@@ -20,7 +21,15 @@
 namespace zb {
 namespace {
 
-std::string RegisterPath() { return ResolveFileName(kRegisterFileName); }
+std::string& RegisterFileOverride() {
+  static std::string name;
+  return name;
+}
+
+std::string RegisterPath() {
+  const std::string& name = RegisterFileOverride();
+  return name.empty() ? ResolveFileName(kRegisterFileName) : name;
+}
 
 // Holds an exclusive flock on the lock file beside the register while it lives. The lock
 // file is never removed: removing it would let two nodes lock different files.
@@ -118,6 +127,8 @@ void MergeCallerRecord(const PlayerRegister& mine, int caller, const CallerBasel
 
 }  // namespace
 
+void UseRegisterFile(std::string host_name) { RegisterFileOverride() = std::move(host_name); }
+
 bool RegisterExists() {
   const int fd = ::open(RegisterPath().c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
@@ -198,6 +209,16 @@ int CurrentRegisterView(const PlayerRegister& players, int caller, const std::op
   }
   view = players;
   return caller;
+}
+
+bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {
+  RegisterLock lock;
+  auto now = std::make_unique<PlayerRegister>();
+  LoadRegister(*now);
+  if (!change(*now)) return false;
+  CheckWritable(RegisterPath());
+  WriteRegisterFile(RegisterPath(), *now);
+  return true;
 }
 
 }  // namespace zb

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "game/player_register.hpp"
 
@@ -18,6 +20,10 @@ namespace zb {
 
 inline constexpr const char* kRegisterFileName = "ZORBELN.USR";
 inline constexpr const char* kRegisterLockName = "ZORBELN.LCK";
+
+// Makes the functions below use the file `host_name` in the current folder instead of
+// zorbeln.usr (the lock stays zorbeln.lck in the current folder); empty goes back.
+void UseRegisterFile(std::string host_name);
 
 // True when the register file can be opened for reading and writing.
 bool RegisterExists();
@@ -56,5 +62,10 @@ int SaveRegister(PlayerRegister& players, int caller, const std::optional<Caller
 // visit's own copy when the file cannot be read. Returns the caller's record number in it.
 int CurrentRegisterView(const PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
                         PlayerRegister& view);
+
+// Under the lock, loads the register as the file holds it now, lets `change` change it and,
+// when it returns true, writes the result as a save does (new file, fsync, rename over
+// the old one). Returns what `change` returned. A missing register stops with its I/O error.
+bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change);
 
 }  // namespace zb
