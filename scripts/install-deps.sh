@@ -6,6 +6,7 @@ packages=(
   libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libvterm-dev tmux faketime python3 procps
+  chromium  # the register tool's HTML page is checked in a headless browser
 )
 missing=()
 for p in "${packages[@]}"; do
