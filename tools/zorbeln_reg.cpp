@@ -113,14 +113,19 @@ std::string Describe(const PlayerRegister& players, int slot, const Tool& tool) 
   return ListLine(RowOf(players, slot), tool.calendar);
 }
 
-// Runs a change under the lock; `change` returns an error line, or empty for success.
-int Change(const std::function<std::string(PlayerRegister&)>& change) {
+// Runs a change under the lock. `change` returns an error line, or empty for success, and
+// adds what it did to `report`, which is printed once the register is saved.
+int Change(const std::function<std::string(PlayerRegister&, std::string& report)>& change) {
   std::string error;
+  std::string report;
   ChangeRegister([&](PlayerRegister& players) {
-    error = change(players);
+    report.clear();
+    error = change(players, report);
     return error.empty();
   });
-  return error.empty() ? 0 : Fail(error);
+  if (!error.empty()) return Fail(error);
+  Print(report);
+  return 0;
 }
 
 int List(const std::vector<std::string_view>& args, const Tool& tool) {
@@ -206,24 +211,24 @@ int Rename(std::string_view old_name, std::string_view new_name, const Tool& too
   std::string why;
   const auto stored = StoredNameFromUtf8(new_name, why);
   if (!stored) return Fail(why);
-  return Change([&](PlayerRegister& players) -> std::string {
+  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
     std::string error;
     const auto slot = FindPlayer(players, old_name, error, tool);
     if (!slot) return error;
     if (const auto other = players.FindByName(*stored); other && *other != *slot)
       return "\"" + NameAsUtf8(*stored) + "\" is already the player of slot " + std::to_string(*other);
     players.SetName(*slot, *stored);
-    Print(Describe(players, *slot, tool));
+    report = Describe(players, *slot, tool);
     return {};
   });
 }
 
 int Delete(std::string_view name, const Tool& tool) {
-  return Change([&](PlayerRegister& players) -> std::string {
+  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
     std::string error;
     const auto slot = FindPlayer(players, name, error, tool);
     if (!slot) return error;
-    Print("deleted: " + Describe(players, *slot, tool));
+    report = "deleted: " + Describe(players, *slot, tool);
     EmptySlot(players, *slot);
     return {};
   });
@@ -247,13 +252,13 @@ int Set(std::string_view name, const std::vector<std::string_view>& args, const 
     }
   }
   if (!score && !games) return Usage();
-  return Change([&](PlayerRegister& players) -> std::string {
+  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
     std::string error;
     const auto slot = FindPlayer(players, name, error, tool);
     if (!slot) return error;
     if (score) players.SetScore(*slot, *score);
     if (games) players.SetGamesLeft(*slot, *games);
-    Print(Describe(players, *slot, tool));
+    report = Describe(players, *slot, tool);
     return {};
   });
 }
@@ -261,7 +266,7 @@ int Set(std::string_view name, const std::vector<std::string_view>& args, const 
 // Yesterday's stamp differs from today's and from both markers, so the next visit gives
 // the day's allowance again, without the newcomer's bonus.
 int ResetDay(std::string_view name, const Tool& tool) {
-  return Change([&](PlayerRegister& players) -> std::string {
+  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
     std::string error;
     const auto slot = FindPlayer(players, name, error, tool);
     if (!slot) return error;
@@ -269,7 +274,7 @@ int ResetDay(std::string_view name, const Tool& tool) {
       const CivilDate yesterday = AddDays(tool.calendar.Today(), -1);
       players.SetDayStamp(*slot, DayStampOf(yesterday.year, yesterday.month, yesterday.day));
     }
-    Print(Describe(players, *slot, tool));
+    report = Describe(players, *slot, tool);
     return {};
   });
 }
@@ -293,11 +298,13 @@ int Prune(const std::vector<std::string_view>& args, const Tool& tool) {
     const auto date = tool.calendar.DateOf(players.DayStamp(slot));
     return date && DaysBetween(*date, tool.calendar.Today()) > *days;
   };
+  std::string report;
   auto prune = [&](PlayerRegister& players) {
     int removed = 0;
+    report.clear();
     for (int slot = 1; slot <= kRecordCount; ++slot) {
       if (players.DayStamp(slot) <= 0 || !unseen(players, slot)) continue;
-      Print((dry_run ? "would remove: " : "removed: ") + Describe(players, slot, tool));
+      report += (dry_run ? "would remove: " : "removed: ") + Describe(players, slot, tool);
       EmptySlot(players, slot);
       ++removed;
     }
@@ -306,7 +313,7 @@ int Prune(const std::vector<std::string_view>& args, const Tool& tool) {
   if (dry_run) {
     const auto players = Load();
     const int n = prune(*players);
-    Print(std::to_string(n) + " player(s) would be removed\n");
+    Print(report + std::to_string(n) + " player(s) would be removed\n");
     return 0;
   }
   int removed = 0;
@@ -314,7 +321,7 @@ int Prune(const std::vector<std::string_view>& args, const Tool& tool) {
     removed = prune(players);
     return removed > 0;
   });
-  Print(std::to_string(removed) + " player(s) removed\n");
+  Print(report + std::to_string(removed) + " player(s) removed\n");
   return 0;
 }
 
@@ -343,14 +350,14 @@ std::optional<std::string> WriteSeasonFile(const std::string& text, std::string&
 }
 
 int Season(const Tool& tool) {
-  return Change([&](PlayerRegister& players) -> std::string {
+  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
     std::string why;
     const std::string text =
         "Zorbelin: PARHAAT PELAAJAT " + MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
     const auto file = WriteSeasonFile(text, why);
     if (!file) return why;
     for (int slot = 1; slot <= kRecordCount; ++slot) players.SetScore(slot, 0);
-    Print("the old list is in " + *file + "; every score is 0\n");
+    report = "the old list is in " + *file + "; every score is 0\n";
     return {};
   });
 }
@@ -396,6 +403,7 @@ int Run(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   Tool tool;
   std::string host_name = ResolveFileName(kRegisterFileName);
+  const std::filesystem::path started_in = std::filesystem::current_path();
   if (args.size() >= 2 && args[0] == "-f") {
     const std::filesystem::path path(args[1]);
     tool.file_label = std::string(args[1]);
@@ -422,7 +430,8 @@ int Run(int argc, char** argv) {
     if (command == "prune") return Prune(rest, tool);
     if (command == "season" && rest.empty()) return Season(tool);
     if (command == "export") return Export(rest, tool);
-    if (command == "import" && rest.size() == 1) return Import(std::string(rest[0]));
+    // Named from where the tool was started, not from the register's folder.
+    if (command == "import" && rest.size() == 1) return Import((started_in / rest[0]).string());
     if (command == "check" && rest.empty()) return Check(host_name, tool);
   } catch (const ProgramExit& stop) {
     if (!stop.sysop_message.empty()) std::fprintf(stderr, "zorbeln-reg: %s\n", stop.sysop_message.c_str());

@@ -303,6 +303,8 @@ def test(argv):
         h.check(changed_slots(before, copy) == [by_name["HÄVIÄJÄ"]] and folder.read(h.REGISTER) == before,
                 "-f changed the wrong file")
         h.check(sorted(os.listdir(other)) == ["backup.usr", "zorbeln.lck"], "-f folder: %r" % os.listdir(other))
+        tool.run("-f", "copy/backup.usr", "import", "players.csv", cwd=folder.base)  # named from where it started
+        h.check(h.read_file(os.path.join(other, "backup.usr")) == written, "-f import")
 
         # prune: players whose last allowance is more than N days old.
         later = "2027-02-01 12:00:00"  # 40 days after every allowance
