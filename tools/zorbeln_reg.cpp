@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,16 +77,12 @@ std::unique_ptr<PlayerRegister> Load() {
   return players;
 }
 
+// A whole decimal number and nothing else.
 std::optional<long long> Number(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  try {
-    std::size_t used = 0;
-    const long long value = std::stoll(std::string(text), &used, 10);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (...) {
-    return std::nullopt;
-  }
+  long long value = 0;
+  const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || err != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 // The slot a visit of this caller would use, or an error line in `why`.
