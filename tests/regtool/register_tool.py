@@ -194,6 +194,10 @@ def test(argv):
             rec = players[int(line.split()[0])]
             want = [utf8(rec["name"]), str(rec["score"]), str(rec["games"]), TODAY]
             h.check(line[6:36].rstrip() == want[0] and line[36:].split() == want[1:], "list line %r, record %r" % (line, rec))
+        _, out, _ = tool.run("list", "--all")
+        every = out.splitlines()[1:]
+        h.check([int(l.split()[0]) for l in every] == list(range(1, h.RECORDS + 1)) and
+                all((l.split()[1] == "free") == (n + 1 not in players) for n, l in enumerate(every)), "list --all")
         _, out, _ = tool.run("list", "--by-score")
         order = [int(l.split()[0]) for l in out.splitlines()[1:]]
         h.check(order == sorted(players, key=lambda s: (-players[s]["score"], -s)), "list --by-score: %r" % order)
