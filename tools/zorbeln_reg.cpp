@@ -384,13 +384,9 @@ int Check(const std::string& host_name, const Tool& tool) {
   const auto bytes = TryReadFile(host_name);
   if (!bytes) return Fail(tool.file_label + ": cannot read: " + std::strerror(errno));
   std::optional<int> most_games;
-  if (const auto settings = TryReadFile(ResolveFileName(kSettingsFileName))) {
-    try {
-      most_games = std::max<int>(ParseDailyAllowance(*settings), kLeastAllowance) + kNewcomerBonus;
-    } catch (const ProgramExit&) {
-      // An allowance that does not read as a number: the games are not checked.
-    }
-  }
+  // An allowance that does not read as a number leaves the games unchecked.
+  if (const auto settings = TryReadSettings(); settings && settings->daily_allowance)
+    most_games = std::max<int>(*settings->daily_allowance, kLeastAllowance) + kNewcomerBonus;
   const auto problems = RegisterProblems(*bytes, tool.calendar.Today(), most_games);
   for (const std::string& line : problems) Print(tool.file_label + ": " + line + "\n");
   return problems.empty() ? 0 : kFailed;

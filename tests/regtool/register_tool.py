@@ -277,6 +277,17 @@ def test(argv):
         h.check(ADDED not in seen and rec["name"] == "UUSI <B>ÅKE & 'CO'".encode("cp437") and rec["score"] == 4,
                 "the renamed player's visit: %r, %r" % (h.opening_lines(seen), rec))
 
+        # A linked register stays linked.
+        target = os.path.join(folder.base, "shared.usr")
+        shutil.move(folder.path(h.REGISTER), target)
+        os.symlink(target, folder.path(h.REGISTER))
+        tool.run("set", "Häviäjä", "--score", "3")
+        h.check(os.path.islink(folder.path(h.REGISTER)) and
+                h.parse_record(h.read_file(target), by_name["HÄVIÄJÄ"])["score"] == 3, "the link was not kept")
+        os.unlink(folder.path(h.REGISTER))
+        shutil.move(target, folder.path(h.REGISTER))
+        tool.run("set", "Häviäjä", "--score", "0")
+
         # The bulletin of that visit is made from the register as it is now.
         test_page_in_browser(tool, chromium, folder, folder.read(folder.plain_bulletin))
 
