@@ -117,7 +117,7 @@ void Console::CheckBreak() {
     keys_.clear();
     for (const char c : std::string_view("^C\r\n")) PutChar(static_cast<std::uint8_t>(c));
     Flush();
-    StopProgram(kExitCtrlBreak);
+    StopProgram(kExitCtrlBreak, {}, StopCause::kSysopBreak);
   }
 }
 

@@ -42,7 +42,7 @@ void RunHook(Door& door, int slot) {
   for (char& c : joined) {
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
   }
-  StopProgram(kExitNormal, "Zorbelin: " + Utf8FromCp437(joined));
+  StopProgram(kExitNormal, "Zorbelin: " + Utf8FromCp437(joined), StopCause::kRefused);
 }
 
 std::string RunLine(std::string_view path) {
@@ -191,7 +191,7 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
     Fwriteln(door);
     FlushLine(door);
     door.console.Flush();
-    StopProgram(kExitNormal);
+    StopProgram(kExitNormal, {}, StopCause::kAnsiDeclined);
   }
 }
 
@@ -213,7 +213,7 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
     ShowUsageScreen(door.console, path, title);
     RunHook(door, kUsageHook);
     door.console.Flush();
-    StopProgram(kExitNormal);
+    StopProgram(kExitNormal, {}, StopCause::kUsage);
   }
   const std::int32_t run_type = SwitchValue(args, 'D');
   if (!SwitchPresent(args, 'D') || run_type < 0 || run_type > 3) {
