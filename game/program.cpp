@@ -19,6 +19,7 @@
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
 #include "door/time_accounting.hpp"
+#include "game/setup_check.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
 #include "game/visit_state.hpp"
@@ -81,6 +82,7 @@ void LogVisit(const Door& door, const std::vector<std::string>& args, const Visi
 int ZorbelinMain(int argc, char** argv) {
   InstallSignalHandlers();
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--check") return RunSetupCheck({args.begin() + 1, args.end()});
   const std::string program_path = argc > 0 ? argv[0] : "zorbelin";
 
   const bool line_on_stdio = CallerLineOnStdio(args);
