@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libvterm-dev tmux faketime python3 procps
+  libvterm-dev tmux faketime python3 procps socat
 )
 missing=()
 for p in "${packages[@]}"; do
