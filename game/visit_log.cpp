@@ -2,6 +2,7 @@
 #include "game/visit_log.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,8 +100,14 @@ std::string LineKind(const Door& door, const std::vector<std::string>& args) {
   for (const char* kind : {"telnet", "tcp", "fd"}) {
     if (port.starts_with(std::string(kind) + ":")) return kind;
   }
-  if (port.empty() && door.info.door32_comm_type == 2) return "socket";
-  return "serial";
+  const int type = door.info.door32_comm_type;
+  if (!port.empty() || (type != 1 && type != 2)) return "serial";
+  // DOOR32.SYS: what its descriptor is, as the line was chosen by it.
+  const int fd = door.info.door32_comm_handle;
+  struct stat st {};
+  if (fd == STDIN_FILENO) return "stdio";
+  if (fd < 0 || ::fstat(fd, &st) != 0) return type == 2 ? "stdio" : "serial";
+  return S_ISSOCK(st.st_mode) ? "socket" : "fd";
 }
 
 std::string Iso8601(const std::tm& local_time) {
@@ -149,7 +156,8 @@ std::string AppendVisitLog(const LogTarget& target, std::string_view line) {
   if (target.kind == LogTarget::kNone) return {};
   int fd = STDERR_FILENO;
   if (target.kind == LogTarget::kFile) {
-    fd = ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    // O_NONBLOCK: a FIFO nobody reads must not hold the node at its exit.
+    fd = ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) return "Zorbelin: cannot open the visit log " + target.path + ": " + std::strerror(errno);
   }
   ssize_t written = -1;
