@@ -1,7 +1,9 @@
 // `zorbelin --check`: each broken set-up is named, a good folder passes, nothing is written.
 #include "game/setup_check.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -234,14 +236,43 @@ TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   EXPECT_FALSE(fs::exists("zorbeln.log"));
 }
 
-TEST(SetupCheck, ReadOnlyFolderIsAProblem) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+// The check run as a user who may read the folder but not write it, as a BBS user
+// meets a folder set up by root: root itself may write anywhere, so it runs the check
+// as nobody.
+TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
   TempFolder folder;
   GoodFolder();
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
   ::chmod(".", 0555);
-  const SetupCheckReport report = CheckSetup({}, nullptr);
+  for (const auto& e : fs::directory_iterator(".")) ::chmod(e.path().c_str(), 0444);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) {
+      ::_exit(126);
+    }
+    const std::string all = Joined(CheckSetup({}, nullptr));
+    const bool written = ::write(out[1], all.data(), all.size()) == static_cast<ssize_t>(all.size());
+    ::_exit(written ? 0 : 125);
+  }
+  ::close(out[1]);
+  std::string all;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
   ::chmod(".", 0755);
-  EXPECT_NE(Joined(report).find("problem: door folder "), std::string::npos) << Joined(report);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  for (const char* problem : {"problem: zorbeln.usr: cannot be written: Permission denied\n",
+                              "problem: zorbeln.lck: cannot be opened for the register's lock: Permission denied\n",
+                              "problem: door folder ", "problem: bulletin \"zorbeln.ans\": cannot be written in .: "}) {
+    EXPECT_NE(all.find(problem), std::string::npos) << problem << "\nin:\n" << all;
+  }
 }
 
 }  // namespace
