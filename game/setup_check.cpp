@@ -24,6 +24,7 @@
 #include "game/player_register.hpp"
 #include "game/register_file.hpp"
 #include "game/settings.hpp"
+#include "game/visit_log.hpp"
 #include "game/word_draw.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"
@@ -357,9 +358,42 @@ void CheckSequence(Report& report, const char* value) {
   }
 }
 
+// The visit log is opened for appending at the end of each visit; one that cannot be
+// written costs a warning there, never the visit.
+void CheckVisitLog(Report& report, const char* setting) {
+  const LogTarget target = VisitLogTarget(setting);
+  if (target.kind == LogTarget::kNone) {
+    report.Ok("visit log: off (ZORBELIN_LOG is empty)");
+    return;
+  }
+  if (target.kind == LogTarget::kStderr) {
+    report.Ok("visit log: on stderr (ZORBELIN_LOG=-)");
+    return;
+  }
+  const std::string shown = "visit log " + target.path;
+  struct stat st {};
+  if (::stat(target.path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      report.Warning(shown + ": is a folder; visits will not be logged");
+    } else if (::access(target.path.c_str(), W_OK) != 0) {
+      report.Warning(shown + ": cannot be written (" + Cause(errno) + "); visits will not be logged");
+    } else {
+      report.Ok(shown + ": can be written");
+    }
+    return;
+  }
+  int err = 0;
+  if (!FolderWritable(FolderOf(target.path), err)) {
+    report.Warning(shown + ": cannot be made in " + FolderOf(target.path) + " (" + Cause(err) +
+                   "); visits will not be logged");
+  } else {
+    report.Ok(shown + ": can be made");
+  }
+}
+
 }  // namespace
 
-SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence) {
+SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log) {
   SetupCheckReport out;
   Report report(out);
   CheckSettings(report);
@@ -369,11 +403,12 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckFolder(report);
   CheckDropFile(report, args);
   CheckSequence(report, sequence);
+  CheckVisitLog(report, log);
   return out;
 }
 
 int RunSetupCheck(const std::vector<std::string>& args) {
-  const SetupCheckReport report = CheckSetup(args, std::getenv(kHiddenSequenceVariable));
+  const SetupCheckReport report = CheckSetup(args, std::getenv(kHiddenSequenceVariable), std::getenv("ZORBELIN_LOG"));
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
   std::printf("%s\n", report.problems == 0 ? "A visit would run." : "A visit would not run.");
   std::fflush(stdout);

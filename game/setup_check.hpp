@@ -15,9 +15,9 @@ struct SetupCheckReport {
 };
 
 // `args` are the words after --check: optionally the drop file as the BBS hands it over
-// (/D2 FILE for DOOR.SYS or DOOR32.SYS, /D3 FILE for DORINFOx.DEF). `sequence` is the
-// value of ZORBELIN_SEQUENCE, or null when it is not set.
-SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence);
+// (/D2 FILE for DOOR.SYS or DOOR32.SYS, /D3 FILE for DORINFOx.DEF). `sequence` and `log`
+// are the values of ZORBELIN_SEQUENCE and ZORBELIN_LOG, or null when they are not set.
+SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log);
 
 // Prints the report on stdout; exit code 0 when a visit would run, 1 otherwise.
 int RunSetupCheck(const std::vector<std::string>& args);

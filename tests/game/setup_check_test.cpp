@@ -75,7 +75,7 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
   TempFolder folder;
   GoodFolder();
   const auto before = FolderState();
-  const SetupCheckReport report = CheckSetup({"/D2", "door32.sys"}, nullptr);
+  const SetupCheckReport report = CheckSetup({"/D2", "door32.sys"}, nullptr, nullptr);
   EXPECT_EQ(report.problems, 0) << Joined(report);
   const std::string all = Joined(report);
   for (const char* fact : {
@@ -86,6 +86,7 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
            "ok: zorbeln.lck: the register's lock can be taken\n",
            "ok: \"door32.sys\": caller \"Pekka Pöllö\", node 3, 42 minutes left, socket handle 7, BBS \"Testi-BBS\"\n",
            "ok: ZORBELIN_SEQUENCE: \"#ZRB#\"\n",
+           "ok: visit log zorbeln.log: can be made\n",
        }) {
     EXPECT_NE(all.find(fact), std::string::npos) << fact << "\nin:\n" << all;
   }
@@ -178,7 +179,7 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
     GoodFolder();
     c.spoil();
     const auto before = FolderState();
-    const SetupCheckReport report = CheckSetup(c.args, nullptr);
+    const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
     EXPECT_GE(report.problems, 1);
     int matching = 0;
     for (const auto& line : report.lines) {
@@ -199,12 +200,15 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
   const int held = ::open("zorbeln.lck", O_RDWR);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  const SetupCheckReport report = CheckSetup({}, "ZRB");
+  const SetupCheckReport report = CheckSetup({}, "ZRB", "nowhere/visits.log");
   ::close(held);
   const std::string all = Joined(report);
   EXPECT_EQ(report.problems, 0) << all;
   EXPECT_NE(all.find("note: zorbeln.lck: a node holds the register's lock right now"), std::string::npos) << all;
   EXPECT_NE(all.find("warning: ZORBELIN_SEQUENCE=\"ZRB\" ignored"), std::string::npos) << all;
+  EXPECT_NE(all.find("warning: visit log nowhere/visits.log: cannot be made in nowhere (No such file or directory)"),
+            std::string::npos)
+      << all;
 
   WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
               for (int slot = 1; slot <= kRecordCount; ++slot) {
@@ -213,11 +217,12 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
                 p.Add(slot, name);
               }
             }));
-  const std::string full = Joined(CheckSetup({}, ""));
+  const std::string full = Joined(CheckSetup({}, "", ""));
   EXPECT_NE(full.find("warning: zorbeln.usr: sound, 1600 of 1600 slots in use: every new caller is turned away"),
             std::string::npos)
       << full;
   EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: off"), std::string::npos) << full;
+  EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
 }
 
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
@@ -255,7 +260,7 @@ TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
         (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) {
       ::_exit(126);
     }
-    const std::string all = Joined(CheckSetup({}, nullptr));
+    const std::string all = Joined(CheckSetup({}, nullptr, nullptr));
     const bool written = ::write(out[1], all.data(), all.size()) == static_cast<ssize_t>(all.size());
     ::_exit(written ? 0 : 125);
   }
@@ -270,7 +275,8 @@ TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   for (const char* problem : {"problem: zorbeln.usr: cannot be written: Permission denied\n",
                               "problem: zorbeln.lck: cannot be opened for the register's lock: Permission denied\n",
-                              "problem: door folder ", "problem: bulletin \"zorbeln.ans\": cannot be written in .: "}) {
+                              "problem: door folder ", "problem: bulletin \"zorbeln.ans\": cannot be written in .: ",
+                              "warning: visit log zorbeln.log: cannot be made in . (Permission denied)"}) {
     EXPECT_NE(all.find(problem), std::string::npos) << problem << "\nin:\n" << all;
   }
 }
