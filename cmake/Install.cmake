@@ -8,4 +8,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/zorbeln-pack.1 DESTINATION ${CMAKE_INSTA
 # A door folder ready to copy, and the set-ups for the BBS packages and for standalone play.
 install(FILES ${CMAKE_BINARY_DIR}/data/zorbeln.dat ${PROJECT_SOURCE_DIR}/data/zorbeln.cfg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zorbelin/door)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorbelin/examples)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorbelin/examples
+        USE_SOURCE_PERMISSIONS)

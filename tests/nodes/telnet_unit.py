@@ -177,6 +177,14 @@ def test(paths, build_dir, socat):
         with open(os.path.join(share, "examples", "zorbelin-telnet.socket")) as f:
             h.check("Accept=yes" in f.read(), "the socket unit does not start one door per connection")
         h.check(os.path.basename(command[0]) == "zorbelin", "ExecStart runs %r" % command[0])
+        # inetd runs the same command line through its wrapper (inetd cannot change folder).
+        with open(os.path.join(share, "examples", "zorbelin-inetd.sh")) as f:
+            wrapper = f.read()
+        h.check(os.access(os.path.join(share, "examples", "zorbelin-inetd.sh"), os.X_OK), "the wrapper is not executable")
+        exec_words = [l for l in wrapper.splitlines() if l.startswith("exec ")]
+        h.check(len(exec_words) == 1 and shlex.split(exec_words[0])[1:len(command) + 1] == command,
+                "the inetd wrapper runs %r, the service %r" % (exec_words, command))
+        h.check("cd %s " % folder in wrapper, "the inetd wrapper does not change into %s" % folder)
         command[0] = installed
         runner = os.path.join(base, "one-visit.sh")
         with open(runner, "w") as f:
