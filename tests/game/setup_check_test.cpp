@@ -93,6 +93,49 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
   EXPECT_EQ(FolderState(), before);
 }
 
+std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
+  std::string out;
+  for (const auto& line : lines) out += line + end;
+  return out;
+}
+
+TEST(SetupCheck, ShowsTheDropFileAsTheDoorReadsIt) {
+  std::vector<std::string> door_sys(31, "");
+  door_sys[0] = "COM2:";
+  door_sys[3] = "4";
+  door_sys[9] = "Matti Meik\x84l\x84inen";
+  door_sys[18] = "25";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::vector<std::string> args;
+    const char* line;
+  } cases[] = {
+      {"DOOR.SYS",
+       Lines(door_sys),
+       {"/D2", "DOOR.SYS"},
+       "ok: \"DOOR.SYS\": caller \"Matti Meikäläinen\", node 4, 25 minutes left, COM2, BBS \"this BBS\""},
+      // Linux BBS software ends the lines with LF alone; the name is found in any case.
+      {"door32.sys",
+       Lines({"0", "0", "0", "Mystic", "1", "Kalle", "K", "10", "30", "1", "2"}, "\n"),
+       {"-D2", "DOOR32.SYS"},
+       "ok: \"DOOR32.SYS\": caller \"Kalle\", node 2, 30 minutes left, local, BBS \"Mystic\""},
+      {"DORINFO1.DEF",
+       Lines({"Testi-BBS", "Sysop", "X", "COM1", "38400 BAUD,N,8,1", "0", "Liisa", "Lukija", "Oulu", "1", "20", "12"}),
+       {"/D3", "DORINFO1.DEF"},
+       "ok: \"DORINFO1.DEF\": caller \"Liisa Lukija\", node 1, 12 minutes left, COM1, BBS \"Testi-BBS\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempFolder folder;
+    GoodFolder();
+    WriteFile(c.file, c.bytes);
+    const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
+    EXPECT_EQ(report.problems, 0) << Joined(report);
+    EXPECT_NE(Joined(report).find(std::string(c.line) + "\n"), std::string::npos) << Joined(report);
+  }
+}
+
 struct BrokenCase {
   const char* label;
   std::function<void()> spoil;
