@@ -7,13 +7,16 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <set>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "door/command_line.hpp"
@@ -26,6 +29,7 @@
 #include "game/settings.hpp"
 #include "game/visit_log.hpp"
 #include "game/word_draw.hpp"
+#include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/files.hpp"
@@ -168,42 +172,62 @@ void CheckWordList(Report& report) {
   report.Ok(name + ": " + std::to_string(words) + " words of 2 to 40 characters");
 }
 
-std::int32_t TodaysStamp() {
+CivilDate Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return DayStampOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 // What makes a register unsound: a wrong size, fields out of range, a name in two used
-// slots (the second can never be found), a day stamp after today.
-std::vector<std::string> RegisterProblems(std::string_view bytes, std::int32_t today) {
+// slots (the second can never be found), a day stamp after today, more games left than
+// a day gives.
+std::vector<std::string> RegisterProblems(std::string_view file, CivilDate today, std::optional<int> most_games) {
   std::vector<std::string> problems;
-  if (bytes.size() != static_cast<std::size_t>(kRegisterSize)) {
-    problems.push_back("holds " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(kRegisterSize));
-    if (bytes.size() < static_cast<std::size_t>(kRegisterSize)) return problems;
+  if (file.size() != static_cast<std::size_t>(kRegisterSize)) {
+    problems.push_back("the file holds " + std::to_string(file.size()) + " bytes, not " +
+                       std::to_string(kRegisterSize));
+    if (file.size() < static_cast<std::size_t>(kRegisterSize)) return problems;
   }
-  PlayerRegister players;
-  std::memcpy(players.Raw().data(), bytes.data(), players.Raw().size());
-  std::set<std::string> names;
+  auto players = std::make_unique<PlayerRegister>();
+  std::memcpy(players->Raw().data(), file.data(), players->Raw().size());
+  const std::int32_t today_stamp = DayStampOf(today.year, today.month, today.day);
+  std::map<std::string, int> first_of_name;
   for (int slot = 1; slot <= kRecordCount; ++slot) {
-    const std::int32_t stamp = players.DayStamp(slot);
+    const std::int32_t stamp = players->DayStamp(slot);
     if (stamp == 0) continue;
-    const std::string where = "slot " + std::to_string(slot);
-    const std::uint8_t length = players.Raw()[static_cast<std::size_t>((slot - 1) * kRecordSize)];
-    if (length > kNameWidth) problems.push_back(where + ": name length " + std::to_string(length) + " above 30");
-    if (stamp < 0) problems.push_back(where + ": day stamp " + std::to_string(stamp) + " below 0");
-    if (stamp > today && stamp != 65536 && stamp != 65537) {
-      problems.push_back(where + ": day stamp " + std::to_string(stamp) + " is after today (" + std::to_string(today) +
-                         ")");
+    const std::string where = "slot " + std::to_string(slot) + ": ";
+    const std::uint8_t length = players->Raw()[static_cast<std::size_t>((slot - 1) * kRecordSize)];
+    if (length > kNameWidth) problems.push_back(where + "name length " + std::to_string(length) + ", at most 30");
+    if (stamp < 0) problems.push_back(where + "negative day stamp " + std::to_string(stamp));
+    if (players->Score(slot) < 0) problems.push_back(where + "negative score " + std::to_string(players->Score(slot)));
+    if (most_games && players->GamesLeft(slot) > *most_games) {
+      problems.push_back(where + std::to_string(players->GamesLeft(slot)) + " games left, a day gives at most " +
+                         std::to_string(*most_games));
     }
-    if (players.Score(slot) < 0)
-      problems.push_back(where + ": score " + std::to_string(players.Score(slot)) + " below 0");
-    if (!names.insert(players.Name(slot)).second) {
-      problems.push_back(where + ": " + Quoted(players.Name(slot)) + " is in an earlier slot too");
+    if (stamp > today_stamp && stamp != 65536 && stamp != 65537) {
+      problems.push_back(where + "day stamp " + std::to_string(stamp) + " is after today");
+    }
+    const std::string name = players->Name(slot);
+    const auto [seen, added] = first_of_name.emplace(name, slot);
+    if (!added) {
+      problems.push_back(where + "the name " + Quoted(name) + " is also in slot " + std::to_string(seen->second) +
+                         ", which visits find first");
     }
   }
   return problems;
+}
+
+// The most games a record may hold: a day's allowance and the newcomer's bonus; unknown
+// when the settings do not read.
+std::optional<int> MostGames() {
+  const auto settings = TryReadFile(ResolveFileName(kSettingsFileName));
+  if (!settings) return std::nullopt;
+  try {
+    return std::max<int>(ParseDailyAllowance(*settings), 3) + 2;
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  }
 }
 
 void CheckRegister(Report& report) {
@@ -221,7 +245,7 @@ void CheckRegister(Report& report) {
   if (::access(path.c_str(), W_OK) != 0) {
     report.Problem(name + ": cannot be written: " + Cause(errno));
   }
-  const std::vector<std::string> problems = RegisterProblems(*data, TodaysStamp());
+  const std::vector<std::string> problems = RegisterProblems(*data, Today(), MostGames());
   for (const std::string& problem : problems) report.Problem(name + ": " + problem);
   if (!problems.empty()) return;
   int used = 0;

@@ -175,7 +175,7 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
       {"register short",
        [] { WriteFile("zorbeln.usr", std::string(100, '\0')); },
        {},
-       "problem: zorbeln.usr: holds 100 bytes, not 64000"},
+       "problem: zorbeln.usr: the file holds 100 bytes, not 64000"},
       {"register name twice",
        [] {
          WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
@@ -184,7 +184,7 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
                    }));
        },
        {},
-       "problem: zorbeln.usr: slot 5: \"MATTI\" is in an earlier slot too"},
+       "problem: zorbeln.usr: slot 5: the name \"MATTI\" is also in slot 1"},
       {"register score below 0",
        [] {
          WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
@@ -193,7 +193,7 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
                    }));
        },
        {},
-       "problem: zorbeln.usr: slot 3: score -4 below 0"},
+       "problem: zorbeln.usr: slot 3: negative score -4"},
       {"register stamp after today",
        [] {
          WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
@@ -203,6 +203,15 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
        },
        {},
        "problem: zorbeln.usr: slot 2: day stamp "},
+      {"register games above a day's",
+       [] {
+         WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
+                     p.Add(2, "MATTI");
+                     p.SetGamesLeft(2, 50);
+                   }));
+       },
+       {},
+       "problem: zorbeln.usr: slot 2: 50 games left, a day gives at most 7"},
       {"lock file a folder",
        [] {
          fs::remove("zorbeln.lck");
