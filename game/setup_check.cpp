@@ -33,6 +33,7 @@
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/files.hpp"
+#include "platform/mount_info.hpp"
 #include "platform/program_exit.hpp"
 
 namespace zb {
@@ -320,8 +321,15 @@ void CheckFolder(Report& report) {
     report.Problem("door folder " + here + ": cannot be written (" + Cause(err) +
                    "): the word draw and the register's saves need it");
   }
-  if (const char* kind = NetworkFileSystem(".")) {
-    report.Warning(std::string("door folder is on ") + kind +
+  // What the mount means for nodes on several machines (network-file-systems.md).
+  const auto mountinfo = TryReadFile("/proc/self/mountinfo");
+  const auto mount = mountinfo ? MountOf(*mountinfo, std::filesystem::canonical(".", ec).string()) : std::nullopt;
+  if (mount) {
+    for (const std::string& concern : SharedFolderConcerns(*mount)) {
+      report.Warning("door folder " + concern + " (see network-file-systems.md)");
+    }
+  } else if (const char* kind = NetworkFileSystem(".")) {
+    report.Warning(std::string("door folder on ") + kind +
                    ": several machines may share it only with working locks and renames (see "
                    "network-file-systems.md)");
   }
