@@ -93,42 +93,44 @@ void CheckSettings(Report& report) {
     report.Problem("zorbeln.cfg: " + Cause(errno) + " (a caller's first visit of a day stops there)");
     return;
   }
+  // Lines 4 and 6, as the bulletin writer reads them.
+  DosTextReader reader(*text);
+  struct {
+    std::string ansi, plain;
+  } names;
+  for (int line = 1; line <= 6; ++line) {
+    std::string read_line = reader.ReadLine();
+    if (line == 4) names.ansi = std::move(read_line);
+    if (line == 6) names.plain = std::move(read_line);
+  }
+  std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = ParseDailyAllowance(*text);
     const int games = read < 3 ? 3 : read;
-    // Lines 4 and 6, as the bulletin writer reads them.
-    DosTextReader reader(*text);
-    struct {
-      std::string ansi, plain;
-    } names;
-    for (int line = 1; line <= 6; ++line) {
-      std::string read_line = reader.ReadLine();
-      if (line == 4) names.ansi = std::move(read_line);
-      if (line == 6) names.plain = std::move(read_line);
-    }
-    std::string line = "zorbeln.cfg: " + std::to_string(games) + " games a day";
+    line += std::to_string(games) + " games a day";
     if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to 3)";
-    line += "; ANSI bulletin " + (names.ansi.empty() ? std::string("none") : Quoted(names.ansi));
-    line += ", plain bulletin " + (names.plain.empty() ? std::string("none") : Quoted(names.plain));
-    report.Ok(line);
-    for (const std::string& name : {names.ansi, names.plain}) {
-      if (name.empty()) continue;
-      const std::string target = ResolveFileName(name);
-      struct stat st {};
-      if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        report.Problem("bulletin " + Quoted(name) + ": is a folder");
-        continue;
-      }
-      // A bulletin is written beside itself and renamed over the old one.
-      int err = 0;
-      if (!FolderWritable(FolderOf(target), err)) {
-        report.Problem("bulletin " + Quoted(name) + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
-      } else {
-        report.Ok("bulletin " + Quoted(name) + ": can be written");
-      }
-    }
+    line += "; ";
   } catch (const ProgramExit& stop) {
     report.Problem(StopText(stop));
+  }
+  line += "ANSI bulletin " + (names.ansi.empty() ? std::string("none") : Quoted(names.ansi));
+  line += ", plain bulletin " + (names.plain.empty() ? std::string("none") : Quoted(names.plain));
+  report.Ok(line);
+  for (const std::string& name : {names.ansi, names.plain}) {
+    if (name.empty()) continue;
+    const std::string target = ResolveFileName(name);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      report.Problem("bulletin " + Quoted(name) + ": is a folder");
+      continue;
+    }
+    // A bulletin is written beside itself and renamed over the old one.
+    int err = 0;
+    if (!FolderWritable(FolderOf(target), err)) {
+      report.Problem("bulletin " + Quoted(name) + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
+    } else {
+      report.Ok("bulletin " + Quoted(name) + ": can be written");
+    }
   }
 }
 
