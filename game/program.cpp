@@ -19,11 +19,14 @@
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
 #include "door/time_accounting.hpp"
+#include "game/register_file.hpp"
 #include "game/setup_check.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
 #include "game/visit_state.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
+#include "platform/cp437.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
@@ -98,6 +101,17 @@ int ZorbelinMain(int argc, char** argv) {
   console.SetBeforeWait([&door] { FlushLine(door); });
   MultitaskerDetection(door);
   DoorLayerDefaults(door);
+  // A wait for the register lock shows at once on the sysop's side: on the local console
+  // when it is a terminal, else on stderr.
+  const bool console_shown = dynamic_cast<HeadlessBackend*>(backend.get()) == nullptr;
+  SetRegisterLockWaitNotice([&console, console_shown, stderr_is_caller](const std::string& line) {
+    if (console_shown) {
+      console.WriteLn(Cp437(line));
+      console.Flush();
+    } else {
+      TellSysop(line, stderr_is_caller);
+    }
+  });
 
   auto visit = std::make_unique<VisitState>();
   ProgramExit stop;
@@ -120,6 +134,7 @@ int ZorbelinMain(int argc, char** argv) {
     }
   }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
+  SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
   LogVisit(door, args, *visit, code, stop, stderr_is_caller);

@@ -9,13 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/console.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "expand/word_list_text.hpp"
-#include "platform/clock.hpp"
-#include "platform/console_backend.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -71,11 +68,12 @@ int Unpack(const std::string& dat_path, const std::string& words_path) {
       return 1;
     }
   }
-  HeadlessBackend backend;
-  SystemClock clock;
-  Console console(backend, clock);
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
-  ExpandFile(console, Cp437(dat_path), Cp437(words_path));
+  if (ExpandFile(Cp437(dat_path), Cp437(words_path)) == ExpandResult::kUnrecognized) {
+    std::fprintf(stderr, "zorbeln-pack: %s: %.*s\n", dat_path.c_str(), static_cast<int>(kUnrecognizedText.size()),
+                 kUnrecognizedText.data());
+    return 1;
+  }
   std::printf("%s: expanded into %s\n", dat_path.c_str(), words_path.c_str());
   return 0;
 }
