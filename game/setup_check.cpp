@@ -2,7 +2,6 @@
 #include "game/setup_check.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -293,8 +292,8 @@ const char* NetworkFileSystem(const std::string& folder) {
 void CheckLock(Report& report) {
   const std::string name = "zorbeln.lck";
   const std::string path = ResolveFileName(kRegisterLockName);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+  const FileDescriptor file = OpenFile(path, O_RDWR | O_NOCTTY);
+  if (!file.IsOpen()) {
     if (errno == ENOENT) {
       report.Note(name + ": not there yet; the first save makes it (the lock was not tried)");
     } else {
@@ -302,7 +301,7 @@ void CheckLock(Report& report) {
     }
     return;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  if (CurrentFiles().TryLock(file.Get()) == 0) {
     report.Ok(name + ": the register's lock can be taken");
   } else if (errno == EWOULDBLOCK) {
     report.Note(name + ": a node holds the register's lock right now (a save under way, or a node that hangs)");
@@ -310,7 +309,7 @@ void CheckLock(Report& report) {
     report.Problem(name + ": the register's lock cannot be taken: " + Cause(errno) +
                    " (every save would stop; see network-file-systems.md)");
   }
-  ::close(fd);  // drops the lock
+  // Closing the file drops the lock.
 }
 
 void CheckFolder(Report& report) {

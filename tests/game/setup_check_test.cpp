@@ -19,6 +19,7 @@
 
 #include "expand/splay_encoder.hpp"
 #include "game/player_register.hpp"
+#include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -243,6 +244,21 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
     EXPECT_EQ(matching, 1) << Joined(report);
     EXPECT_EQ(FolderState(), before);
   }
+}
+
+// A network file system without working locks (NFSv3 without its lock service, for one)
+// refuses the lock: every save of a visit would stop there.
+TEST(SetupCheck, ALockTheFileSystemRefusesIsAProblem) {
+  TempFolder folder;
+  GoodFolder();
+  FaultyFiles files;
+  files.lock_error = ENOLCK;
+  FilesOverride use(files);
+  const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+  EXPECT_EQ(report.problems, 1) << Joined(report);
+  EXPECT_NE(Joined(report).find("problem: zorbeln.lck: the register's lock cannot be taken: No locks available"),
+            std::string::npos)
+      << Joined(report);
 }
 
 TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
