@@ -21,7 +21,7 @@ fi
 
 port=${1:?usage: serve-telnet.sh PORT [DOOR_FOLDER]}
 door=${2:-$PWD/play-telnet}
-command -v socat >/dev/null || { echo "serve-telnet.sh: socat is missing (scripts/install-deps.sh)" >&2; exit 1; }
+command -v socat >/dev/null || { echo "serve-telnet.sh: socat is missing (apt-get install socat, or scripts/install-deps.sh --test)" >&2; exit 1; }
 bin=${ZORBELIN_BIN:-$top/build/release/zorbelin}
 [ -x "$bin" ] || bin=$(command -v zorbelin) || { echo "serve-telnet.sh: no zorbelin program; build it first" >&2; exit 1; }
 mkdir -p "$door"
