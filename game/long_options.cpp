@@ -1,7 +1,9 @@
-// --help and --version.
+// --help, --version and --check.
 #include "game/long_options.hpp"
 
 #include <string_view>
+
+#include "game/setup_check.hpp"
 
 #ifndef ZORBELIN_VERSION
 #error "ZORBELIN_VERSION comes from the build (the project version)"
@@ -13,6 +15,8 @@ std::string HelpText() {
   return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/M] [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
        zorbelin --help | --version
+       zorbelin --check [/D2 FILE | /D3 FILE]
+                                 look over the door folder as a visit will use it
 Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
 in the door folder for one caller and gets control back when it ends.
 
@@ -41,13 +45,15 @@ A /T or /C value that is not a number reads as 0, and only its low bits count
 Environment:
   ZORBELIN_SEQUENCE  the hidden point sequence of the letter prompt: a mark, three
                      capitals, the same mark (default #ZRB#; empty turns it off)
+  ZORBELIN_LOG       the visit log: unset zorbeln.log in the door folder, a path that
+                     file, - stderr, empty no log
   TERM               the sysop's terminal, for the display on this terminal
 
 Exit status:
   0        normal end, usage screen, start-up refusal, ANSI declined, lost carrier,
            time up or five idle minutes
   1        player register full, word list not recognised, or the caller's line
-           could not be opened
+           could not be opened; --check: a visit would not run
   2 3 4 5  file not found, path not found, too many open files, access denied
   100 101  short read, write failed or disk full
   103 106  file not open, a number in the settings that does not parse
@@ -59,6 +65,8 @@ Every stop but a normal end writes one line naming its cause on stderr.
 }
 
 std::optional<int> RunLongOption(const std::vector<std::string>& args, std::FILE* out) {
+  // The words after --check are the drop file as the BBS would hand it over.
+  if (!args.empty() && args[0] == "--check") return RunSetupCheck({args.begin() + 1, args.end()}, out);
   for (const std::string& arg : args) {
     if (arg == "--help") {
       std::fputs(HelpText().c_str(), out);

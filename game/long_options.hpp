@@ -1,4 +1,4 @@
-// The program's Linux-style options ("--help", "--version"): looked at before the door
+// The program's Linux-style options ("--help", "--version", "--check"): looked at before the door
 // start-up, in this one place, so every double-dash option stands beside the others.
 #pragma once
 

@@ -24,7 +24,6 @@
 #include "door/time_accounting.hpp"
 #include "game/long_options.hpp"
 #include "game/register_file.hpp"
-#include "game/setup_check.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
 #include "game/visit_state.hpp"
@@ -88,7 +87,6 @@ void LogVisit(const Door& door, const std::vector<std::string>& args, const Visi
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
   if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
   InstallSignalHandlers();
-  if (!args.empty() && args[0] == "--check") return RunSetupCheck({args.begin() + 1, args.end()});
   // With stdout no terminal (a pipe), the usage screen is also written there as text.
   const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
   const bool line_on_stdio = CallerLineOnStdio(args);

@@ -396,11 +396,11 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   return out;
 }
 
-int RunSetupCheck(const std::vector<std::string>& args) {
+int RunSetupCheck(const std::vector<std::string>& args, std::FILE* out) {
   const SetupCheckReport report = CheckSetup(args, std::getenv(kHiddenSequenceVariable), std::getenv("ZORBELIN_LOG"));
-  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
-  std::printf("%s\n", report.problems == 0 ? "A visit would run." : "A visit would not run.");
-  std::fflush(stdout);
+  for (const std::string& line : report.lines) std::fprintf(out, "%s\n", line.c_str());
+  std::fprintf(out, "%s\n", report.problems == 0 ? "A visit would run." : "A visit would not run.");
+  std::fflush(out);
   return report.problems == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 // use it and says what is wrong, one line each, without writing anything.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct SetupCheckReport {
 // are the values of ZORBELIN_SEQUENCE and ZORBELIN_LOG, or null when they are not set.
 SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log);
 
-// Prints the report on stdout; exit code 0 when a visit would run, 1 otherwise.
-int RunSetupCheck(const std::vector<std::string>& args);
+// Prints the report on `out`; exit code 0 when a visit would run, 1 otherwise.
+int RunSetupCheck(const std::vector<std::string>& args, std::FILE* out);
 
 }  // namespace zb
