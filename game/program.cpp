@@ -20,8 +20,11 @@
 #include "door/screen_text.hpp"
 #include "door/startup.hpp"
 #include "game/long_options.hpp"
+#include "game/register_file.hpp"
 #include "game/visit.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
+#include "platform/cp437.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
@@ -71,6 +74,17 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   console.SetBeforeWait([&door] { FlushLine(door); });
   MultitaskerDetection(door);
   DoorLayerDefaults(door);
+  // A wait for the register lock shows at once on the sysop's side: on the local console
+  // when it is a terminal, else on stderr.
+  const bool console_shown = dynamic_cast<HeadlessBackend*>(backend.get()) == nullptr;
+  SetRegisterLockWaitNotice([&console, console_shown, stderr_is_caller](const std::string& line) {
+    if (console_shown) {
+      console.WriteLn(Cp437(line));
+      console.Flush();
+    } else {
+      TellSysop(line, stderr_is_caller);
+    }
+  });
 
   std::string message;
   int code = 0;
@@ -91,6 +105,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
     }
   }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
+  SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
   if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);

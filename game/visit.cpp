@@ -2,18 +2,22 @@
 // farewell screen and the save of the register.
 #include "game/visit.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "door/chat.hpp"
+#include "door/console.hpp"
 #include "door/door.hpp"
+#include "door/port.hpp"
 #include "door/startup.hpp"
 #include "door/terminal_io.hpp"
 #include "game/bulletins.hpp"
 #include "game/finnish_case.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/notice_line.hpp"
+#include "game/own_files.hpp"
 #include "game/play_screen.hpp"
 #include "game/register_file.hpp"
 #include "game/settings.hpp"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr std::uint8_t kLeastAllowance = 3;
 constexpr std::uint8_t kNewcomerBonus = 2;
+constexpr std::uint8_t kMostGamesLeft = 255;  // the register keeps games left in one byte
 
 // "<lead><n> peli" with "ä" unless n is exactly 1, then the tail on the same line.
 void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, std::string_view tail) {
@@ -56,7 +61,9 @@ std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const st
   }
   players.Add(*free, name);
   Fcolor(door, 3, 0);
-  Fwriteln(door, Cp437("∙ Lisätään ") + players.Name(*free) + Cp437(" käyttäjätietokantaan."));
+  Fwrite(door, Cp437("∙ Lisätään "));
+  FwriteGlyphs(door, players.Name(*free));
+  Fwriteln(door, Cp437(" käyttäjätietokantaan."));
   return free;
 }
 
@@ -68,14 +75,16 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
     return;
   }
   Fcolor(door, 4, 0);
-  std::uint8_t games = ReadDailyAllowance();
+  std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
   if (games < kLeastAllowance) games = kLeastAllowance;
   players.SetGamesLeft(caller, games);
   Fwriteln(door, Cp437("∙ Sinulle rätkittiin " + std::to_string(games) + " peliä."));
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
     Fwriteln(door, Cp437("∙ Ensikertalaisbonuksia 2 peliä!"));
-    players.SetGamesLeft(caller, static_cast<std::uint8_t>(games + kNewcomerBonus));
+    // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
+    const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
+    players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
   }
   players.SetDayStamp(caller, today);
 }
@@ -171,6 +180,9 @@ VisitSteps GameVisitSteps() { return VisitSteps{WordDrawSetup, DrawWord, PlayOne
 
 int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps) {
   door.info.user_name = NormalisedName(door.info.user_name);
+  // Before anything is written. A file that cannot be read stops the visit later, where
+  // its allowance or its bulletins are read.
+  if (const auto settings = TryReadSettings()) StopIfABulletinIsAnOwnFile(*settings);
   Fclrscr(door);
 
   if (RegisterExists()) {
@@ -192,6 +204,9 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
 
   if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) PlayLoop(door, visit, steps);
   FarewellScreen(door, visit, steps);
+  // The farewell reaches the caller before the save, which may wait for the lock.
+  door.console.Flush();
+  FlushLine(door);
   SaveRegister(visit.players, visit.caller, visit.baseline);
   return kExitNormal;
 }
