@@ -49,12 +49,15 @@ Exit status:
   1        player register full, word list not recognised, or the caller's line
            could not be opened
   2 3 4 5  file not found, path not found, too many open files, access denied
+  12       a bulletin named like one of the door's own files; nothing written
+  33       the register lock held by another process too long; register not written
   100 101  short read, write failed or disk full
   103 106  file not open, a number in the settings that does not parse
   143      ended by SIGTERM
   203      out of memory
   255      Ctrl-Break (Ctrl-C) on the sysop's keyboard
-Every stop but a normal end writes one line naming its cause on stderr.
+Every failure and every start-up refusal writes one line naming its cause on stderr,
+and so does every start-up value read other than it was written.
 )";
 }
 
