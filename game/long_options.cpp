@@ -12,6 +12,7 @@ namespace zb {
 std::string HelpText() {
   return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/M] [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
+       zorbelin --check [/D2 FILE | /D3 FILE]   look at the door folder as a visit will
        zorbelin --help | --version
 Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
 in the door folder for one caller and gets control back when it ends.
@@ -41,6 +42,8 @@ A /T or /C value that is not a number reads as 0, and only its low bits count
 Environment:
   ZORBELIN_SEQUENCE  the hidden point sequence of the letter prompt: a mark, three
                      capitals, the same mark (default #ZRB#; empty turns it off)
+  ZORBELIN_LOG       the visit log: a file (default zorbeln.log in the door folder), - for
+                     stderr, empty for none
   TERM               the sysop's terminal, for the display on this terminal
 
 Exit status:
