@@ -29,9 +29,13 @@ void MultitaskerDetection(Door& door) {
 }
 
 int BoundedByKeyboard(Door& door, int ms) {
-  // A keyboard holding a lone ESC finishes it only when it is asked again.
-  const int keyboard_limit = door.console.Backend().WaitLimitMs();
-  return keyboard_limit >= 0 && keyboard_limit < ms ? keyboard_limit : ms;
+  // A keyboard holding a lone ESC finishes it only when it is asked again, and so does
+  // the caller's line.
+  const int line_limit = door.line != nullptr ? door.line->HeldInputDueMs() : -1;
+  for (const int limit : {door.console.Backend().WaitLimitMs(), line_limit}) {
+    if (limit >= 0 && limit < ms) ms = limit;
+  }
+  return ms;
 }
 
 void IdleRelease(Door& door, int slice_ms) {

@@ -56,7 +56,8 @@ inline constexpr int kKeypressedSliceMs = 5;
 // until input arrives, for one slice of `slice_ms` at most.
 void IdleRelease(Door& door, int slice_ms = kIdleSliceMs);
 
-// `ms`, or less when the keyboard must be asked again sooner to finish a key.
+// `ms`, or less when the keyboard or the caller's line must be asked again sooner to
+// finish a key.
 int BoundedByKeyboard(Door& door, int ms);
 
 }  // namespace zb

@@ -146,6 +146,28 @@ void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps
   Fwriteln(door);
 }
 
+// Slots no Zorbelin writes: a name longer than its field, or a day stamp that is no day.
+int ForeignSlots(const PlayerRegister& players) {
+  int foreign = 0;
+  for (int record = 1; record <= kRecordCount; ++record) {
+    const std::uint8_t length = players.Raw()[static_cast<std::size_t>((record - 1) * kRecordSize)];
+    const std::int32_t stamp = players.DayStamp(record);
+    if (length > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
+  }
+  return foreign;
+}
+
+// The sysop's line for a register with no free slot: really full, or not a register.
+std::string RegisterFullLine(const PlayerRegister& players) {
+  const int foreign = ForeignSlots(players);
+  if (foreign == 0) {
+    return "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.";
+  }
+  return "Zorbelin: the player register zorbeln.usr has no free slot, but " + std::to_string(foreign) +
+         " of its 1600 records are none the door writes: it may not be a player register at all; the caller was not "
+         "added.";
+}
+
 }  // namespace
 
 std::string NormalisedName(std::string_view name) {
@@ -169,7 +191,7 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
     CreateRegister(visit.players);
   }
   const auto caller = FindOrAddCaller(door, visit.players, door.info.user_name);
-  if (!caller) return kExitRegisterFullOrBadList;
+  if (!caller) StopProgram(kExitRegisterFullOrBadList, RegisterFullLine(visit.players));
   visit.caller = *caller;
   CallerBaseline& baseline = visit.baseline.emplace();
   baseline.score = visit.players.Score(visit.caller);
