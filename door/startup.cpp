@@ -189,6 +189,28 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
   Refuse(door, {Cp437("FOSSIL-ajuria ei löydetty!"), ArgumentText(cause)}, kExitLineNotOpened);
 }
 
+// /U: UTF-8 for the caller; /U0 (a value that reads as 0) keeps code page 437 even where
+// the line could ask the terminal; without /U a telnet line asks.
+CharsetChoice CharsetSwitch(const Arguments& args) {
+  if (!SwitchPresent(args, 'U')) return CharsetChoice::kAsk;
+  if (SwitchText(args, 'U').empty()) return CharsetChoice::kUtf8;
+  return SwitchValue(args, 'U') == 0 ? CharsetChoice::kCp437 : CharsetChoice::kUtf8;
+}
+
+// The sysop's note of a line that speaks UTF-8 to the caller.
+void NoteCharset(Door& door) {
+  if (!door.line->Utf8()) return;
+  std::string note = "Zorbelin: the caller's line speaks UTF-8";
+  std::string type = door.line->TerminalType();
+  if (!type.empty()) {
+    for (char& c : type) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    }
+    note += " (terminal type " + type + ")";
+  }
+  door.sysop_notes.push_back(note);
+}
+
 // The caller's line behind a remote active port: made, then opened through Fos_Init.
 void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line) {
   const LineRequest request = CallerLineRequest(args, door.active_port, door.info);
@@ -197,12 +219,14 @@ void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line
   if (!line) NoLine(door, cause.empty() ? "no line for COM" + std::to_string(request.com_port) : cause);
   door.owned_line = line;
   door.line = line.get();
+  door.line->ChooseCharset(CharsetSwitch(args));
   if (!Fos_Init(door, request.com_port)) {
     // Fos_Init answers only yes or no; asking the line once more gives the sysop the reason.
     cause.clear();
     door.line->Open(cause);
     NoLine(door, cause.empty() ? "the line could not be opened" : cause);
   }
+  NoteCharset(door);
 }
 
 void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {

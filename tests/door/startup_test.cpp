@@ -315,6 +315,30 @@ TEST_F(StartupTest, Door32HandleReachesTheLineRequest) {
   }
 }
 
+// /U makes the caller's line UTF-8, /U0 keeps code page 437 even where the line could ask
+// the terminal, no /U lets the line ask; the sysop is told when the caller gets UTF-8.
+TEST_F(StartupTest, UtfSwitchChoosesTheCallersCharacterSet) {
+  const struct {
+    const char* u;
+    CharsetChoice choice;
+  } cases[] = {
+      {nullptr, CharsetChoice::kAsk}, {"/U", CharsetChoice::kUtf8},   {"-u", CharsetChoice::kUtf8},
+      {"/U1", CharsetChoice::kUtf8},  {"/U0", CharsetChoice::kCp437}, {"/Ux", CharsetChoice::kCp437},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.u != nullptr ? c.u : "no /U";
+    f.line.charset = CharsetChoice::kAsk;
+    f.door.sysop_notes.clear();
+    f.line.Type("\r", f.clock.now_ms + 1000);
+    std::vector<std::string> args{"/D1", "/T30", "/C1", "JOHN"};
+    if (c.u != nullptr) args.emplace_back(c.u);
+    ASSERT_EQ(Run(args), std::nullopt) << what;
+    EXPECT_EQ(f.line.charset, c.choice) << what;
+    const bool told = !f.door.sysop_notes.empty() && f.door.sysop_notes.back().find("UTF-8") != std::string::npos;
+    EXPECT_EQ(told, c.choice == CharsetChoice::kUtf8) << what;
+  }
+}
+
 TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
   const struct {
     std::vector<std::string> args;
