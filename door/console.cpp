@@ -103,6 +103,10 @@ void Console::PutChar(std::uint8_t ch) {
     default:
       break;
   }
+  PutGlyph(ch);
+}
+
+void Console::PutGlyph(std::uint8_t ch) {
   PutCell(x1_ + cursor_x_ - 1, y1_ + cursor_y_ - 1, ch, attribute_);
   if (++cursor_x_ > WindowWidth()) {
     cursor_x_ = 1;
@@ -117,13 +121,19 @@ void Console::CheckBreak() {
     keys_.clear();
     for (const char c : std::string_view("^C\r\n")) PutChar(static_cast<std::uint8_t>(c));
     Flush();
-    StopProgram(kExitCtrlBreak);
+    StopProgram(kExitCtrlBreak,
+                "Zorbelin: stopped by Ctrl-Break (Ctrl-C) on the sysop's keyboard; the visit was not saved.");
   }
 }
 
 void Console::Write(std::string_view cp437) {
   CheckBreak();
   for (const char c : cp437) PutChar(static_cast<std::uint8_t>(c));
+}
+
+void Console::WriteGlyphs(std::string_view cp437) {
+  CheckBreak();
+  for (const char c : cp437) PutGlyph(static_cast<std::uint8_t>(c));
 }
 
 void Console::WriteLn(std::string_view cp437) {

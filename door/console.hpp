@@ -31,6 +31,8 @@ class Console {
 
   void Write(std::string_view cp437);
   void WriteLn(std::string_view cp437 = {});
+  // Every byte as a cell showing its glyph, control bytes too (they move nothing).
+  void WriteGlyphs(std::string_view cp437);
 
   bool KeyPressed();
   std::uint8_t ReadKey();
@@ -60,6 +62,7 @@ class Console {
 
  private:
   void PutChar(std::uint8_t ch);
+  void PutGlyph(std::uint8_t ch);
   void NewLine();
   void ScrollUp();
   void TakeKeys(int timeout_ms);

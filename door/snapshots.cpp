@@ -53,8 +53,10 @@ void Repaint(Door& door, int number) {
       const std::uint8_t ch = shot[at];
       const std::uint8_t attribute = shot[at + 1];
       Fcolor(door, attribute % 16, attribute / 16);
-      // The last cell is left blank: writing it would scroll the window.
-      if (r != 24 || c != 80) Fwrite(door, std::string(1, static_cast<char>(ch)));
+      // The last cell is left blank: writing it would scroll the window. A cell is
+      // written as a cell: a control byte in it (a caller's name shows as glyphs) must
+      // neither move the cursor nor reach the caller as a command.
+      if (r != 24 || c != 80) FwriteGlyphs(door, std::string(1, static_cast<char>(ch)));
     }
   }
   Fgotoxy(door, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));

@@ -6,6 +6,7 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/port.hpp"
+#include "platform/cp437.hpp"
 
 namespace zb {
 namespace {
@@ -38,6 +39,12 @@ void Fwriteln(Door& door, std::string_view text) {
   text = text.substr(0, kTextLimit);
   door.console.WriteLn(text);
   Fsendln(door, text);
+}
+
+void FwriteGlyphs(Door& door, std::string_view name) {
+  name = name.substr(0, kTextLimit);
+  door.console.WriteGlyphs(name);
+  Fsend(door, ControlBytesAsQuestionMarks(name));
 }
 
 void Fcolor(Door& door, std::uint8_t foreground, std::uint8_t background) {

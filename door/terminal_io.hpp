@@ -15,6 +15,10 @@ void Fsend(Door& door, std::string_view text);
 void Fsendln(Door& door, std::string_view text);
 void Fwrite(Door& door, std::string_view text);
 void Fwriteln(Door& door, std::string_view text = {});
+// Text as the cells of a screen: the local console shows each byte as its glyph, the
+// caller gets each control byte (00-1F, 7F) as '?'. For a name that came from outside
+// (the BBS, the register) and for the repaint of a screen that shows one.
+void FwriteGlyphs(Door& door, std::string_view name);
 void Fcolor(Door& door, std::uint8_t foreground, std::uint8_t background);
 void Fclrscr(Door& door);
 void Fgotoxy(Door& door, std::uint8_t column, std::uint8_t row);

@@ -1,6 +1,8 @@
 // Word file to word-list text: encoding detection, line splitting, checks per word.
 #include "expand/word_list_text.hpp"
 
+#include <optional>
+
 #include "platform/cp437.hpp"
 
 namespace zb {
@@ -20,8 +22,14 @@ bool ValidUtf8(std::string_view text, bool& any_non_ascii) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The word in CP437, or an empty result with `reason` set.
-std::string ToCp437(std::string_view word, WordFileEncoding encoding, std::string& reason) {
+struct Refusal {
+  LeftOutBecause because;
+  std::string reason;
+};
+
+// The word in CP437, or the reason it is left out.
+std::string ToCp437(std::string_view word, WordFileEncoding encoding, const RevealableCharacter& revealable,
+                    std::optional<Refusal>& refusal) {
   std::string out;
   if (encoding == WordFileEncoding::kCp437) {
     out.assign(word);
@@ -30,11 +38,11 @@ std::string ToCp437(std::string_view word, WordFileEncoding encoding, std::strin
       const auto cp = DecodeUtf8(word, pos);
       const int b = cp ? UnicodeToCp437(*cp) : -1;
       if (cp && (*cp < 0x20 || *cp == 0x7F)) {
-        reason = "has a control character";
+        refusal = {LeftOutBecause::kControlCharacter, "has a control character"};
         return {};
       }
       if (b < 0) {
-        reason = "has a character that CP437 lacks";
+        refusal = {LeftOutBecause::kNotInCp437, "has a character that CP437 lacks"};
         return {};
       }
       out.push_back(static_cast<char>(b));
@@ -44,13 +52,26 @@ std::string ToCp437(std::string_view word, WordFileEncoding encoding, std::strin
     // Also the CP437 glyphs of the control bytes: written out they would be read as a
     // line end, a Ctrl-Z and the like.
     if (static_cast<unsigned char>(c) < 0x20) {
-      reason = "has a control character";
+      refusal = {LeftOutBecause::kControlCharacter, "has a control character"};
       return {};
     }
   }
-  if (out.size() < kShortest) reason = "is shorter than 2 characters";
-  if (out.size() > kLongest) reason = "is longer than 40 characters";
-  return reason.empty() ? out : std::string();
+  if (out.size() < kShortest) refusal = {LeftOutBecause::kLength, "is shorter than 2 characters"};
+  if (out.size() > kLongest) refusal = {LeftOutBecause::kLength, "is longer than 40 characters"};
+  if (refusal) return {};
+  for (const char c : out) {
+    if (!revealable(static_cast<std::uint8_t>(c))) {
+      std::string shown = "a space";
+      if (c != ' ') {
+        shown = "\"";
+        shown += Utf8FromCp437(std::string(1, c));
+        shown += '"';
+      }
+      refusal = {LeftOutBecause::kNeverCompleted, "can never be completed: no guess reveals " + shown};
+      return {};
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -67,7 +88,21 @@ std::string_view EncodingName(WordFileEncoding encoding) {
   return "?";
 }
 
-PreparedWordList PrepareWordList(std::string_view file) {
+std::string_view LeftOutGroupName(LeftOutBecause because) {
+  switch (because) {
+    case LeftOutBecause::kNotInCp437:
+      return "with a character CP437 lacks";
+    case LeftOutBecause::kControlCharacter:
+      return "with a control character";
+    case LeftOutBecause::kLength:
+      return "outside 2-40 characters";
+    case LeftOutBecause::kNeverCompleted:
+      return "that can never be completed";
+  }
+  return "?";
+}
+
+PreparedWordList PrepareWordList(std::string_view file, const RevealableCharacter& revealable) {
   PreparedWordList list;
   bool bom = false;
   if (file.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -98,11 +133,12 @@ PreparedWordList PrepareWordList(std::string_view file) {
     while (!word.empty() && IsBlank(word.front())) word.remove_prefix(1);
     while (!word.empty() && IsBlank(word.back())) word.remove_suffix(1);
     if (word.empty()) continue;
-    std::string reason;
-    const std::string cp437 = ToCp437(word, list.encoding, reason);
-    if (!reason.empty()) {
-      list.left_out.push_back(
-          {line, list.encoding == WordFileEncoding::kCp437 ? Utf8FromCp437(word) : std::string(word), reason});
+    std::optional<Refusal> refusal;
+    const std::string cp437 = ToCp437(word, list.encoding, revealable, refusal);
+    if (refusal) {
+      list.left_out.push_back({line,
+                               list.encoding == WordFileEncoding::kCp437 ? Utf8FromCp437(word) : std::string(word),
+                               refusal->because, refusal->reason});
       continue;
     }
     list.plain += cp437;
@@ -110,6 +146,21 @@ PreparedWordList PrepareWordList(std::string_view file) {
     ++list.words;
   }
   return list;
+}
+
+std::string Utf8LinesOfListText(std::string_view cp437_text) {
+  if (const auto eof = cp437_text.find('\x1A'); eof != std::string_view::npos) cp437_text = cp437_text.substr(0, eof);
+  std::string out;
+  out.reserve(cp437_text.size() + cp437_text.size() / 4);
+  for (std::size_t pos = 0; pos < cp437_text.size();) {
+    std::size_t end = cp437_text.find('\r', pos);
+    if (end == std::string_view::npos) end = cp437_text.size();
+    out += Utf8FromCp437(cp437_text.substr(pos, end - pos));
+    out += '\n';
+    pos = end + 1;
+    if (pos < cp437_text.size() && cp437_text[pos] == '\n') ++pos;
+  }
+  return out;
 }
 
 }  // namespace zb

@@ -10,9 +10,10 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
-#include "game/bulletin_names.hpp"
 #include "game/finnish_case.hpp"
 #include "game/notice_line.hpp"
+#include "game/own_files.hpp"
+#include "game/settings.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
@@ -88,19 +89,22 @@ void WriteHeadings(Output& out, const std::string& rule) {
   out.ansi.Line(Ansi("0") + Ansi("31") + rule);
 }
 
+// Names come from the BBS: their control bytes reach neither the caller nor a bulletin.
 void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int32_t score) {
-  const std::string name_part = std::string(9, ' ') + FinnishUpper(stored_name);
+  const std::string indent(9, ' ');
+  const std::string name = FinnishUpper(stored_name);
   const std::size_t fill = stored_name.size() < kNameColumnWidth ? kNameColumnWidth - stored_name.size() : 0;
   const std::string number = std::to_string(score);
   const bool first = rank == 1;
 
   Fcolor(out.door, first ? 7 : 2, 0);
-  Fwrite(out.door, name_part);
+  Fwrite(out.door, indent);
+  FwriteGlyphs(out.door, name);
   for (std::size_t i = 0; i < fill; ++i) Fwrite(out.door, " ");
   Fcolor(out.door, first ? 15 : 10, 0);
   Fwriteln(out.door, number);
 
-  const std::string padded = name_part + std::string(fill, ' ');
+  const std::string padded = indent + ControlBytesAsQuestionMarks(name) + std::string(fill, ' ');
   out.plain.Line(padded + number);
   if (first) {
     out.ansi.Line(Ansi("0") + padded + Ansi("0") + Ansi("1") + number);
@@ -140,8 +144,10 @@ int SelectAndList(Output& out, const PlayerRegister& players, std::array<bool, k
 }  // namespace
 
 void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
-  BulletinNames names = ReadBulletinNames();
-  Output out{door, Bulletin(door, std::move(names.ansi)), Bulletin(door, std::move(names.plain))};
+  Settings settings = ReadSettings();
+  StopIfABulletinIsAnOwnFile(settings);
+  Output out{door, Bulletin(door, std::move(settings.ansi_bulletin)),
+             Bulletin(door, std::move(settings.plain_bulletin))};
   const std::string rule = DottedRule();
   const PlayerRegister& players = visit.players;
 
@@ -158,13 +164,13 @@ void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
   }
   const int caller = visit.caller;
   if (caller >= 1 && caller <= kRecordCount && !picked[caller]) {
-    std::string own = "(";
-    own += players.Name(caller);
-    own += ' ';
-    own += std::to_string(players.Score(caller));
-    own += ')';
     Fcolor(door, 5, 0);
-    Fwriteln(door, own);
+    Fwrite(door, "(");
+    FwriteGlyphs(door, players.Name(caller));
+    std::string score = " ";
+    score += std::to_string(players.Score(caller));
+    score += ')';
+    Fwriteln(door, score);
   }
   Fcolor(door, 4, 0);
   Fwriteln(door, rule);

@@ -11,6 +11,7 @@
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
 #include "game/finnish_case.hpp"
+#include "game/guess_letters.hpp"
 #include "game/notice_line.hpp"
 #include "game/random.hpp"
 #include "game/visit_state.hpp"
@@ -101,8 +102,6 @@ void WriteAt(Door& door, std::uint8_t fg, int column, int row, std::string_view 
   Fwrite(door, Cp437(utf8));
 }
 
-bool IsLetter(std::uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || ch == 0x8E || ch == 0x8F || ch == 0x99; }
-
 // The score only moves up by a few points at a time; a register file may hold anything,
 // so the additions stop at the top of the range instead of wrapping to a negative score.
 void AddToScore(VisitState& visit, std::int32_t points) {
@@ -187,7 +186,7 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
     Fgotoxy(door, 50, 5);
     Fwrite(door, std::string(15, ' '));
 
-    if (IsLetter(key) && used.find(static_cast<char>(key)) == std::string::npos) {
+    if (IsGuessLetter(key) && used.find(static_cast<char>(key)) == std::string::npos) {
       used.push_back(static_cast<char>(key));
       Fcolor(door, 15, 0);
       int found = 0;

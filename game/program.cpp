@@ -5,22 +5,30 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
-#include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
+#include "door/screen_text.hpp"
+#include "door/startup.hpp"
+#include "game/long_options.hpp"
+#include "game/register_file.hpp"
 #include "game/visit.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
+#include "platform/cp437.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 
 namespace zb {
@@ -45,16 +53,14 @@ struct Teardown {
 // stderr, but never the caller's line.
 void TellSysop(const std::string& message, bool stderr_is_caller) {
   if (message.empty() || stderr_is_caller) return;
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", SysopLogText(message).c_str());
 }
 
-}  // namespace
-
-int ZorbelinMain(int argc, char** argv) {
+int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
+  if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
   InstallSignalHandlers();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string program_path = argc > 0 ? argv[0] : "zorbelin";
-
+  // With stdout no terminal (a pipe), the usage screen is also written there as text.
+  const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
   if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
@@ -68,6 +74,17 @@ int ZorbelinMain(int argc, char** argv) {
   console.SetBeforeWait([&door] { FlushLine(door); });
   MultitaskerDetection(door);
   DoorLayerDefaults(door);
+  // A wait for the register lock shows at once on the sysop's side: on the local console
+  // when it is a terminal, else on stderr.
+  const bool console_shown = dynamic_cast<HeadlessBackend*>(backend.get()) == nullptr;
+  SetRegisterLockWaitNotice([&console, console_shown, stderr_is_caller](const std::string& line) {
+    if (console_shown) {
+      console.WriteLn(Cp437(line));
+      console.Flush();
+    } else {
+      TellSysop(line, stderr_is_caller);
+    }
+  });
 
   std::string message;
   int code = 0;
@@ -88,9 +105,30 @@ int ZorbelinMain(int argc, char** argv) {
     }
   }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
+  SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
+  if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
   return code;
+}
+
+}  // namespace
+
+int RunGuarded(const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    // Wherever an allocation fails (before the display, or in a teardown), never an abort.
+    std::fputs("Zorbelin: out of memory\n", stderr);
+    return kExitOutOfMemory;
+  }
+}
+
+int ZorbelinMain(int argc, char** argv) {
+  return RunGuarded([argc, argv] {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return RunProgram(args, argc > 0 ? argv[0] : "zorbelin");
+  });
 }
 
 }  // namespace zb

@@ -1,10 +1,9 @@
-// Reading the daily allowance from the settings file.
+// Reading the settings file: the daily allowance and the two bulletin names.
 #include "game/settings.hpp"
-
-#include <string>
 
 #include "platform/cp437.hpp"
 #include "platform/dos_error.hpp"
+#include "platform/dos_text.hpp"
 #include "platform/files.hpp"
 
 namespace zb {
@@ -14,44 +13,73 @@ constexpr char kCtrlZ = '\x1A';
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-[[noreturn]] void StopNotANumber(std::string_view token) {
-  std::string shown = Utf8FromCp437(token.substr(0, 20));
-  if (token.size() > 20) shown += "...";
-  StopWithIoError(kIoInvalidNumber, kSettingsFileName, "read",
-                  "the daily allowance \"" + shown + "\" is not a whole number");
-}
-
-}  // namespace
-
-std::uint8_t ParseDailyAllowance(std::string_view text) {
+// The first token after line 1 into `settings`.
+void ParseDailyAllowance(std::string_view text, Settings& settings) {
+  settings.daily_allowance = 0;
   if (const auto eof = text.find(kCtrlZ); eof != std::string_view::npos) text = text.substr(0, eof);
 
   // Line 1 ends at its CR; a lone LF does not end a DOS line.
   const auto cr = text.find('\r');
-  if (cr == std::string_view::npos) return 0;
+  if (cr == std::string_view::npos) return;
   std::size_t pos = cr + 1;
   while (pos < text.size() && IsSeparator(text[pos])) ++pos;
-  if (pos == text.size()) return 0;
+  if (pos == text.size()) return;
   std::size_t end = pos;
   while (end < text.size() && !IsSeparator(text[end])) ++end;
   const std::string_view token = text.substr(pos, end - pos);
+  settings.allowance_token.assign(token);
 
   std::size_t i = 0;
   const bool negative = token[0] == '-';
   if (token[0] == '+' || token[0] == '-') ++i;
-  if (i == token.size()) StopNotANumber(token);
+  if (i == token.size()) {
+    settings.daily_allowance.reset();
+    return;
+  }
   // Only the low 8 bits are kept, so the value is carried modulo 256 and no length of
   // digits can overflow.
   unsigned value = 0;
   for (; i < token.size(); ++i) {
     const char c = token[i];
-    if (c < '0' || c > '9') StopNotANumber(token);
+    if (c < '0' || c > '9') {
+      settings.daily_allowance.reset();
+      return;
+    }
     value = (value * 10 + static_cast<unsigned>(c - '0')) & 0xFF;
   }
   if (negative) value = (256 - value) & 0xFF;
-  return static_cast<std::uint8_t>(value);
+  settings.daily_allowance = static_cast<std::uint8_t>(value);
 }
 
-std::uint8_t ReadDailyAllowance() { return ParseDailyAllowance(ReadFileOrStop(kSettingsFileName)); }
+}  // namespace
+
+Settings ParseSettings(std::string_view text) {
+  Settings settings;
+  ParseDailyAllowance(text, settings);
+  DosTextReader reader(text);
+  for (int line = 1; line <= 6; ++line) {
+    std::string read = reader.ReadLine();
+    if (line == 4) settings.ansi_bulletin = std::move(read);
+    if (line == 6) settings.plain_bulletin = std::move(read);
+  }
+  return settings;
+}
+
+Settings ReadSettings() { return ParseSettings(ReadFileOrStop(kSettingsFileName)); }
+
+std::optional<Settings> TryReadSettings() {
+  const auto text = TryReadFile(ResolveFileName(kSettingsFileName));
+  if (!text) return std::nullopt;
+  return ParseSettings(*text);
+}
+
+std::uint8_t DailyAllowanceOrStop(const Settings& settings) {
+  if (settings.daily_allowance) return *settings.daily_allowance;
+  const std::string_view token = settings.allowance_token;
+  std::string shown = Utf8FromCp437(token.substr(0, 20));
+  if (token.size() > 20) shown += "...";
+  StopWithIoError(kIoInvalidNumber, kSettingsFileName, "read",
+                  "the daily allowance \"" + shown + "\" is not a whole number");
+}
 
 }  // namespace zb

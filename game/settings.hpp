@@ -4,20 +4,38 @@
 //   line 3  free text          line 6  file name of the plain bulletin
 // The daily allowance is read as a number is read from DOS text: the first token after
 // line 1, with every byte up to 20 hex before it skipped, so it may stand on a later line.
+// Lines after line 6 are not read.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zb {
 
+// Found in any letter case.
 inline constexpr const char* kSettingsFileName = "ZORBELN.CFG";
 
-// The low 8 bits of the allowance in `text`: 0 when no token follows line 1; a token
-// that is not a whole decimal number (optionally signed) stops with I/O error 106.
-std::uint8_t ParseDailyAllowance(std::string_view text);
+struct Settings {
+  // The low 8 bits of the allowance, 0 when no token follows line 1; nullopt when the
+  // token is not a whole decimal number (optionally signed).
+  std::optional<std::uint8_t> daily_allowance;
+  std::string allowance_token;  // the token as it stands, for the stop's message
+  std::string ansi_bulletin;    // CP437, line 4; empty: the bulletin goes to the local console
+  std::string plain_bulletin;   // CP437, line 6; the same
+};
 
-// The same, read from zorbeln.cfg; a missing or unreadable file stops with its I/O error.
-std::uint8_t ReadDailyAllowance();
+Settings ParseSettings(std::string_view text);
+
+// Reads the settings file afresh; a missing or unreadable file stops the program with
+// its I/O error.
+Settings ReadSettings();
+
+// The same, or nullopt when the file cannot be read.
+std::optional<Settings> TryReadSettings();
+
+// The daily allowance; a token that is not a number stops with I/O error 106.
+std::uint8_t DailyAllowanceOrStop(const Settings& settings);
 
 }  // namespace zb

@@ -2,18 +2,22 @@
 // farewell screen and the save of the register.
 #include "game/visit.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "door/chat.hpp"
+#include "door/console.hpp"
 #include "door/door.hpp"
+#include "door/port.hpp"
 #include "door/startup.hpp"
 #include "door/terminal_io.hpp"
 #include "game/bulletins.hpp"
 #include "game/finnish_case.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/notice_line.hpp"
+#include "game/own_files.hpp"
 #include "game/play_screen.hpp"
 #include "game/register_file.hpp"
 #include "game/settings.hpp"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr std::uint8_t kLeastAllowance = 3;
 constexpr std::uint8_t kNewcomerBonus = 2;
+constexpr std::uint8_t kMostGamesLeft = 255;  // the register keeps games left in one byte
 
 // "<lead><n> peli" with "ä" unless n is exactly 1, then the tail on the same line.
 void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, std::string_view tail) {
@@ -56,7 +61,9 @@ std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const st
   }
   players.Add(*free, name);
   Fcolor(door, 3, 0);
-  Fwriteln(door, Cp437("∙ Lisätään ") + players.Name(*free) + Cp437(" käyttäjätietokantaan."));
+  Fwrite(door, Cp437("∙ Lisätään "));
+  FwriteGlyphs(door, players.Name(*free));
+  Fwriteln(door, Cp437(" käyttäjätietokantaan."));
   return free;
 }
 
@@ -68,14 +75,16 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
     return;
   }
   Fcolor(door, 4, 0);
-  std::uint8_t games = ReadDailyAllowance();
+  std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
   if (games < kLeastAllowance) games = kLeastAllowance;
   players.SetGamesLeft(caller, games);
   Fwriteln(door, Cp437("∙ Sinulle rätkittiin " + std::to_string(games) + " peliä."));
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
     Fwriteln(door, Cp437("∙ Ensikertalaisbonuksia 2 peliä!"));
-    players.SetGamesLeft(caller, static_cast<std::uint8_t>(games + kNewcomerBonus));
+    // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
+    const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
+    players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
   }
   players.SetDayStamp(caller, today);
 }
@@ -137,6 +146,28 @@ void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps
   Fwriteln(door);
 }
 
+// Slots no Zorbelin writes: a name longer than its field, or a day stamp that is no day.
+int ForeignSlots(const PlayerRegister& players) {
+  int foreign = 0;
+  for (int record = 1; record <= kRecordCount; ++record) {
+    const std::uint8_t length = players.Raw()[static_cast<std::size_t>((record - 1) * kRecordSize)];
+    const std::int32_t stamp = players.DayStamp(record);
+    if (length > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
+  }
+  return foreign;
+}
+
+// The sysop's line for a register with no free slot: really full, or not a register.
+std::string RegisterFullLine(const PlayerRegister& players) {
+  const int foreign = ForeignSlots(players);
+  if (foreign == 0) {
+    return "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.";
+  }
+  return "Zorbelin: the player register zorbeln.usr has no free slot, but " + std::to_string(foreign) +
+         " of its 1600 records are none the door writes: it may not be a player register at all; the caller was not "
+         "added.";
+}
+
 }  // namespace
 
 std::string NormalisedName(std::string_view name) {
@@ -149,6 +180,9 @@ VisitSteps GameVisitSteps() { return VisitSteps{WordDrawSetup, DrawWord, PlayOne
 
 int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps) {
   door.info.user_name = NormalisedName(door.info.user_name);
+  // Before anything is written. A file that cannot be read stops the visit later, where
+  // its allowance or its bulletins are read.
+  if (const auto settings = TryReadSettings()) StopIfABulletinIsAnOwnFile(*settings);
   Fclrscr(door);
 
   if (RegisterExists()) {
@@ -157,7 +191,7 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
     CreateRegister(visit.players);
   }
   const auto caller = FindOrAddCaller(door, visit.players, door.info.user_name);
-  if (!caller) return kExitRegisterFullOrBadList;
+  if (!caller) StopProgram(kExitRegisterFullOrBadList, RegisterFullLine(visit.players));
   visit.caller = *caller;
   CallerBaseline& baseline = visit.baseline.emplace();
   baseline.score = visit.players.Score(visit.caller);
@@ -170,6 +204,9 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
 
   if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) PlayLoop(door, visit, steps);
   FarewellScreen(door, visit, steps);
+  // The farewell reaches the caller before the save, which may wait for the lock.
+  door.console.Flush();
+  FlushLine(door);
   SaveRegister(visit.players, visit.caller, visit.baseline);
   return kExitNormal;
 }

@@ -135,6 +135,15 @@ std::string Utf8FromCp437(std::string_view cp437) {
   return out;
 }
 
+std::string ControlBytesAsQuestionMarks(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return out;
+}
+
 std::string Utf8Glyphs(std::string_view cp437) {
   std::string out;
   for (const char c : cp437) AppendUtf8(out, kToUnicode[static_cast<std::uint8_t>(c)]);

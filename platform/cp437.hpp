@@ -29,4 +29,9 @@ std::string Utf8FromCp437(std::string_view cp437);
 // CP437 bytes to UTF-8 with every byte as its screen glyph (control bytes too).
 std::string Utf8Glyphs(std::string_view cp437);
 
+// The text with each control byte (00-1F and 7F) replaced by '?': a name from outside
+// written where it reaches another terminal or a text file, so that it cannot send
+// terminal commands or split a line.
+std::string ControlBytesAsQuestionMarks(std::string_view cp437);
+
 }  // namespace zb

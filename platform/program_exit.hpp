@@ -19,6 +19,8 @@ struct ProgramExit {
 // Exit codes the program uses besides I/O error numbers.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitRegisterFullOrBadList = 1;
+inline constexpr int kExitLineNotOpened = 1;       // the caller's line could not be opened
+inline constexpr int kExitBulletinIsOwnFile = 12;  // settings name an own file as a bulletin
 inline constexpr int kExitOutOfMemory = 203;
 inline constexpr int kExitCtrlBreak = 255;
 inline constexpr int kExitTerminated = 143;  // SIGTERM from the BBS

@@ -2,20 +2,20 @@
 // back with the game's own expander.
 //
 //   zorbeln-pack pack WORDS.txt zorbeln.dat
-//   zorbeln-pack unpack zorbeln.dat WORDS.txt
+//   zorbeln-pack unpack [--utf8] zorbeln.dat WORDS.txt
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "door/console.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "expand/word_list_text.hpp"
-#include "platform/clock.hpp"
-#include "platform/console_backend.hpp"
+#include "game/guess_letters.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -26,13 +26,44 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr std::size_t kMostReported = 100;
 
+constexpr const char* kUsage =
+    "usage: zorbeln-pack pack WORDS.txt zorbeln.dat\n"
+    "       zorbeln-pack unpack [--utf8] zorbeln.dat WORDS.txt\n"
+    "       zorbeln-pack --help\n"
+    "pack reads one word per line (UTF-8 or CP437) and writes the compressed list. It\n"
+    "leaves out, and lists, every word the game cannot use: shorter than 2 or longer than 40\n"
+    "characters, or with a character no guess reveals (a guess is one of a-z, ä, å, ö in\n"
+    "either case; a space, a hyphen, a digit or another letter is never revealed).\n"
+    "unpack expands a compressed list into CP437 lines ended by CR LF, or with --utf8 into\n"
+    "UTF-8 lines ended by LF.\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: zorbeln-pack pack WORDS.txt zorbeln.dat\n"
-               "       zorbeln-pack unpack zorbeln.dat WORDS.txt\n"
-               "pack reads one word per line (UTF-8 or CP437) and writes the compressed list;\n"
-               "unpack expands a compressed list into CP437 lines ended by CR LF.\n");
+  std::fputs(kUsage, stderr);
   return kUsageError;
+}
+
+int Help() {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
+// The count at the end, by why: "3 words left out: 1 outside 2-40 characters, 2 that can
+// never be completed".
+void ReportLeftOut(const std::string& words_path, const std::vector<LeftOutWord>& left_out) {
+  if (left_out.empty()) return;
+  std::map<LeftOutBecause, std::size_t> counts;
+  for (const LeftOutWord& w : left_out) ++counts[w.because];
+  std::string line =
+      words_path + ": " + std::to_string(left_out.size()) + (left_out.size() == 1 ? " word" : " words") + " left out:";
+  const char* separator = " ";
+  for (const auto& [because, count] : counts) {
+    line += separator;
+    line += std::to_string(count);
+    line += ' ';
+    line += LeftOutGroupName(because);
+    separator = ", ";
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 int Pack(const std::string& words_path, const std::string& dat_path) {
@@ -41,7 +72,7 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
     std::fprintf(stderr, "zorbeln-pack: %s: cannot read: %s\n", words_path.c_str(), std::strerror(errno));
     return 1;
   }
-  const PreparedWordList list = PrepareWordList(*file);
+  const PreparedWordList list = PrepareWordList(*file, GuessCanReveal);
   std::printf("%s: read as %.*s\n", words_path.c_str(), static_cast<int>(EncodingName(list.encoding).size()),
               EncodingName(list.encoding).data());
   for (std::size_t i = 0; i < list.left_out.size() && i < kMostReported; ++i) {
@@ -51,8 +82,9 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
   }
   if (list.left_out.size() > kMostReported)
     std::fprintf(stderr, "%s: and %zu more words left out\n", words_path.c_str(), list.left_out.size() - kMostReported);
+  ReportLeftOut(words_path, list.left_out);
   if (list.words == 0) {
-    std::fprintf(stderr, "zorbeln-pack: %s: no usable word (one per line, 2 to 40 characters); %s not written\n",
+    std::fprintf(stderr, "zorbeln-pack: %s: no usable word (one per line, 2 to 40 of a-z, ä, å, ö); %s not written\n",
                  words_path.c_str(), dat_path.c_str());
     return 1;
   }
@@ -63,7 +95,7 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
   return 0;
 }
 
-int Unpack(const std::string& dat_path, const std::string& words_path) {
+int Unpack(const std::string& dat_path, const std::string& words_path, bool utf8) {
   // ExpandFile takes CP437 names, as the game hands it.
   for (const std::string* name : {&dat_path, &words_path}) {
     if (Utf8FromCp437(Cp437(*name)) != *name) {
@@ -71,21 +103,37 @@ int Unpack(const std::string& dat_path, const std::string& words_path) {
       return 1;
     }
   }
-  HeadlessBackend backend;
-  SystemClock clock;
-  Console console(backend, clock);
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
-  ExpandFile(console, Cp437(dat_path), Cp437(words_path));
+  if (ExpandFile(Cp437(dat_path), Cp437(words_path)) == ExpandResult::kUnrecognized) {
+    std::fprintf(stderr, "zorbeln-pack: %s: %.*s\n", dat_path.c_str(), static_cast<int>(kUnrecognizedText.size()),
+                 kUnrecognizedText.data());
+    return 1;
+  }
+  if (utf8) {
+    const std::string host_path = ResolveFileName(Cp437(words_path));
+    ReplaceFileAtomically(host_path, Utf8LinesOfListText(ReadFileOrStop(Cp437(words_path))), Cp437(words_path));
+  }
   std::printf("%s: expanded into %s\n", dat_path.c_str(), words_path.c_str());
   return 0;
 }
 
 int Run(int argc, char** argv) {
-  if (argc != 4) return Usage();
-  const std::string_view command = argv[1];
+  std::vector<std::string> words;
+  bool utf8 = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Help();
+    if (arg == "--utf8") {
+      utf8 = true;
+    } else {
+      words.emplace_back(arg);
+    }
+  }
+  if (words.size() != 3) return Usage();
+  const std::string& command = words[0];
   try {
-    if (command == "pack") return Pack(argv[2], argv[3]);
-    if (command == "unpack") return Unpack(argv[2], argv[3]);
+    if (command == "pack" && !utf8) return Pack(words[1], words[2]);
+    if (command == "unpack") return Unpack(words[1], words[2], utf8);
   } catch (const ProgramExit& stop) {
     if (!stop.sysop_message.empty()) std::fprintf(stderr, "%s\n", stop.sysop_message.c_str());
     return stop.code == 0 ? 1 : stop.code;

@@ -114,6 +114,35 @@ TEST(Repaint, RedrawsBothScreensButLeavesTheLastCellBlank) {
   EXPECT_EQ(f.line.sent.substr(f.line.sent.size() - 7), "\x1B[9;17H");
 }
 
+TEST(Repaint, ControlBytesInCellsStayCellsAndReachTheCallerAsQuestionMarks) {
+  DoorFixture f;
+  f.Remote('A');
+  f.console.Window(1, 1, 80, 24);
+  const std::string name = "\x1B]2;...\x07\x1B[2J\r\n\x08\x7F";
+  for (std::size_t i = 0; i < name.size(); ++i)
+    f.console.PutCell(10 + static_cast<int>(i), 3, static_cast<std::uint8_t>(name[i]), 0x02);
+  f.console.PutCell(45, 3, '9', 0x0A);
+  TakeSnapshot(f.door, 2);
+  f.line.sent.clear();
+
+  Repaint(f.door, 2);
+
+  for (std::size_t i = 0; i < name.size(); ++i)
+    EXPECT_EQ(f.console.CharAt(10 + static_cast<int>(i), 3), static_cast<std::uint8_t>(name[i])) << i;
+  EXPECT_EQ(f.console.CharAt(45, 3), '9');
+  EXPECT_EQ(f.console.CharAt(1, 4), ' ');
+  for (const char c : f.line.sent) {
+    const auto b = static_cast<std::uint8_t>(c);
+    EXPECT_TRUE(b == 0x1B || (b >= 0x20 && b != 0x7F)) << "control byte " << static_cast<int>(b) << " sent";
+  }
+  RemoteScreen remote;
+  remote.Replay(f.line.sent);
+  std::string row;
+  for (int column = 10; column <= 25; ++column) row += remote.cells[2][static_cast<std::size_t>(column - 1)].ch;
+  EXPECT_EQ(row, "?]2;...??[2J????");
+  EXPECT_EQ(remote.cells[2][44].ch, '9');
+}
+
 TEST(Snapshots, NumbersOutsideOneToFiveAreIgnored) {
   DoorFixture f;
   f.Remote('A');

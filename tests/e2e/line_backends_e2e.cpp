@@ -2,11 +2,14 @@
 // the ANSI question and reaches the farewell, and start-up refusals stay on the sysop's side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/player_register.hpp"
 #include "tests/e2e/bbs_side.hpp"
 #include "tests/e2e/visit_steps.hpp"
 
@@ -125,6 +128,21 @@ TEST_P(LineBackend, CallerPlaysAGameAndReachesTheFarewell) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineBackend, ::testing::ValuesIn(kBackends), NameOfCase);
 
+// A minutes value that does not parse reads as 0: the visit runs to the farewell without
+// a game, and the sysop is told what was made of the value.
+TEST(StartupValues, MinutesThatDoNotParseRunAsNoMinutesWithAWarning) {
+  DoorFolder folder;
+  DoorRun run(folder, LineKind::kTelnetSocket);
+  run.Start({"/D1", "/T30x", "/C1", "Seppo", "Testaaja", run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+  run.Send("K");
+  ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
+  EXPECT_TRUE(run.Screen().Shows(kZeroMinutes)) << Dump(run.Screen());
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  EXPECT_NE(run.SysopLog().find("Zorbelin: /T value \"30x\" is not a number; read as 0 minutes.\n"), std::string::npos)
+      << run.SysopLog();
+}
+
 // Declining ANSI ends the visit on both sides; the telnet negotiations a caller's client
 // sends in front of the answer are not keys.
 TEST(AnsiAnswer, DeclinedOverTelnetEndsWithReturning) {
@@ -155,12 +173,74 @@ TEST(TelnetFraming, DataByteFFReachesTheCallerIntact) {
   EXPECT_NE(run.Received().find("Quelvon\xFFTesti-BBS"), std::string::npos) << Dump(run.Screen());
 }
 
-// Start-up refusals: a message for the sysop, nothing at all for the caller, exit code 0,
-// and the register untouched.
+// A name handed over on the command line with terminal commands and a line end in it: the
+// register keeps it, but neither its own caller nor the next one receives those bytes, and
+// the bulletins carry "?" in their place.
+TEST(HostileName, ItsControlBytesReachNoTerminalAndNoBulletin) {
+  const std::string name = "\x1B]2;...\x07\x1B[2J\r\n";
+  const std::string shown = "?]2;...??[2J??";
+  DoorFolder folder;
+  {
+    auto players = std::make_unique<PlayerRegister>();
+    players->Clear();
+    players->Add(1, name);
+    players->SetScore(1, 5);
+    folder.Write("zorbeln.usr",
+                 std::string_view(reinterpret_cast<const char*>(players->Raw().data()), players->Raw().size()));
+  }
+  for (const char* caller : {name.c_str(), "Seppo"}) {
+    SCOPED_TRACE(caller == name ? "the caller of that name" : "the next caller");
+    DoorRun run(folder, LineKind::kTelnetSocket);
+    run.Start({"/D1", "/T0", "/C1", caller, run.PortSwitch()});
+    ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
+    run.Send("K");
+    ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen());
+    EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+    EXPECT_EQ(run.Received().find('\x07'), std::string::npos);
+    EXPECT_EQ(run.Received().find("\x1B]"), std::string::npos);
+    EXPECT_NE(run.Received().find(std::string(9, ' ') + shown + std::string(21, ' ')), std::string::npos)
+        << Dump(run.Screen());
+    EXPECT_TRUE(run.Screen().Shows("PARHAAT")) << Dump(run.Screen());
+  }
+  for (const char* bulletin : {"zorbeln.ans", "zorbeln.asc"}) {
+    const auto text = folder.Read(bulletin);
+    ASSERT_TRUE(text.has_value()) << bulletin;
+    EXPECT_NE(text->find(std::string(9, ' ') + shown + std::string(21, ' ')), std::string::npos) << bulletin;
+    EXPECT_EQ(text->find('\x07'), std::string::npos) << bulletin;
+    EXPECT_EQ(text->find("\x1B]"), std::string::npos) << bulletin;
+  }
+  auto saved = std::make_unique<PlayerRegister>();
+  const auto file = folder.Read("zorbeln.usr");
+  ASSERT_TRUE(file.has_value() && file->size() == kRegisterSize);
+  std::copy(file->begin(), file->end(), reinterpret_cast<char*>(saved->Raw().data()));
+  EXPECT_EQ(saved->FindByName(name), 1) << "the register keeps the name as stored";
+}
+
+// Settings that name the register as a bulletin: the visit stops before it writes
+// anything, with one line for the sysop.
+TEST(BulletinNamedLikeTheRegister, StopsTheVisitWithOneSysopLine) {
+  DoorFolder folder;
+  folder.Write("zorbeln.cfg", "Zorbelin\r\n5\r\nANSI:\r\nzorbeln.ans\r\nPlain:\r\nZORBELN.USR\r\n");
+  DoorRun run(folder, LineKind::kTelnetSocket);
+  run.Start({"/D1", "/T30", "/C1", "Seppo", run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
+  run.Send("K");
+  EXPECT_EQ(run.WaitForExit(), 12) << run.SysopLog();
+  const std::string log = run.SysopLog();
+  EXPECT_EQ(log.find("Zorbelin: ZORBELN.CFG line 6: the plain bulletin \"ZORBELN.USR\" is the player register"), 0u)
+      << log;
+  EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+  EXPECT_FALSE(folder.Read("zorbeln.usr").has_value());
+  EXPECT_FALSE(folder.Read("zorbeln.ans").has_value());
+}
+
+// Start-up refusals: a message for the sysop, nothing at all for the caller, exit code 0
+// (1 when the caller's line cannot be opened), and the register untouched.
 struct Refusal {
   const char* name;
   std::vector<std::string> args;  // "{closed-port}" stands for a loopback port nobody listens on
   const char* message;            // as UTF-8
+  int exit_code = 0;
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
@@ -190,7 +270,7 @@ TEST_P(StartupRefusal, ReachesTheSysopOnly) {
     }
   }
   run.Start(args);
-  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  EXPECT_EQ(run.WaitForExit(), GetParam().exit_code) << run.SysopLog();
   EXPECT_EQ(run.Received(), "") << "the caller saw: " << Dump(run.Screen());
   const std::string sysop = run.SysopLog() + run.StdoutLog();
   const bool told =
@@ -205,9 +285,15 @@ const Refusal kRefusals[] = {
     {"CommandLineWithoutName", {"/D1", "/T30", "/C1"}, "Vääränlaiset parametrit."},
     {"CommandLineWithoutPort", {"/D1", "/T30", "Seppo"}, "Vääränlaiset parametrit."},
     {"DropFileMissing", {"/D2", "EIOLE.SYS"}, "EIOLE.SYS not found!"},
-    {"LineRefused", {"/D1", "/T30", "/C1", "Seppo", "{closed-port}"}, "FOSSIL-ajuria ei löydetty!"},
-    {"LineDescriptorClosed", {"/D1", "/T30", "/C1", "Seppo", "/Pfd:9"}, "FOSSIL-ajuria ei löydetty!"},
-    {"LineDeviceMissing", {"/D1", "/T30", "/C1", "Seppo", "/P/dev/zorbelin-no-such-tty"}, "FOSSIL-ajuria ei löydetty!"},
+    {"LineRefused", {"/D1", "/T30", "/C1", "Seppo", "{closed-port}"}, "FOSSIL-ajuria ei löydetty! tcp:127.0.0.1:", 1},
+    {"LineDescriptorClosed",
+     {"/D1", "/T30", "/C1", "Seppo", "/Pfd:9"},
+     "FOSSIL-ajuria ei löydetty! fd:9: descriptor 9 is not open",
+     1},
+    {"LineDeviceMissing",
+     {"/D1", "/T30", "/C1", "Seppo", "/P/dev/zorbelin-no-such-tty"},
+     "FOSSIL-ajuria ei löydetty! /dev/zorbelin-no-such-tty:",
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, StartupRefusal, ::testing::ValuesIn(kRefusals),

@@ -10,6 +10,7 @@
 #include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
+#include "game/guess_letters.hpp"
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
@@ -17,6 +18,8 @@
 
 namespace zb::test {
 namespace {
+
+bool AnyCharacter(std::uint8_t) { return true; }
 
 struct PrepareCase {
   const char* label;
@@ -61,7 +64,7 @@ TEST(PrepareWordList, EncodingLinesAndLeftOutWords) {
       {"Ctrl-Z ends the file", "kissa\r\n\x1Akoira\r\n", WordFileEncoding::kAscii, "kissa\r\n", {}},
   };
   for (const auto& c : cases) {
-    const PreparedWordList list = PrepareWordList(c.file);
+    const PreparedWordList list = PrepareWordList(c.file, AnyCharacter);
     EXPECT_EQ(EncodingName(list.encoding), EncodingName(c.encoding)) << c.label;
     EXPECT_EQ(Hex(list.plain), Hex(c.plain)) << c.label;
     std::vector<std::size_t> lines;
@@ -77,9 +80,71 @@ TEST(PrepareWordList, EncodingLinesAndLeftOutWords) {
   }
 }
 
+// The game's own rule: only a-z, ä, å, ö (either case) can be guessed, and nothing of a
+// word is shown before it is.
+TEST(PrepareWordList, WordsNoGuessCanCompleteAreLeftOutWithTheCharacterNamed) {
+  const struct {
+    const char* word;  // UTF-8 unless it says CP437
+    bool kept;
+    const char* named;  // in the reason
+  } cases[] = {
+      {"kissa", true, nullptr},
+      {"KiSSa", true, nullptr},
+      {"\xC3\xA4\xC3\xA5\xC3\xB6\xC3\x84\xC3\x85\xC3\x96", true, nullptr},  // äåöÄÅÖ
+      {"ma\xC3\xB1o", false, "\"\xC3\xB1\""},                               // maño
+      {"\xCF\x80ii", false, "\"\xCF\x80\""},                                // πii
+      {"hyv\xC3\xA4 sana", false, "a space"},
+      {"pää-ovi", false, "\"-\""},
+      {"caf\xC3\xA9", false, "\"\xC3\xA9\""},  // é: a letter, but no guess
+      {"abc1", false, "\"1\""},
+      {"\xC3\x9C\x62\x65r", false, "\"\xC3\x9C\""},  // Über
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const PreparedWordList list = PrepareWordList(std::string("koira\n") + c.word + "\n", GuessCanReveal);
+    EXPECT_EQ(list.words, c.kept ? 2u : 1u);
+    if (c.kept) {
+      EXPECT_TRUE(list.left_out.empty());
+      continue;
+    }
+    ASSERT_EQ(list.left_out.size(), 1u);
+    EXPECT_EQ(list.left_out[0].line, 2u);
+    EXPECT_EQ(list.left_out[0].word_utf8, c.word);
+    EXPECT_EQ(list.left_out[0].because, LeftOutBecause::kNeverCompleted);
+    EXPECT_NE(list.left_out[0].reason.find(c.named), std::string::npos) << list.left_out[0].reason;
+    EXPECT_EQ(list.plain, "koira\r\n");
+  }
+  // A CP437 file is judged by the same rule, and a length fault is named first.
+  const PreparedWordList cp437 =
+      PrepareWordList("ma\xA4o\r\np\x84\x84\r\n" + std::string(41, '-') + "\r\n", GuessCanReveal);
+  EXPECT_EQ(cp437.plain, "p\x84\x84\r\n");
+  ASSERT_EQ(cp437.left_out.size(), 2u);
+  EXPECT_EQ(cp437.left_out[0].because, LeftOutBecause::kNeverCompleted);
+  EXPECT_EQ(cp437.left_out[1].because, LeftOutBecause::kLength);
+}
+
+TEST(Utf8LinesOfListText, DosLinesBecomeUtf8LinesEndedByLf) {
+  const struct {
+    std::string text;  // CP437
+    std::string utf8;
+  } cases[] = {
+      {"kissa\r\np\x84\x84ryn\x84\r\n", "kissa\np\xC3\xA4\xC3\xA4ryn\xC3\xA4\n"},
+      {"\x8E\x8F\x99\r\n\xE3ii\r\n", "\xC3\x84\xC3\x85\xC3\x96\n\xCF\x80ii\n"},
+      {"a\rb\r\nc", "a\nb\nc\n"},      // a lone CR ends a line; the last one gets its LF
+      {"a\r\n\r\nb\r\n", "a\n\nb\n"},  // an empty line stays
+      {"a\r\n\x1A"
+       "b\r\n",
+       "a\n"},  // Ctrl-Z ends the text
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Hex(Utf8LinesOfListText(c.text)), Hex(c.utf8)) << Hex(c.text);
+  }
+}
+
 TEST(PrepareWordList, NoUsableWord) {
   for (const std::string file : {"", "\n\n", "x\ny\n", "\xE2\x82\xAC\xE2\x82\xAC\n"}) {
-    const PreparedWordList list = PrepareWordList(file);
+    const PreparedWordList list = PrepareWordList(file, AnyCharacter);
     EXPECT_EQ(list.words, 0u) << Hex(file);
     EXPECT_EQ(list.plain, "") << Hex(file);
   }
@@ -102,17 +167,16 @@ std::string RandomWordFile(std::uint64_t seed, bool utf8) {
 
 TEST(PackAndExpand, GiveBackThePackedTextByteForByte) {
   TempFolder folder;
-  DoorFixture fixture;
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
   std::vector<std::string> plains;
   for (std::uint64_t seed = 1; seed <= 6; ++seed)
-    plains.push_back(PrepareWordList(RandomWordFile(seed, seed % 2)).plain);
+    plains.push_back(PrepareWordList(RandomWordFile(seed, seed % 2), AnyCharacter).plain);
   std::string every_byte;
   for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
   plains.push_back(every_byte + every_byte);
   for (const auto& plain : plains) {
     WriteFile("zorbeln.dat", PackWordListFile(plain));
-    ExpandFile(fixture.console, "zorbeln.dat", "words.txt");
+    ASSERT_EQ(ExpandFile("zorbeln.dat", "words.txt"), ExpandResult::kExpanded);
     ASSERT_EQ(ReadFile("words.txt"), plain);
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/golden.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -32,16 +33,8 @@ std::set<std::string> FolderEntries() {
   return names;
 }
 
-// Compares with a checked-in file; ZORBELIN_UPDATE_GOLDEN=1 rewrites the file instead.
 void ExpectGolden(const std::string& actual, const std::string& name) {
-  const fs::path path = fs::path(ZORBELIN_SOURCE_DIR) / "tests/game/golden" / name;
-  if (const char* update = std::getenv("ZORBELIN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    WriteFile(path, actual);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(path)) << path;
-  const std::string expected = ReadFile(path);
-  EXPECT_EQ(Hex(actual), Hex(expected)) << name;
+  ExpectMatchesGolden(actual, "game/golden/" + name);
 }
 
 // Each test runs in a fresh folder of its own.
@@ -260,6 +253,62 @@ TEST_F(BulletinsTest, UnnamedBulletinGoesToTheLocalConsoleOnly) {
   }
 }
 
+// A name a BBS handed over with terminal commands and a line end in it.
+const std::string kHostileName = "\x1B]2;...\x07\x1B[2J\r\n";
+const std::string kHostileNameShown = "?]2;...??[2J??";
+
+TEST_F(BulletinsTest, ControlBytesOfANameReachNeitherTheLineNorABulletin) {
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "listed, seen by another caller" : "the caller's own line");
+    DoorFixture f;
+    f.Remote('A');
+    visit_.players.Clear();
+    visit_.players.Add(1, kHostileName);
+    visit_.players.SetScore(1, listed ? 9 : 0);
+    Player(2, "MATTI", 3);
+    visit_.caller = listed ? 2 : 1;
+    Settings("bull.ans", "bull.txt");
+    WriteBestPlayersBulletins(f.door, visit_);
+
+    const std::string ansi = ReadFile("bull.ans");
+    const std::string plain = ReadFile("bull.txt");
+    for (const std::string* out : {static_cast<const std::string*>(&f.line.sent), &ansi, &plain}) {
+      EXPECT_EQ(out->find('\x07'), std::string::npos) << Hex(*out);
+      EXPECT_EQ(out->find("\x1B]"), std::string::npos) << Hex(*out);
+      EXPECT_EQ(out->find("\r\n\r\n\r\n"), std::string::npos) << Hex(*out);
+    }
+    const std::string entry =
+        std::string(9, ' ') + kHostileNameShown + std::string(35 - kHostileName.size(), ' ') + "9";
+    if (listed) {
+      EXPECT_NE(plain.find("\r\n" + entry + "\r\n"), std::string::npos) << Hex(plain);
+      EXPECT_NE(ansi.find("\x1B[0m" + entry.substr(0, 44) + "\x1B[0m\x1B[1m9\r\n"), std::string::npos) << Hex(ansi);
+      EXPECT_NE(f.line.sent.find(std::string(9, ' ') + kHostileNameShown + std::string(21, ' ') + "\x1B["),
+                std::string::npos)
+          << Hex(f.line.sent);
+    } else {
+      EXPECT_NE(f.line.sent.find("(" + kHostileNameShown + " 0)\r\n"), std::string::npos) << Hex(f.line.sent);
+      EXPECT_EQ(plain.find(kHostileNameShown), std::string::npos);
+    }
+    // The local console shows every byte of the name as its glyph, on the row of its entry.
+    const int row = listed ? 3 : 4;
+    const int column = listed ? 10 : 2;
+    for (std::size_t i = 0; i < kHostileName.size(); ++i) {
+      EXPECT_EQ(f.console.CharAt(column + static_cast<int>(i), row), static_cast<std::uint8_t>(kHostileName[i])) << i;
+    }
+    EXPECT_EQ(f.console.CharAt(listed ? 45 : 17, row), listed ? '9' : '0');
+  }
+}
+
+TEST_F(BulletinsTest, ABulletinNamedLikeTheRegisterIsNotWritten) {
+  Player(1, "MATTI", 3);
+  visit_.caller = 1;
+  Settings("bull.ans", "Zorbeln.Usr");
+  WriteFile("zorbeln.usr", "the register");
+  EXPECT_EQ(StopCode([&] { Run(); }), kExitBulletinIsOwnFile);
+  EXPECT_EQ(ReadFile("zorbeln.usr"), "the register");
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"zorbeln.cfg", "zorbeln.usr"}));
+}
+
 TEST_F(BulletinsTest, SettingsFileFoundWhateverItsCase) {
   Player(1, "MATTI", 3);
   visit_.caller = 1;
@@ -278,7 +327,7 @@ TEST_F(BulletinsTest, FileFailuresStopWithTheIoErrorAndLeaveNoTemporaryFile) {
     int code;
   } cases[] = {
       {"missing settings", [] {}, 2},
-      {"bulletin folder missing", [this] { Settings("puuttuu/bull.ans", "bull.txt"); }, 2},
+      {"bulletin folder missing", [this] { Settings("puuttuu/bull.ans", "bull.txt"); }, 3},  // path not found
       {"bulletin name is a folder",
        [this] {
          Settings("kansio", "bull.txt");

@@ -1,4 +1,4 @@
-// The daily allowance of the settings file, read as DOS text.
+// The settings file read as DOS text: the daily allowance and the two bulletin names.
 #include "game/settings.hpp"
 
 #include <gtest/gtest.h>
@@ -9,60 +9,78 @@
 namespace zb::test {
 namespace {
 
-struct AllowanceCase {
+struct SettingsCase {
   const char* text;
-  int expected;  // the stored byte, or the I/O error number of the stop when negative
+  int allowance;  // the stored byte, or the I/O error number of the stop when negative
+  const char* ansi;
+  const char* plain;
 };
 
-TEST(DailyAllowance, FirstTokenAfterLineOneKeptToItsLowEightBits) {
-  const AllowanceCase cases[] = {
-      {"Zorbelin\r\n5\r\nbul.ans\r\n", 5},
-      {"Zorbelin\r\n0\r\n", 0},
-      {"Zorbelin\r\n2", 2},
-      {"Zorbelin\r\n300\r\n", 44},
-      {"Zorbelin\r\n\r\n5\r\n", 5},              // empty line 2: the number on line 3
-      {"Zorbelin\r\n \t 7 games a day\r\n", 7},  // the rest of the line is not read
-      {"Zorbelin\r\n+12\r\n", 12},
-      {"Zorbelin\r\n-1\r\n", 255},
-      {"Zorbelin\r\n99999999999999999999\r\n", 255},  // 10^20 - 1 = 255 modulo 256
-      {"Zorbelin\r\n", 0},                            // no token: 0
-      {"Zorbelin", 0},                                // no line 2 at all
-      {"Zorbelin\r\n\x1A\r\n5\r\n", 0},               // Ctrl-Z ends the file
-      {"Zorbelin\r\n9\x1A", 9},
-      {"one\ntwo 4\r\n6\r\n", 6},  // a lone LF does not end line 1
-      {"Zorbelin\n\r\n8", 8},
-      {"Zorbelin\r\nabc\r\n", -106},
-      {"Zorbelin\r\n12abc\r\n", -106},
-      {"Zorbelin\r\n-\r\n", -106},
-      {"Zorbelin\r\n1.5\r\n", -106},
-      {"Zorbelin\r\n$10\r\n", -106},
+TEST(Settings, AllowanceIsTheFirstTokenAfterLineOneAndTheBulletinsAreLinesFourAndSix) {
+  // clang-format off
+  const SettingsCase cases[] = {
+      {"Zorbelin\r\n5\r\nANSI:\r\nbul.ans\r\nPlain:\r\nbul.asc\r\nmore\r\n", 5, "bul.ans", "bul.asc"},
+      {"Zorbelin\r\n0\r\n", 0, "", ""},
+      {"Zorbelin\r\n2", 2, "", ""},
+      {"Zorbelin\r\n300\r\n", 44, "", ""},
+      {"Zorbelin\r\n\r\n5\r\nbul.ans\r\n", 5, "bul.ans", ""},  // empty line 2: the number on line 3
+      {"Zorbelin\r\n \t 7 games a day\r\n", 7, "", ""},         // the rest of the line is not read
+      {"Zorbelin\r\n+12\r\n", 12, "", ""},
+      {"Zorbelin\r\n-1\r\n", 255, "", ""},
+      {"Zorbelin\r\n99999999999999999999\r\n", 255, "", ""},  // 10^20 - 1 = 255 modulo 256
+      {"Zorbelin\r\n", 0, "", ""},                            // no token: 0
+      {"Zorbelin", 0, "", ""},                                // no line 2 at all
+      {"Zorbelin\r\n\x1A\r\n5\r\nbul.ans\r\n", 0, "", ""},   // Ctrl-Z ends the file
+      {"Zorbelin\r\n9\x1A", 9, "", ""},
+      {"one\ntwo 4\r\n6\r\n", 6, "", ""},  // a lone LF does not end line 1
+      {"Zorbelin\n\r\n8", 8, "", ""},
+      {"1\r\n5\r\n3\r\n\r\n5\r\nbul.asc", 5, "", "bul.asc"},            // empty line 4, no last line end
+      {"1\n2\r\n5\r\n3\r\nA B.ANS \r\n5\r\n\x84.txt\r\n", 5, "A B.ANS ", "\x84.txt"},  // names as they stand
+      {"1\r\n5\r\n3\r\na.ans\rb\r\nc.txt\r\n", 5, "a.ans", "c.txt"},     // a lone CR ends a line
+      {"Zorbelin\r\nabc\r\nx\r\nbul.ans\r\n", -106, "bul.ans", ""},      // the names do not need the number
+      {"Zorbelin\r\n12abc\r\n", -106, "", ""},
+      {"Zorbelin\r\n-\r\n", -106, "", ""},
+      {"Zorbelin\r\n1.5\r\n", -106, "", ""},
+      {"Zorbelin\r\n$10\r\n", -106, "", ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(Hex(c.text));
+    const Settings settings = ParseSettings(c.text);
+    EXPECT_EQ(settings.ansi_bulletin, c.ansi);
+    EXPECT_EQ(settings.plain_bulletin, c.plain);
     int got = 0;
-    const int stop = StopCode([&] { got = ParseDailyAllowance(c.text); });
-    if (c.expected < 0) {
-      EXPECT_EQ(stop, -c.expected);
+    const int stop = StopCode([&] { got = DailyAllowanceOrStop(settings); });
+    if (c.allowance < 0) {
+      EXPECT_EQ(stop, -c.allowance);
     } else {
       EXPECT_EQ(stop, -1);
-      EXPECT_EQ(got, c.expected);
+      EXPECT_EQ(got, c.allowance);
     }
   }
 }
 
-TEST(DailyAllowance, ReadsTheFileInAnyCaseAndStopsWith2WhenItIsMissing) {
+TEST(Settings, ReadsTheFileInAnyCaseAndStopsWith2WhenItIsMissing) {
   TempFolder folder;
-  EXPECT_EQ(StopCode([] { ReadDailyAllowance(); }), 2);
+  EXPECT_EQ(StopCode([] { ReadSettings(); }), 2);
+  EXPECT_FALSE(TryReadSettings());
   WriteFile("Zorbeln.Cfg", "Zorbelin\r\n11\r\nbul.ans\r\n\r\nbul.asc\r\n");
-  std::uint8_t got = 0;
-  EXPECT_EQ(StopCode([&] { got = ReadDailyAllowance(); }), -1);
-  EXPECT_EQ(got, 11);
+  Settings got;
+  EXPECT_EQ(StopCode([&] { got = ReadSettings(); }), -1);
+  EXPECT_EQ(got.daily_allowance, 11);
+  EXPECT_EQ(got.ansi_bulletin, "");
+  EXPECT_EQ(got.plain_bulletin, "");
+  ASSERT_TRUE(TryReadSettings());
+  EXPECT_EQ(TryReadSettings()->daily_allowance, 11);
 }
 
-TEST(DailyAllowance, TheBundledSettingsFileGivesItsAllowance) {
+TEST(Settings, TheBundledSettingsFileGivesItsAllowanceAndBulletins) {
   const std::string text = ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln.cfg");
   ASSERT_FALSE(text.empty());
-  EXPECT_EQ(ParseDailyAllowance(text), 5);  // with LF-only line ends line 1 would take it all
+  const Settings settings = ParseSettings(text);
+  EXPECT_EQ(settings.daily_allowance, 5);  // with LF-only line ends line 1 would take it all
+  EXPECT_EQ(settings.ansi_bulletin, "zorbeln.ans");
+  EXPECT_EQ(settings.plain_bulletin, "zorbeln.asc");
 }
 
 }  // namespace

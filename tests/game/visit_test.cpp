@@ -163,10 +163,15 @@ struct VisitRun {
 
   void Log(const std::string& what) { events.push_back({f.line.sent.size(), what}); }
 
+  std::string sysop_message;  // the line of the stop that ended the visit
+
   int Run() {
-    int code = -1;
-    const int stop = StopCode([&] { code = RunVisitAfterStartup(f.door, *visit, steps); });
-    return stop >= 0 ? stop : code;
+    try {
+      return RunVisitAfterStartup(f.door, *visit, steps);
+    } catch (const ProgramExit& stop) {
+      sysop_message = stop.sysop_message;
+      return stop.code;
+    }
   }
 
   std::vector<std::string> Lines() const { return Transcript(f.line.sent, events); }
@@ -426,6 +431,76 @@ TEST(Visit, SettingsLineTwoGivesTheAllowanceOrStopsWithoutWritingTheRegister) {
   }
 }
 
+TEST(Visit, GamesLeftStopAt255InsteadOfWrapping) {
+  const struct {
+    const char* allowance;
+    bool newcomer;
+    int games;  // after the allowance, before any game
+  } cases[] = {
+      {"253", true, 255},  {"254", true, 255},  {"255", true, 255},
+      {"253", false, 253}, {"254", false, 254}, {"255", false, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.allowance) + (c.newcomer ? " newcomer" : " returning"));
+    TempFolder folder;
+    WriteFile("zorbeln.cfg", std::string("Zorbelin\r\n") + c.allowance + "\r\n");
+    if (!c.newcomer) WriteRegisterWith("KALLE", Stamp(kYesterday), 0, 0);
+    VisitRun run("Kalle");
+    run.f.door.info.minutes_left = 0;
+    EXPECT_EQ(run.Run(), 0);
+    std::vector<std::string> expected = {std::string("{4/0}∙ Sinulle rätkittiin ") + c.allowance + " peliä."};
+    if (c.newcomer) expected.push_back("{10/0}∙ Ensikertalaisbonuksia 2 peliä!");
+    expected.push_back("{15/0}Sinulla on " + std::to_string(c.games) + " peliä jäljellä tänään.");
+    EXPECT_TRUE(InOrder(run.Lines(), expected)) << Joined(run.Lines());
+    EXPECT_EQ(DiskRegister()->GamesLeft(1), c.games);
+  }
+}
+
+TEST(Visit, ABulletinNamedLikeAnOwnFileStopsTheVisitBeforeAnythingIsWritten) {
+  const struct {
+    const char* ansi;
+    const char* plain;
+    bool register_present;
+  } cases[] = {
+      {"zorbeln.ans", "zorbeln.usr", true},
+      {"ZORBELN.DAT", "zorbeln.asc", true},
+      {"zorbeln.ans", "./Zorbeln.Lck", true},
+      {"zorbeln.ans", "ZORBELN.USR", false},  // the register the visit would create
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ansi) + " " + c.plain);
+    TempFolder folder;
+    WriteFile("zorbeln.cfg", std::string("Zorbelin\r\n5\r\nANSI:\r\n") + c.ansi + "\r\nPlain:\r\n" + c.plain + "\r\n");
+    WriteFile("zorbeln.dat", "ZRBN and the words");
+    WriteFile("zorbeln.lck", "");
+    if (c.register_present) WriteRegisterWith("KALLE", Stamp(kYesterday), 0, 7);
+    const std::vector<std::string> names_before = folder.Names();
+    const std::string register_before = c.register_present ? ReadFile("zorbeln.usr") : "";
+    VisitRun run("Kalle");
+    EXPECT_EQ(run.Run(), kExitBulletinIsOwnFile);
+    EXPECT_EQ(folder.Names(), names_before);
+    if (c.register_present) {
+      EXPECT_EQ(ReadFile("zorbeln.usr"), register_before);
+    }
+    EXPECT_EQ(ReadFile("zorbeln.dat"), "ZRBN and the words");
+    EXPECT_EQ(run.games_played, 0);
+  }
+}
+
+TEST(Visit, ANameWithControlBytesIsStoredAsItIsAndShownWithQuestionMarks) {
+  TempFolder folder;
+  WriteFile("zorbeln.cfg", kSettings);
+  const std::string name = "\x1B]2;...\x07\x1B[2J\r\n";
+  VisitRun run(name);
+  run.f.door.info.minutes_left = 0;
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_NE(run.f.line.sent.find(Cp437("∙ Lisätään ?]2;...??[2J?? käyttäjätietokantaan.\r\n")), std::string::npos)
+      << Hex(run.f.line.sent);
+  EXPECT_EQ(run.f.line.sent.find('\x07'), std::string::npos);
+  EXPECT_EQ(run.f.line.sent.find("\x1B]"), std::string::npos);
+  EXPECT_EQ(DiskRegister()->FindByName(name), 1);
+}
+
 TEST(Visit, ZeroMinutesLeftStartsNoGameAndSaysSoOnTheFarewellScreen) {
   TempFolder folder;
   WriteFile("zorbeln.cfg", kSettings);
@@ -472,6 +547,8 @@ TEST(Visit, TheCallerAfterSixteenHundredGetsRegisterFullAndExitCode1) {
   EXPECT_EQ(run.Run(), 1);
   EXPECT_EQ(Joined(run.Lines()), Joined({"<clear>", "{13/0}∙ Uusi käyttäjä.",
                                          "{12/0}!!! KÄYTTÄJÄTIETOKANTA ON TÄYNNÄ !!!", "{4/0}Kerro SysOpille."}));
+  EXPECT_EQ(run.sysop_message,
+            "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.");
   EXPECT_EQ(ReadFile("zorbeln.usr"), before);
   struct stat st_after {};
   ::stat("zorbeln.usr", &st_after);
@@ -480,6 +557,23 @@ TEST(Visit, TheCallerAfterSixteenHundredGetsRegisterFullAndExitCode1) {
   VisitRun known("p1600");  // a known caller still plays on a full register
   EXPECT_EQ(known.Run(), 0);
   EXPECT_EQ(DiskRegister()->GamesLeft(1600), 6);
+}
+
+TEST(Visit, ARegisterOfNoiseTakenAsFullSaysSo) {
+  TempFolder folder;
+  WriteFile("zorbeln.cfg", kSettings);
+  std::string noise(kRegisterSize, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  WriteFile("zorbeln.usr", noise);
+  VisitRun run("Kalle");
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_NE(run.sysop_message.find("zorbeln.usr has no free slot, but "), std::string::npos) << run.sysop_message;
+  EXPECT_NE(run.sysop_message.find("it may not be a player register at all"), std::string::npos);
+  EXPECT_EQ(ReadFile("zorbeln.usr"), noise);
 }
 
 }  // namespace

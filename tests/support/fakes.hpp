@@ -64,6 +64,7 @@ class ScriptedLine final : public Line {
   bool carrier = true;
   bool open_ok = true;
   int flushes = 0;
+  std::size_t flushed = 0;                      // how much of `sent` had been sent at the last Flush
   int input_fd = -1;                            // what InputFd() reports; the fake clock only records it
   CharsetChoice charset = CharsetChoice::kAsk;  // as the start-up chose it
   int held_due_ms = -1;                         // what HeldInputDueMs() reports
@@ -86,7 +87,10 @@ class ScriptedLine final : public Line {
   }
   bool OutEmpty() override { return true; }
   void SendChar(std::uint8_t byte) override { sent.push_back(static_cast<char>(byte)); }
-  void Flush() override { ++flushes; }
+  void Flush() override {
+    ++flushes;
+    flushed = sent.size();
+  }
   int InputFd() const override { return input_fd; }
   int HeldInputDueMs() const override { return held_due_ms; }
   void ChooseCharset(CharsetChoice choice) override { charset = choice; }

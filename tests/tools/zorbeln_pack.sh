@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# zorbeln-pack as a sysop runs it: pack leaves out the words the game cannot use and
+# counts them, unpack --utf8 gives the kept words back as UTF-8 lines, --help exits 0.
+set -uo pipefail
+pack=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+printf 'kissa\nmaño\nπii\nhyvä sana\nx\nPÄÄRYNÄ\r\nöljy\n' >words.txt
+"$pack" pack words.txt list.dat >out.txt 2>err.txt || fail "pack exited $?: $(cat err.txt)"
+for expected in 'words.txt:2: "maño" can never be completed: no guess reveals "ñ": left out' \
+                'words.txt:3: "πii" can never be completed: no guess reveals "π": left out' \
+                'words.txt:4: "hyvä sana" can never be completed: no guess reveals a space: left out' \
+                'words.txt:5: "x" is shorter than 2 characters: left out' \
+                'words.txt: 4 words left out: 1 outside 2-40 characters, 3 that can never be completed'; do
+  grep -qxF "$expected" err.txt || fail "no line '$expected' in: $(cat err.txt)"
+done
+[ "$(tail -n 1 err.txt)" = 'words.txt: 4 words left out: 1 outside 2-40 characters, 3 that can never be completed' ] ||
+  fail "the count is not the last line: $(cat err.txt)"
+grep -q '3 words' out.txt || fail "pack did not report 3 words: $(cat out.txt)"
+
+"$pack" unpack --utf8 list.dat back.txt >/dev/null 2>err.txt || fail "unpack --utf8 exited $?: $(cat err.txt)"
+[ "$(od -An -c back.txt)" = "$(printf 'kissa\nPÄÄRYNÄ\nöljy\n' | od -An -c)" ] ||
+  fail "unpack --utf8 wrote: $(od -An -c back.txt)"
+"$pack" unpack list.dat dos.txt >/dev/null 2>err.txt || fail "unpack exited $?: $(cat err.txt)"
+[ "$(od -An -tx1 dos.txt)" = "$(printf 'kissa\r\nP\x8e\x8eRYN\x8e\r\n\x94ljy\r\n' | od -An -tx1)" ] ||
+  fail "unpack wrote: $(od -An -tx1 dos.txt)"
+
+"$pack" --help >help.txt 2>err.txt
+code=$?
+[ $code -eq 0 ] || fail "--help exited $code"
+grep -q 'zorbeln-pack unpack \[--utf8\]' help.txt || fail "--help printed: $(cat help.txt) $(cat err.txt)"
+[ -s err.txt ] && fail "--help wrote to stderr: $(cat err.txt)"
+"$pack" >/dev/null 2>err.txt
+code=$?
+[ $code -eq 2 ] || fail "no arguments exited $code"
+grep -q usage: err.txt || fail "no arguments printed no usage on stderr"
+
+[ $failures -eq 0 ] && echo "zorbeln-pack: all checks passed"
+exit $((failures > 0))
