@@ -57,8 +57,10 @@ bool WaitForEitherSide(Door& door) {
   const int keyboard_fd = door.console.Backend().InputFd();
   if (remote && !line_alive && keyboard_fd < 0) return false;
   const int line_fd = line_alive ? door.line->InputFd() : -1;
-  // A live line that cannot be polled is asked again after one idle slice.
-  const int limit = BoundedByKeyboard(door, line_alive && line_fd < 0 ? kIdleSliceMs : kChatWaitLimitMs);
+  // A live line is asked again when it must be (it cannot be polled, holds input back or
+  // needs its carrier looked at); a signal ends the wait through the clock.
+  int limit = BoundedByKeyboard(door, kChatWaitLimitMs);
+  if (line_alive) limit = BoundedByLine(door, limit);
   FlushLine(door);
   door.console.Flush();
   const std::array<int, 2> fds = {keyboard_fd, line_fd};

@@ -61,11 +61,13 @@ void EscapeSequenceFilter::Feed(std::span<const std::uint8_t> in, std::int64_t n
 }
 
 void EscapeSequenceFilter::Expire(std::int64_t now_ms, std::vector<std::uint8_t>& out) {
-  if (state_ == State::kData || now_ms < last_ms_ + kEscapeTimeoutMs) return;
+  if (state_ == State::kData || now_ms < last_ms_ + kLineEscapeTimeoutMs) return;
   if (state_ == State::kEscape) out.push_back(kEsc);
   state_ = State::kData;
 }
 
-std::int64_t EscapeSequenceFilter::DueAtMs() const { return state_ == State::kData ? -1 : last_ms_ + kEscapeTimeoutMs; }
+std::int64_t EscapeSequenceFilter::DueAtMs() const {
+  return state_ == State::kData ? -1 : last_ms_ + kLineEscapeTimeoutMs;
+}
 
 }  // namespace zb

@@ -17,7 +17,7 @@ namespace zb {
 // a key's sequence in one piece, so its bytes arrive together over a network and at most
 // one character time apart on a serial line (91 ms at 110 baud); a person who presses ESC
 // alone does not notice a tenth of a second.
-inline constexpr int kEscapeTimeoutMs = 100;
+inline constexpr int kLineEscapeTimeoutMs = 100;
 
 // A CSI longer than this is no key's sequence: what was gathered is dropped and the bytes
 // after it are read as keys again.

@@ -137,7 +137,7 @@ bool FdLine::DataReady() {
 int FdLine::HeldInputDueMs() const {
   const std::int64_t due = input_.DueAtMs();
   if (due < 0) return -1;
-  return static_cast<int>(std::clamp<std::int64_t>(due - NowMs(), 0, kEscapeTimeoutMs));
+  return static_cast<int>(std::clamp<std::int64_t>(due - NowMs(), 0, kLineEscapeTimeoutMs));
 }
 
 void FdLine::ChooseCharset(CharsetChoice choice) {

@@ -46,6 +46,7 @@ class FdLine : public Line {
   int HeldInputDueMs() const override;
   void ChooseCharset(CharsetChoice choice) override;
   bool Utf8() const override { return input_.Utf8(); }
+  int OutputRoomFd() const override { return open_ && !lost_ && !transmit_.Empty() ? out_fd_ : -1; }
   void Restore() override;
 
   const std::string& Name() const { return name_; }

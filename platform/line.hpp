@@ -40,6 +40,12 @@ class Line {
   virtual bool Utf8() const { return false; }
   // The terminal type the caller's terminal reported, or empty.
   virtual std::string TerminalType() const { return {}; }
+  // While the line holds output it could not hand over yet: a descriptor that becomes
+  // writable once it can; otherwise -1.
+  virtual int OutputRoomFd() const { return -1; }
+  // How often Carrier() must be asked when the carrier can drop without any event on
+  // InputFd() (a modem's DCD), in milliseconds; -1 when a hang-up always shows there.
+  virtual int CarrierCheckMs() const { return -1; }
   // Puts the descriptor back as it was handed over (terminal modes, blocking flag).
   virtual void Restore() {}
 };

@@ -52,11 +52,11 @@ void Utf8LettersFilter::Feed(std::span<const std::uint8_t> in, std::int64_t now_
 }
 
 void Utf8LettersFilter::Expire(std::int64_t now_ms, std::vector<std::uint8_t>& out) {
-  if (!held_ || now_ms < held_since_ms_ + kEscapeTimeoutMs) return;
+  if (!held_ || now_ms < held_since_ms_ + kLineEscapeTimeoutMs) return;
   held_ = false;
   out.push_back(kLead);
 }
 
-std::int64_t Utf8LettersFilter::DueAtMs() const { return held_ ? held_since_ms_ + kEscapeTimeoutMs : -1; }
+std::int64_t Utf8LettersFilter::DueAtMs() const { return held_ ? held_since_ms_ + kLineEscapeTimeoutMs : -1; }
 
 }  // namespace zb

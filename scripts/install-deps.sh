@@ -10,6 +10,7 @@ test_set=(
   ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libvterm-dev tmux faketime python3 procps
+  chromium  # the register tool's HTML page is checked in a headless browser
 )
 packages=("${build_set[@]}")
 case "${1:-}" in

@@ -39,6 +39,7 @@ FAKETIME_LIBRARY = os.environ.get("ZORBELIN_FAKETIME_LIBRARY", "")
 # clock runs SPEED times faster, and the play screen's animation waits shrink with it.
 FAKE_START = "2026-12-23 10:00:00"
 FAKE_DAY_STAMP = (10000 * 2026 + 100 * 12 + 23) % 65536
+YESTERDAY_STAMP = (10000 * 2026 + 100 * 12 + 22) % 65536  # what zorbeln-reg reset-day leaves
 
 
 class Failure(Exception):
@@ -61,11 +62,14 @@ def run_main(body):
 
 
 class Paths:
-    """The build's program, packer, word list and the source's settings, from argv."""
+    """The build's program, packer, word list and the source's settings, from argv, and the
+    register tool when one follows them."""
 
     def __init__(self, argv):
         self.program, self.packer, self.word_list, self.settings = (os.path.abspath(a) for a in argv[1:5])
         self.light = "--light" in argv[5:]
+        tools = [os.path.abspath(a) for a in argv[5:] if not a.startswith("--")]
+        self.register_tool = tools[0] if tools else None
 
 
 # --- the register's bytes -------------------------------------------------------------------
@@ -112,8 +116,9 @@ def players_of(data):
     return found
 
 
-def register_problem(data, most_games):
-    """Why the bytes are not a whole register of sound records, or None."""
+def register_problem(data, most_games, other_stamps=()):
+    """Why the bytes are not a whole register of sound records, or None. Day stamps other
+    than 1 and the fake day's are faults unless in `other_stamps`."""
     if len(data) != REGISTER_SIZE:
         return "the register holds %d bytes" % len(data)
     for slot in range(1, RECORDS + 1):
@@ -125,7 +130,7 @@ def register_problem(data, most_games):
             continue
         if rec["length"] > 30 or rec["score"] < 0 or rec["games"] > most_games:
             return "slot %d is not a sound record: %r" % (slot, rec)
-        if rec["stamp"] not in (1, FAKE_DAY_STAMP):
+        if rec["stamp"] not in (1, FAKE_DAY_STAMP) + tuple(other_stamps):
             return "slot %d has day stamp %d" % (slot, rec["stamp"])
     return None
 

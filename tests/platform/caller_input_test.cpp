@@ -121,10 +121,10 @@ TEST(CallerInput, HeldBytesAreDueAfterTheEscapeTimeout) {
     EXPECT_EQ(input.DueAtMs(), -1) << h.name;
     const std::vector<std::uint8_t> bytes(h.bytes.begin(), h.bytes.end());
     input.Feed(bytes, 1000, out);
-    EXPECT_EQ(input.DueAtMs(), 1000 + kEscapeTimeoutMs) << h.name;
-    input.Expire(1000 + kEscapeTimeoutMs - 1, out);
+    EXPECT_EQ(input.DueAtMs(), 1000 + kLineEscapeTimeoutMs) << h.name;
+    input.Expire(1000 + kLineEscapeTimeoutMs - 1, out);
     EXPECT_TRUE(out.empty()) << h.name << ": handed on before its time";
-    input.Expire(1000 + kEscapeTimeoutMs, out);
+    input.Expire(1000 + kLineEscapeTimeoutMs, out);
     EXPECT_EQ(std::string(out.begin(), out.end()), h.delivered) << h.name;
     EXPECT_EQ(input.DueAtMs(), -1) << h.name;
   }

@@ -122,8 +122,8 @@ TEST_P(FdLineTest, LoneEscIsHeldForTheEscapeTimeoutArrowsAreDropped) {
   EXPECT_EQ(line->HeldInputDueMs(), -1);
   ASSERT_EQ(::write(ch.peer_out, "a\x1B[Ab\x1B", 6), 6);
   EXPECT_EQ(LineRead(*line), "ab");
-  EXPECT_EQ(line->HeldInputDueMs(), kEscapeTimeoutMs);
-  now += kEscapeTimeoutMs - 10;
+  EXPECT_EQ(line->HeldInputDueMs(), kLineEscapeTimeoutMs);
+  now += kLineEscapeTimeoutMs - 10;
   EXPECT_FALSE(line->DataReady());
   EXPECT_EQ(line->HeldInputDueMs(), 10);
   now += 10;

@@ -2,6 +2,7 @@
 // records every byte sent, a scripted keyboard, and a door wired to them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +20,11 @@ namespace zb::test {
 
 // Time in milliseconds that moves only when the door waits (Delay, idle release) or when
 // a test advances it.
+//
+// By default the clock cannot say how far the next minute is, so the door's waits stay
+// short slices, and a wait lasts the whole time asked for. With `precise` set it says so
+// and a wait ends early when scripted input falls due (`input_due`), as poll() returns
+// when a byte arrives.
 class FakeClock final : public Clock {
  public:
   std::int64_t now_ms = 0;
@@ -29,8 +35,11 @@ class FakeClock final : public Clock {
   struct Wait {
     std::vector<int> fds;
     int ms = 0;
+    int out_fd = -1;  // watched for room to write
   };
-  std::vector<Wait> waits;  // every WaitForInput, in order
+  bool precise = false;
+  std::function<std::int64_t()> input_due;  // when the next scripted input arrives
+  std::vector<Wait> waits;                  // every WaitForInput, in order
 
   int MinuteOfHour() override { return static_cast<int>(((start_minute_ms + now_ms) / 60000) % 60); }
   CivilDate Today() override { return today; }
@@ -39,10 +48,18 @@ class FakeClock final : public Clock {
     sleeps.push_back(ms);
     now_ms += ms;
   }
-  void WaitForInput(std::span<const int> fds, int ms) override {
-    waits.push_back({std::vector<int>(fds.begin(), fds.end()), ms});
-    now_ms += ms;
+  void WaitForInput(std::span<const int> fds, int ms) override { WaitForInputOrRoom(fds, -1, ms); }
+  void WaitForInputOrRoom(std::span<const int> fds, int out_fd, int ms) override {
+    waits.push_back({std::vector<int>(fds.begin(), fds.end()), ms, out_fd});
+    std::int64_t until = now_ms + ms;
+    if (precise && input_due) until = std::max(now_ms, std::min(until, input_due()));
+    now_ms = until;
     if (on_wait) on_wait();
+  }
+  int MsToNextMinute() override {
+    if (!precise) return -1;
+    const std::int64_t into = ((start_minute_ms + now_ms) % 60000 + 60000) % 60000;
+    return static_cast<int>(60000 - into);
   }
   // Runs after every idle wait: lets a test act while the door waits.
   std::function<void()> on_wait;
@@ -73,6 +90,7 @@ class ScriptedLine final : public Line {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
   }
   bool InputLeft() const { return !input_.empty(); }
+  std::int64_t NextAt() const { return input_.empty() ? INT64_MAX : input_.front().at_ms; }
 
   bool Open(std::string& cause) override {
     if (!open_ok) cause = "refused";
@@ -114,6 +132,7 @@ class ScriptedKeyboard final : public ConsoleBackend {
     keys_.push_back({at_ms, scan});
   }
   bool KeysLeft() const { return !keys_.empty(); }
+  std::int64_t NextAt() const { return keys_.empty() ? INT64_MAX : keys_.front().at_ms; }
 
   int presents = 0;
   int beeps = 0;
@@ -143,7 +162,10 @@ struct DoorFixture {
   Console console{keyboard, clock};
   Door door{console, clock};
 
+  DoorFixture(const DoorFixture&) = delete;
+  DoorFixture& operator=(const DoorFixture&) = delete;
   DoorFixture() {
+    clock.input_due = [this] { return std::min(keyboard.NextAt(), door.line != nullptr ? line.NextAt() : INT64_MAX); };
     DoorLayerDefaults(door);
     door.minutes_left_text = "60    ";
   }
