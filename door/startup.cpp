@@ -69,7 +69,7 @@ LineRequest CallerLineRequest(const Arguments& args, std::uint8_t active_port, c
     joined += (joined.empty() ? "" : " ") + line;
   }
   door.console.Flush();
-  StopProgram(code, "Zorbelin: " + Utf8FromCp437(joined));
+  StopProgram(code, "Zorbelin: " + Utf8FromCp437(joined), StopCause::kRefused);
 }
 
 // A line for the sysop about a value read other than it was written (CP437 text).
@@ -248,7 +248,7 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
     Fwriteln(door);
     FlushLine(door);
     door.console.Flush();
-    StopProgram(kExitNormal);
+    StopProgram(kExitNormal, {}, StopCause::kAnsiDeclined);
   }
 }
 
@@ -272,7 +272,7 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
     ShowUsageScreen(door.console, path, title);
     RunHook(door, kUsageHook);
     door.console.Flush();
-    StopProgram(kExitNormal);
+    StopProgram(kExitNormal, {}, StopCause::kUsage);
   }
   const std::optional<int> run_type = RunType(args);
   if (!run_type) Refuse(door, {Cp437("Vääränlainen ajotyyppi."), RunLine(path)});

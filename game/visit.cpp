@@ -102,6 +102,7 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
     steps.play_one_game(door, visit, word);
+    ++visit.summary.games_played;
     Fclrscr(door);
     Bulletins(door, visit, steps);
 
@@ -195,6 +196,9 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   visit.caller = *caller;
   CallerBaseline& baseline = visit.baseline.emplace();
   baseline.score = visit.players.Score(visit.caller);
+  visit.summary.caller_known = true;
+  visit.summary.score_before = baseline.score;
+  visit.summary.score_after = baseline.score;
   const std::int32_t stamp_as_found = visit.players.DayStamp(visit.caller);
 
   const CivilDate date = door.clock.Today();
@@ -207,20 +211,20 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   // The farewell reaches the caller before the save, which may wait for the lock.
   door.console.Flush();
   FlushLine(door);
-  SaveRegister(visit.players, visit.caller, visit.baseline);
+  const int saved_at = SaveRegister(visit.players, visit.caller, visit.baseline);
+  visit.summary.score_after = visit.players.Score(saved_at);
   return kExitNormal;
 }
 
 int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterStartup(door, visit, GameVisitSteps()); }
 
-int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path) {
+int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
-  auto visit = std::make_unique<VisitState>();
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
   if (!sequence.problem.empty()) door.sysop_notes.push_back("Zorbelin: " + sequence.problem);
-  visit->hidden_sequence = std::move(sequence.sequence);
-  return RunVisitAfterStartup(door, *visit);
+  visit.hidden_sequence = std::move(sequence.sequence);
+  return RunVisitAfterStartup(door, visit);
 }
 
 }  // namespace zb
