@@ -24,11 +24,14 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kBs = 0x08;
+constexpr std::uint8_t kDel = 0x7F;
 constexpr std::uint8_t kRemoteColor = 3;
 constexpr std::uint8_t kLocalColor = 11;
 constexpr std::uint8_t kSnapshot = 1;
 
 void Echo(Door& door, std::uint8_t byte) {
+  // Telnet clients and many terminals send DEL for the backspace key: it erases too.
+  if (byte == kDel) byte = kBs;
   Fwrite(door, std::string(1, static_cast<char>(byte)));
   if (byte == kCr) Fwriteln(door);
   // Only the local screen needs the blank; the caller's terminal erases on the BS.

@@ -67,7 +67,8 @@ void IdleRelease(Door& door, int limit_ms = -1);
 // same inputs, and room on the line while it still holds bytes, for one slice at most.
 void OutputWait(Door& door);
 
-// `ms`, or less when the keyboard must be asked again sooner to finish a key.
+// `ms`, or less when the keyboard or the caller's line must be asked again sooner to
+// finish a key.
 int BoundedByKeyboard(Door& door, int ms);
 // `ms`, or less when the caller's line must be asked again sooner: input it holds back
 // falls due, its carrier needs a look, or it has no descriptor to wake a wait.

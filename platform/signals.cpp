@@ -76,7 +76,9 @@ void ClearInterrupt() { g_interrupt = 0; }
 void RaiseInterrupt() { g_interrupt = 1; }
 
 void StopIfTerminated() {
-  if (g_terminate) StopProgram(kExitTerminated, "Zorbelin: terminated by the BBS (SIGTERM); the visit was not saved.");
+  if (g_terminate)
+    StopProgram(kExitTerminated, "Zorbelin: terminated by the BBS (SIGTERM); the visit was not saved.",
+                StopCause::kTerminated);
 }
 
 void RaiseFlagsForTest(bool hangup, bool terminate, bool interrupt) {

@@ -81,8 +81,10 @@ class ScriptedLine final : public Line {
   bool carrier = true;
   bool open_ok = true;
   int flushes = 0;
-  std::size_t flushed = 0;  // how much of `sent` had been sent at the last Flush
-  int input_fd = -1;        // what InputFd() reports; the fake clock only records it
+  std::size_t flushed = 0;                      // how much of `sent` had been sent at the last Flush
+  int input_fd = -1;                            // what InputFd() reports; the fake clock only records it
+  CharsetChoice charset = CharsetChoice::kAsk;  // as the start-up chose it
+  int held_due_ms = -1;                         // what HeldInputDueMs() reports
 
   void Type(std::string_view bytes, std::int64_t at_ms = 0) {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
@@ -108,6 +110,9 @@ class ScriptedLine final : public Line {
     flushed = sent.size();
   }
   int InputFd() const override { return input_fd; }
+  int HeldInputDueMs() const override { return held_due_ms; }
+  void ChooseCharset(CharsetChoice choice) override { charset = choice; }
+  bool Utf8() const override { return charset == CharsetChoice::kUtf8; }
 
  private:
   const FakeClock& clock_;
