@@ -368,6 +368,16 @@ def test(paths):
             got = {k: rec[k] for k in want}
             h.check(got == want, "%s after %d visits and games %r: %r, expected %r" %
                     (c.stored, c.visits, c.results, got, want))
+        # One whole line per visit in the visit log, in the order the visits ended.
+        entries = h.log_entries(folder.read("zorbeln.log"))
+        h.check(len(entries) == len(book.exits), "%d visits, %d log lines" % (len(book.exits), len(entries)))
+        for e in entries:
+            h.check((e["end"], e["exit"], e["line"]) == ("farewell", "0", "socket"), "log line %r" % e)
+        for c in callers:
+            mine = [e for e in entries if e["user"] == c.stored]
+            h.check(len(mine) == c.visits, "%s: %d visits, %d log lines" % (c.stored, c.visits, len(mine)))
+            h.check(sum(int(e["games"]) for e in mine) == len(c.results), "%s: games in the log %r" % (c.stored, mine))
+            h.check(int(mine[-1]["score_after"]) == score_of(c.results), "%s: last log line %r" % (c.stored, mine[-1]))
         for w in book.words:
             h.check(w in words, "a won game revealed %r, not a word of the list" % w)
         h.check(not folder.leftovers(), "left in the door folder: %r" % folder.leftovers())
