@@ -64,11 +64,10 @@ void BM_DrawWord(benchmark::State& state) {
 // The expansion alone on the same list: what the draw adds is the gap.
 void BM_ExpandOnly(benchmark::State& state) {
   EnterDrawFolder();
-  HeadlessBackend backend;
-  SystemClock clock;
-  Console console(backend, clock);
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
-  for (auto _ : state) ExpandFile(console, "zorbeln.dat", "plain.txt");
+  for (auto _ : state) {
+    if (ExpandFile("zorbeln.dat", "plain.txt") != ExpandResult::kExpanded) state.SkipWithError("unrecognized");
+  }
   std::filesystem::remove("plain.txt");
 }
 

@@ -13,13 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "door/console.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
-#include "platform/clock.hpp"
-#include "platform/console_backend.hpp"
 #include "word_corpus.hpp"
 
 namespace zb::bench {
@@ -143,11 +140,11 @@ void SetCounters(benchmark::State& state, const Corpus& corpus) {
 
 void BM_ExpandFile(benchmark::State& state) {
   Corpus& corpus = TheCorpus();
-  HeadlessBackend backend;
-  SystemClock clock;
-  Console console(backend, clock);
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
-  for (auto _ : state) ExpandFile(console, corpus.packed_path, corpus.plain_path);
+  for (auto _ : state) {
+    if (ExpandFile(corpus.packed_path, corpus.plain_path) != ExpandResult::kExpanded)
+      state.SkipWithError("unrecognized");
+  }
   if (std::filesystem::file_size(corpus.plain_path) != corpus.plain_size) state.SkipWithError("wrong output size");
   SetCounters(state, corpus);
 }

@@ -37,7 +37,7 @@ void BM_VisitPeakMemory(benchmark::State& state) {
     const std::string report = (folder.Path().parent_path() / (folder.Path().filename().string() + ".rss")).string();
     state.ResumeTiming();
     const zb::bench::Started run = zb::bench::StartProgram(folder.Path(), "KALLE", {kTime, "-f", "%M", "-o", report});
-    zb::bench::PlayVisit(run.line);
+    zb::bench::PlayVisit(run);
     ::close(run.line);
     const int code = zb::bench::WaitForExit(run.pid);
     state.PauseTiming();

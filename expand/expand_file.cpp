@@ -2,53 +2,20 @@
 #include "expand/expand_file.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <string>
 
-#include "door/console.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
-#include "platform/cp437.hpp"
 #include "platform/dos_error.hpp"
 #include "platform/files.hpp"
-#include "platform/program_exit.hpp"
 
 namespace zb {
 namespace {
 
 std::uint32_t expected_signature = 0;
-
-// Closes the descriptor on every way out, a stop included.
-struct FileHandle {
-  int fd = -1;
-  ~FileHandle() {
-    if (fd >= 0) ::close(fd);
-  }
-  // Closes now and reports the result.
-  bool Close() {
-    const int result = ::close(fd);
-    fd = -1;
-    return result == 0;
-  }
-};
-
-// Reads up to `size` bytes, fewer only at the end of the file; -1 with errno on failure.
-ssize_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
 
 struct FileSource {
   int fd;
@@ -70,10 +37,34 @@ struct FileSink {
   }
 };
 
-[[noreturn]] void StopUnrecognized(Console& console, std::string_view source_cp437) {
-  console.WriteLn(Cp437("Unrecognized file format."));
-  console.Flush();
-  StopProgram(kExitRegisterFullOrBadList, "Zorbelin: " + Utf8FromCp437(source_cp437) + ": Unrecognized file format.");
+FileDescriptor OpenSource(std::string_view source_cp437) {
+  FileDescriptor source = OpenFile(ResolveFileName(source_cp437), O_RDONLY);
+  if (!source.IsOpen()) StopWithErrno(errno, source_cp437, "open", false);
+  return source;
+}
+
+ExpandResult Expand(FileDescriptor source, std::string_view source_cp437, int dest_fd, std::string_view dest_cp437) {
+  const auto input = std::make_unique<std::uint8_t[]>(kBlockSize);
+  const auto output = std::make_unique<std::uint8_t[]>(kBlockSize);
+
+  std::uint8_t header[kHeaderSize];
+  const ssize_t got = ReadUpTo(source.Get(), header, kHeaderSize);
+  if (got < 0) StopWithErrno(errno, source_cp437, "read", false);
+  if (static_cast<std::size_t>(got) < kHeaderSize)
+    StopWithIoError(kIoReadShort, source_cp437, "read", "shorter than the 17-byte header");
+  const std::uint32_t signature = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
+                                  static_cast<std::uint32_t>(header[2]) << 16 |
+                                  static_cast<std::uint32_t>(header[3]) << 24;
+  if (signature != expected_signature) return ExpandResult::kUnrecognized;
+
+  FileSource in{source.Get(), source_cp437, input.get()};
+  FileSink out{dest_fd, dest_cp437};
+  if (DecodeCodeStream(in, output.get(), kBlockSize, out) == DecodeEnd::kTruncated) {
+    if (CurrentFiles().TruncateToEmpty(dest_fd) != 0) StopWithErrno(errno, dest_cp437, "write", true);
+    return ExpandResult::kUnrecognized;
+  }
+  if (!source.Close()) StopWithErrno(errno, source_cp437, "close", false);
+  return ExpandResult::kExpanded;
 }
 
 }  // namespace
@@ -82,34 +73,17 @@ void SetExpectedSignature(std::uint16_t low, std::uint16_t high) {
   expected_signature = static_cast<std::uint32_t>(high) << 16 | low;
 }
 
-void ExpandFile(Console& console, std::string_view source_cp437, std::string_view dest_cp437) {
-  const auto input = std::make_unique<std::uint8_t[]>(kBlockSize);
-  const auto output = std::make_unique<std::uint8_t[]>(kBlockSize);
-
-  FileHandle source{::open(ResolveFileName(source_cp437).c_str(), O_RDONLY | O_CLOEXEC)};
-  if (source.fd < 0) StopWithErrno(errno, source_cp437, "open", false);
-  FileHandle dest{::open(ResolveFileName(dest_cp437).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-  if (dest.fd < 0) StopWithErrno(errno, dest_cp437, "create", true);
-
-  std::uint8_t header[kHeaderSize];
-  const ssize_t got = ReadUpTo(source.fd, header, kHeaderSize);
-  if (got < 0) StopWithErrno(errno, source_cp437, "read", false);
-  if (static_cast<std::size_t>(got) < kHeaderSize)
-    StopWithIoError(kIoReadShort, source_cp437, "read", "shorter than the 17-byte header");
-  const std::uint32_t signature = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
-                                  static_cast<std::uint32_t>(header[2]) << 16 |
-                                  static_cast<std::uint32_t>(header[3]) << 24;
-  if (signature != expected_signature) StopUnrecognized(console, source_cp437);
-
-  FileSource in{source.fd, source_cp437, input.get()};
-  FileSink out{dest.fd, dest_cp437};
-  if (DecodeCodeStream(in, output.get(), kBlockSize, out) == DecodeEnd::kTruncated) {
-    if (::ftruncate(dest.fd, 0) != 0) StopWithErrno(errno, dest_cp437, "write", true);
-    StopUnrecognized(console, source_cp437);
-  }
-
-  if (!source.Close()) StopWithErrno(errno, source_cp437, "close", false);
+ExpandResult ExpandFile(std::string_view source_cp437, std::string_view dest_cp437) {
+  FileDescriptor source = OpenSource(source_cp437);
+  FileDescriptor dest = OpenFile(ResolveFileName(dest_cp437), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (!dest.IsOpen()) StopWithErrno(errno, dest_cp437, "create", true);
+  const ExpandResult result = Expand(std::move(source), source_cp437, dest.Get(), dest_cp437);
   if (!dest.Close()) StopWithErrno(errno, dest_cp437, "close", true);
+  return result;
+}
+
+ExpandResult ExpandFileInto(std::string_view source_cp437, int dest_fd, std::string_view dest_cp437) {
+  return Expand(OpenSource(source_cp437), source_cp437, dest_fd, dest_cp437);
 }
 
 }  // namespace zb

@@ -9,13 +9,13 @@
 // - source missing or unreadable, destination not creatable, any read, write or close
 //   failure: the program stops with the DOS I/O error number (a source shorter than the
 //   header: 100, the short read);
-// - a signature other than the expected one: "Unrecognized file format." on the local
-//   console (never on the caller's line), destination left empty, exit code 1;
+// - a signature other than the expected one: the result is kUnrecognized, destination
+//   left empty; the caller shows "Unrecognized file format." (kUnrecognizedText);
 // - a code stream that ends before its end code (a cut-off file): treated like an
-//   unrecognised file ("Unrecognized file format.", exit code 1) and the destination is
-//   emptied again, so a partial text, whose last word may be a fragment, is never left
-//   looking like a complete list. Decoding stops at the last byte delivered, so it never
-//   reads past the data and never runs on without input.
+//   unrecognised file (kUnrecognized) and the destination is emptied again, so a partial
+//   text, whose last word may be a fragment, is never left looking like a complete list.
+//   Decoding stops at the last byte delivered, so it never reads past the data and never
+//   runs on without input.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,20 @@
 
 namespace zb {
 
-class Console;
+inline constexpr std::string_view kUnrecognizedText = "Unrecognized file format.";
+
+enum class ExpandResult { kExpanded, kUnrecognized };
 
 // The signature the next ExpandFile calls accept: low and high 16-bit words of the
 // little-endian 32-bit value of the file's first four bytes. Kept until set again.
 void SetExpectedSignature(std::uint16_t low, std::uint16_t high);
 
 // Both names are CP437 texts of at most 255 characters, looked up as the door's files are
-// (platform/files.hpp). On return the destination holds exactly the plain text.
-void ExpandFile(Console& console, std::string_view source_cp437, std::string_view dest_cp437);
+// (platform/files.hpp). On kExpanded the destination holds exactly the plain text.
+[[nodiscard]] ExpandResult ExpandFile(std::string_view source_cp437, std::string_view dest_cp437);
+
+// The same into a file already open for writing (at its start, empty), named `dest_cp437`
+// in messages; the descriptor stays open.
+[[nodiscard]] ExpandResult ExpandFileInto(std::string_view source_cp437, int dest_fd, std::string_view dest_cp437);
 
 }  // namespace zb

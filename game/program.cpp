@@ -16,8 +16,11 @@
 #include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
+#include "game/register_file.hpp"
 #include "game/visit.hpp"
 #include "platform/clock.hpp"
+#include "platform/console_backend.hpp"
+#include "platform/cp437.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
@@ -68,6 +71,17 @@ int ZorbelinMain(int argc, char** argv) {
   console.SetBeforeWait([&door] { FlushLine(door); });
   MultitaskerDetection(door);
   DoorLayerDefaults(door);
+  // A wait for the register lock shows at once on the sysop's side: on the local console
+  // when it is a terminal, else on stderr.
+  const bool console_shown = dynamic_cast<HeadlessBackend*>(backend.get()) == nullptr;
+  SetRegisterLockWaitNotice([&console, console_shown, stderr_is_caller](const std::string& line) {
+    if (console_shown) {
+      console.WriteLn(Cp437(line));
+      console.Flush();
+    } else {
+      TellSysop(line, stderr_is_caller);
+    }
+  });
 
   std::string message;
   int code = 0;
@@ -88,6 +102,7 @@ int ZorbelinMain(int argc, char** argv) {
     }
   }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
+  SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
   return code;

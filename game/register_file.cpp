@@ -2,16 +2,16 @@
 #include "game/register_file.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "game/word_draw.hpp"
 #include "platform/dos_error.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -22,57 +22,61 @@ namespace {
 
 std::string RegisterPath() { return ResolveFileName(kRegisterFileName); }
 
+std::function<void(const std::string&)> lock_wait_notice;
+
+// The door's own temporary files in the current folder: copies of the register a save
+// was writing, and expanded word lists.
+bool IsOwnTemporary(std::string_view name, const std::string& register_name) {
+  return EndsInUniquePart(name, register_name + ".") || IsTemporaryWordFileName(name);
+}
+
 // Holds an exclusive flock on the lock file beside the register while it lives. The lock
-// file is never removed: removing it would let two nodes lock different files.
+// file is never removed: removing it would let two nodes lock different files. It is
+// made readable and writable for the owner and the group only, so that no other user
+// can hold it; a mode the sysop gives it later stays.
 class RegisterLock {
  public:
-  RegisterLock() {
-    const std::string path = ResolveFileName(kRegisterLockName);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) StopWithErrno(errno, kRegisterLockName, "open", true);
-    while (::flock(fd_, LOCK_EX) != 0) {
+  RegisterLock() : file_(OpenFile(ResolveFileName(kRegisterLockName), O_RDWR | O_CREAT, 0660)) {
+    if (!file_.IsOpen()) StopWithErrno(errno, kRegisterLockName, "open", true);
+    const int tries = static_cast<int>(kRegisterLockWait / kLockRetry);
+    for (int tried = 0;; ++tried) {
+      if (CurrentFiles().TryLock(file_.Get()) == 0) break;
       const int err = errno;
-      if (err == EINTR) {
-        // A SIGTERM while another node holds the lock must still end the visit.
-        try {
-          StopIfTerminated();
-        } catch (...) {
-          ::close(fd_);
-          throw;
-        }
-        continue;
+      if (err != EWOULDBLOCK && err != EINTR) StopWithErrno(err, kRegisterLockName, "lock", true);
+      // A SIGTERM while another process holds the lock must still end the visit.
+      StopIfTerminated();
+      if (tried == 0 && lock_wait_notice) {
+        lock_wait_notice(std::string("Zorbelin: ") + kRegisterLockName +
+                         " is locked by another process; waiting up to " +
+                         std::to_string(kRegisterLockWait.count() / 1000) + " seconds");
       }
-      ::close(fd_);
-      StopWithErrno(err, kRegisterLockName, "lock", true);
+      if (tried >= tries) {
+        StopWithIoError(kIoLockViolation, kRegisterLockName, "lock",
+                        "another process has held it for " + std::to_string(kRegisterLockWait.count() / 1000) +
+                            " seconds; the register was not written");
+      }
+      CurrentFiles().PauseBeforeRetry(kLockRetry);
     }
+    const std::string register_name = RegisterPath();
+    RemoveOldFiles(
+        ".", [&](std::string_view name) { return IsOwnTemporary(name, register_name); }, kTemporaryFileAge);
   }
-  ~RegisterLock() { ::close(fd_); }  // closing drops the lock
   RegisterLock(const RegisterLock&) = delete;
   RegisterLock& operator=(const RegisterLock&) = delete;
 
  private:
-  int fd_ = -1;
+  static constexpr std::chrono::milliseconds kLockRetry{50};
+  FileDescriptor file_;  // closing it drops the lock
 };
 
-// Reads the first 64000 bytes of the open file `fd` and closes it.
-void ReadRegisterBytes(int fd, PlayerRegister& players) {
+// Reads the first 64000 bytes of the open file and closes it.
+void ReadRegisterBytes(FileDescriptor file, PlayerRegister& players) {
   auto& bytes = players.Raw();
-  std::size_t total = 0;
-  while (total < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + total, bytes.size() - total);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      StopWithErrno(err, kRegisterFileName, "read", false);
-    }
-    if (n == 0) break;
-    total += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (total < bytes.size()) {
+  const ssize_t got = ReadUpTo(file.Get(), bytes.data(), bytes.size());
+  if (got < 0) StopWithErrno(errno, kRegisterFileName, "read", false);
+  if (static_cast<std::size_t>(got) < bytes.size()) {
     StopWithIoError(kIoReadShort, kRegisterFileName, "read",
-                    "the file holds " + std::to_string(total) + " of its 64000 bytes");
+                    "the file holds " + std::to_string(got) + " of its 64000 bytes");
   }
 }
 
@@ -86,11 +90,7 @@ void WriteRegisterFile(const std::string& path, const PlayerRegister& players) {
 // but may not be written must stop the program, and the rename would get round that.
 // False when there is no register file.
 bool CheckWritable(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
+  if (OpenFile(path, O_WRONLY).IsOpen()) return true;
   if (errno == ENOENT) return false;
   StopWithErrno(errno, kRegisterFileName, "open", true);
 }
@@ -118,17 +118,14 @@ void MergeCallerRecord(const PlayerRegister& mine, int caller, const CallerBasel
 
 }  // namespace
 
-bool RegisterExists() {
-  const int fd = ::open(RegisterPath().c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
+void SetRegisterLockWaitNotice(std::function<void(const std::string&)> notice) { lock_wait_notice = std::move(notice); }
+
+bool RegisterExists() { return OpenFile(RegisterPath(), O_RDWR).IsOpen(); }
 
 void LoadRegister(PlayerRegister& players) {
-  const int fd = ::open(RegisterPath().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) StopWithErrno(errno, kRegisterFileName, "open", false);
-  ReadRegisterBytes(fd, players);
+  FileDescriptor file = OpenFile(RegisterPath(), O_RDONLY);
+  if (!file.IsOpen()) StopWithErrno(errno, kRegisterFileName, "open", false);
+  ReadRegisterBytes(std::move(file), players);
 }
 
 void CreateRegister(PlayerRegister& players) {

@@ -7,10 +7,18 @@
 // Creating and saving happen under an exclusive flock on zorbeln.lck beside it, and a
 // save re-reads the register as it is then and puts into it only the caller's record,
 // so what another node saved meanwhile stays. Reads need no lock: a rename is atomic.
+//
+// A lock another process holds is waited for at most kRegisterLockWait; then the
+// program stops with I/O error 33 (lock violation) and the register stays as it was.
+// Under the lock, the door's own temporary files (register copies and word files) that
+// a killed run left behind are removed once they are older than kTemporaryFileAge.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "game/player_register.hpp"
 
@@ -18,6 +26,12 @@ namespace zb {
 
 inline constexpr const char* kRegisterFileName = "ZORBELN.USR";
 inline constexpr const char* kRegisterLockName = "ZORBELN.LCK";
+inline constexpr std::chrono::milliseconds kRegisterLockWait{5000};
+inline constexpr std::chrono::seconds kTemporaryFileAge{3600};
+
+// Called once when a create or save finds the lock held and begins to wait, with a line
+// for the sysop's side.
+void SetRegisterLockWaitNotice(std::function<void(const std::string&)> notice);
 
 // True when the register file can be opened for reading and writing.
 bool RegisterExists();

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "door/chat.hpp"
+#include "door/console.hpp"
 #include "door/door.hpp"
+#include "door/port.hpp"
 #include "door/startup.hpp"
 #include "door/terminal_io.hpp"
 #include "game/bulletins.hpp"
@@ -180,6 +182,9 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
 
   if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) PlayLoop(door, visit, steps);
   FarewellScreen(door, visit, steps);
+  // The farewell reaches the caller before the save, which may wait for the lock.
+  door.console.Flush();
+  FlushLine(door);
   SaveRegister(visit.players, visit.caller, visit.baseline);
   return kExitNormal;
 }

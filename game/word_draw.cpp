@@ -2,10 +2,6 @@
 // this process so that nodes sharing a folder never touch each other's file.
 #include "game/word_draw.hpp"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -21,6 +17,7 @@
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_error.hpp"
+#include "platform/files.hpp"
 #include "platform/program_exit.hpp"
 
 namespace zb {
@@ -37,7 +34,7 @@ class TextLines {
   TextLines(int fd, std::string_view name) : fd_(fd), name_(name) {}
 
   void Rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) < 0) StopWithErrno(errno, name_, "seek", false);
+    if (CurrentFiles().Rewind(fd_) != 0) StopWithErrno(errno, name_, "seek", false);
     pos_ = fill_ = 0;
     ended_ = false;
   }
@@ -111,10 +108,7 @@ class TextLines {
   // Loads the next block; false at the end of the file.
   bool Fill() {
     if (ended_) return false;
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_, sizeof buffer_);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = ReadUpTo(fd_, buffer_, sizeof buffer_);
     if (n < 0) StopWithErrno(errno, name_, "read", false);
     pos_ = 0;
     fill_ = static_cast<std::size_t>(n);
@@ -134,39 +128,41 @@ class TextLines {
   bool ended_ = false;
 };
 
-// The temporary word file: created exclusively under a fresh name, removed on every way
-// out of the draw (a stop included) unless the draw has already deleted it.
+// "$$_zorbe." with the extension DB B2 B1, then a dot and the unique part.
+constexpr std::string_view kStemCp437 = "$$_zorbe.\xDB\xB2\xB1.";
+
+// The temporary word file: created exclusively under a fresh name and used through the
+// descriptor of that creation only, so a link put in its place meanwhile is never
+// followed. Removed on every way out of the draw (a stop included) unless the draw has
+// already deleted it.
 class TemporaryWordFile {
  public:
   TemporaryWordFile() {
     std::string host = Utf8FromCp437(kStemCp437) + "XXXXXX";
-    const int fd = ::mkostemp(host.data(), O_CLOEXEC);
-    if (fd < 0) StopWithErrno(errno, kStemCp437, "create", true);
-    ::close(fd);
+    file_ = FileDescriptor(CurrentFiles().CreateUnique(host));
+    if (!file_.IsOpen()) StopWithErrno(errno, kStemCp437, "create", true);
     host_ = host;
     cp437_ = std::string(kStemCp437) + host.substr(host.size() - 6);
   }
   ~TemporaryWordFile() {
-    if (!host_.empty()) ::unlink(host_.c_str());
+    if (!host_.empty()) CurrentFiles().Remove(host_);
   }
   TemporaryWordFile(const TemporaryWordFile&) = delete;
   TemporaryWordFile& operator=(const TemporaryWordFile&) = delete;
 
-  const std::string& Host() const { return host_; }
+  int Fd() const { return file_.Get(); }
   const std::string& Cp437Name() const { return cp437_; }
 
-  // Truncates the file to zero length and deletes it.
+  // Truncates the file to zero length, closes it and deletes it.
   void EmptyAndDelete() {
-    const int fd = ::open(host_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) StopWithErrno(errno, cp437_, "truncate", true);
-    if (::close(fd) != 0) StopWithErrno(errno, cp437_, "close", true);
-    if (::unlink(host_.c_str()) != 0) StopWithErrno(errno, cp437_, "delete", true);
+    if (CurrentFiles().TruncateToEmpty(file_.Get()) != 0) StopWithErrno(errno, cp437_, "truncate", true);
+    if (!file_.Close()) StopWithErrno(errno, cp437_, "close", true);
+    if (CurrentFiles().Remove(host_) != 0) StopWithErrno(errno, cp437_, "delete", true);
     host_.clear();
   }
 
  private:
-  // "$$_zorbe." with the extension DB B2 B1, then a dot and the unique part.
-  static constexpr std::string_view kStemCp437 = "$$_zorbe.\xDB\xB2\xB1.";
+  FileDescriptor file_;
   std::string host_;
   std::string cp437_;
 };
@@ -194,6 +190,13 @@ Count CountLines(TextLines& lines, bool look_for_acceptable) {
   return count;
 }
 
+[[noreturn]] void StopUnrecognized(Console& console) {
+  console.WriteLn(Cp437(kUnrecognizedText));
+  console.Flush();
+  StopProgram(kExitRegisterFullOrBadList,
+              "Zorbelin: " + std::string(kWordListName) + ": " + std::string(kUnrecognizedText));
+}
+
 [[noreturn]] void StopNoWord(Console& console) {
   console.WriteLn(Cp437("The word list holds no word of 2 to 40 characters."));
   console.Flush();
@@ -208,34 +211,27 @@ void WordDrawSetup(Random& random, Clock& clock) {
   random.seed(clock.Seed());
 }
 
+bool IsTemporaryWordFileName(std::string_view host_name) {
+  return EndsInUniquePart(host_name, Utf8FromCp437(kStemCp437));
+}
+
 std::string DrawWord(Door& door, Random& random) {
   TemporaryWordFile temp;
-  ExpandFile(door.console, kWordListName, temp.Cp437Name());
+  if (ExpandFileInto(kWordListName, temp.Fd(), temp.Cp437Name()) == ExpandResult::kUnrecognized)
+    StopUnrecognized(door.console);
 
   std::string candidate;
-  {
-    struct Descriptor {
-      int fd;
-      ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-      }
-    } file{::open(temp.Host().c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) StopWithErrno(errno, temp.Cp437Name(), "open", false);
-    TextLines lines(file.fd, temp.Cp437Name());
-    for (bool first_pass = true;; first_pass = false) {
-      const Count count = CountLines(lines, first_pass);
-      // Every pass would reject again: a list without a single usable line cannot end.
-      if (first_pass && !count.any_acceptable) StopNoWord(door.console);
-      const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(1, count.lines)(random);
-      lines.Rewind();
-      lines.SkipLines(r - 1);
-      candidate.clear();
-      lines.ReadLine(&candidate, kLongestLine);
-      if (candidate.size() >= kShortestWord && candidate.size() <= kLongestWord) break;
-    }
-    const int fd = file.fd;
-    file.fd = -1;
-    if (::close(fd) != 0) StopWithErrno(errno, temp.Cp437Name(), "close", false);
+  TextLines lines(temp.Fd(), temp.Cp437Name());
+  for (bool first_pass = true;; first_pass = false) {
+    const Count count = CountLines(lines, first_pass);
+    // Every pass would reject again: a list without a single usable line cannot end.
+    if (first_pass && !count.any_acceptable) StopNoWord(door.console);
+    const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(1, count.lines)(random);
+    lines.Rewind();
+    lines.SkipLines(r - 1);
+    candidate.clear();
+    lines.ReadLine(&candidate, kLongestLine);
+    if (candidate.size() >= kShortestWord && candidate.size() <= kLongestWord) break;
   }
   temp.EmptyAndDelete();
   return FinnishUpper(candidate);

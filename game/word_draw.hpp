@@ -4,8 +4,11 @@
 // The temporary file is "$$_zorbe." with the extension DB B2 B1 (as UTF-8 glyphs on
 // disk) followed by a dot and a unique part, created exclusively: nodes of a multi-node
 // BBS share the folder, and one fixed name would let one node's draw truncate and delete
-// another's. A list without a single line of 2-40 characters stops the program (exit 1)
-// with a message on the local console rather than drawing for ever.
+// another's. The file is used only through the descriptor that created it, so a link put
+// in its place is never followed. A word list the expander does not recognise stops the
+// program (exit 1) with "Unrecognized file format." on the local console; a list without
+// a single line of 2-40 characters stops it the same way (its own message) rather than
+// drawing for ever.
 #pragma once
 
 #include <string>
@@ -19,6 +22,9 @@ struct Door;
 class Clock;
 
 inline constexpr std::string_view kWordListName = "zorbeln.dat";
+
+// True for the host name of a temporary word file (a draw's own, or one a killed run left).
+bool IsTemporaryWordFileName(std::string_view host_name);
 
 // Sets the expected signature and seeds the generator from the clock.
 void WordDrawSetup(Random& random, Clock& clock);

@@ -10,6 +10,7 @@ inline constexpr int kIoFileNotFound = 2;
 inline constexpr int kIoPathNotFound = 3;
 inline constexpr int kIoTooManyOpenFiles = 4;
 inline constexpr int kIoAccessDenied = 5;
+inline constexpr int kIoLockViolation = 33;  // DOS: a lock held by another process
 inline constexpr int kIoReadShort = 100;
 inline constexpr int kIoWriteFailed = 101;
 inline constexpr int kIoFileNotOpen = 103;

@@ -1,14 +1,21 @@
-// File names and whole-file transfers for the door's working folder.
+// File names, descriptors and whole-file transfers for the door's working folder.
 #include "platform/files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/cp437.hpp"
 #include "platform/dos_error.hpp"
@@ -28,7 +35,112 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
 }
 
+SystemFiles& HostFiles() {
+  static SystemFiles files;
+  return files;
+}
+
+Files* current_files = nullptr;
+
+// The file a replace writes: `host_path` itself, or the file a symbolic link there points
+// at (through every link of the chain). nullopt with errno set for a dangling link.
+std::optional<std::string> FileToReplace(const std::string& host_path) {
+  struct stat st {};
+  if (::lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host_path;
+  const std::unique_ptr<char, decltype(&std::free)> target(::realpath(host_path.c_str(), nullptr), &std::free);
+  if (!target) return std::nullopt;
+  return std::string(target.get());
+}
+
 }  // namespace
+
+int SystemFiles::Open(const std::string& path, int flags, mode_t mode) {
+  return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+}
+int SystemFiles::CreateUnique(std::string& path_template) { return ::mkostemp(path_template.data(), O_CLOEXEC); }
+ssize_t SystemFiles::Read(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+ssize_t SystemFiles::Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int SystemFiles::Close(int fd) { return ::close(fd); }
+int SystemFiles::Sync(int fd) { return ::fsync(fd); }
+int SystemFiles::SetMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int SystemFiles::TruncateToEmpty(int fd) { return ::ftruncate(fd, 0); }
+int SystemFiles::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) < 0 ? -1 : 0; }
+int SystemFiles::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int SystemFiles::Remove(const std::string& path) { return ::unlink(path.c_str()); }
+int SystemFiles::TryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+void SystemFiles::PauseBeforeRetry(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
+
+Files& CurrentFiles() { return current_files != nullptr ? *current_files : HostFiles(); }
+
+FilesOverride::FilesOverride(Files& files) : previous_(current_files) { current_files = &files; }
+FilesOverride::~FilesOverride() { current_files = previous_; }
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) CurrentFiles().Close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) {
+    const int saved = errno;  // a stop on the way out reports the error that caused it
+    CurrentFiles().Close(fd_);
+    errno = saved;
+  }
+}
+
+bool FileDescriptor::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd < 0 || CurrentFiles().Close(fd) == 0;
+}
+
+FileDescriptor OpenFile(const std::string& host_path, int flags, mode_t mode) {
+  return FileDescriptor(CurrentFiles().Open(host_path, flags, mode));
+}
+
+ssize_t ReadUpTo(int fd, void* data, std::size_t size) {
+  auto* p = static_cast<char*>(data);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = CurrentFiles().Read(fd, p + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+std::optional<std::string> ReadAll(int fd) {
+  std::string data;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ReadUpTo(fd, buf, sizeof buf);
+    if (n < 0) return std::nullopt;
+    data.append(buf, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buf) return data;
+  }
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = CurrentFiles().Write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 std::string ResolveFileName(std::string_view cp437_name) {
   const std::string path = Utf8FromCp437(cp437_name);
@@ -52,80 +164,74 @@ std::string ResolveFileName(std::string_view cp437_name) {
   return prefix + AsciiLower(base);
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const auto* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::optional<std::string> TryReadFile(const std::string& host_path) {
-  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string data;
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      errno = err;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return data;
+  FileDescriptor file = OpenFile(host_path, O_RDONLY);
+  if (!file.IsOpen()) return std::nullopt;
+  return ReadAll(file.Get());
 }
 
 std::string ReadFileOrStop(std::string_view cp437_name) {
   const std::string path = ResolveFileName(cp437_name);
-  auto data = TryReadFile(path);
+  FileDescriptor file = OpenFile(path, O_RDONLY);
+  if (!file.IsOpen()) StopWithErrno(errno, cp437_name, "open", false);
+  auto data = ReadAll(file.Get());
   if (!data) StopWithErrno(errno, cp437_name, "read", false);
   return std::move(*data);
 }
 
 void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
                            std::string_view cp437_name_for_messages) {
-  std::string tmp = host_path + ".XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) StopWithErrno(errno, cp437_name_for_messages, "create", true);
+  const auto target = FileToReplace(host_path);
+  if (!target) StopWithErrno(errno, cp437_name_for_messages, "create", true);
+  Files& files = CurrentFiles();
+  std::string tmp = *target + ".XXXXXX";
+  FileDescriptor file(files.CreateUnique(tmp));
+  if (!file.IsOpen()) StopWithErrno(errno, cp437_name_for_messages, "create", true);
   struct stat old {};
   mode_t mode = 0644;
-  if (::stat(host_path.c_str(), &old) == 0) {
+  if (::stat(target->c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    StopWithErrno(err, cp437_name_for_messages, "write", true);
+  auto fail = [&](const char* operation) {
+    const int err = errno;
+    file.Close();
+    files.Remove(tmp);
+    StopWithErrno(err, cp437_name_for_messages, operation, true);
   };
-  if (!WriteAll(fd, data.data(), data.size())) fail(errno);
-  if (::fchmod(fd, mode) != 0) fail(errno);
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    StopWithErrno(err, cp437_name_for_messages, "write", true);
+  if (!WriteAll(file.Get(), data.data(), data.size())) fail("write");
+  if (files.SetMode(file.Get(), mode) != 0) fail("write");
+  if (files.Sync(file.Get()) != 0) fail("write");
+  if (!file.Close()) fail("write");
+  if (files.Rename(tmp, *target) != 0) fail("rename");
+}
+
+void RemoveOldFiles(const std::string& folder, const std::function<bool(std::string_view)>& is_ours,
+                    std::chrono::seconds age) {
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return;
+  // The age is measured with the same library calls that give the file times, so a
+  // process clock shifted by a preloaded library shifts both alike.
+  const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
+  std::vector<std::string> old;
+  while (const dirent* e = ::readdir(d)) {
+    if (!is_ours(e->d_name)) continue;
+    const std::string path = folder + "/" + e->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before) old.push_back(path);
   }
-  if (::rename(tmp.c_str(), host_path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    StopWithErrno(err, cp437_name_for_messages, "rename", true);
-  }
+  ::closedir(d);
+  for (const std::string& path : old) CurrentFiles().Remove(path);
+}
+
+bool EndsInUniquePart(std::string_view name, std::string_view stem) {
+  constexpr std::size_t kUniqueLength = 6;
+  if (name.size() != stem.size() + kUniqueLength || !name.starts_with(stem)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace zb

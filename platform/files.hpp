@@ -1,13 +1,112 @@
 // The door's files on Linux: names looked up as the old platform did (case-insensitively,
-// in the current folder or the path given), whole-file reads and writes that stop the
-// program with the DOS I/O error number on failure, and an atomic replace.
+// in the current folder or the path given), owned descriptors, whole and partial reads,
+// whole writes, and an atomic replace.
+//
+// Every system call on a file goes through one `Files` object: the host's (SystemFiles)
+// unless a test has put another in place (FilesOverride), so that a test can make an open
+// fail with EACCES or a write run out of room without root, a small disk or limits.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zb {
+
+// The file operations the door uses, one system call each: the result and errno are the
+// system call's (-1 and errno set on failure).
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
+  // Creates a new file from `path_template` ending in "XXXXXX" (filled in), open for
+  // reading and writing, mode 0600.
+  virtual int CreateUnique(std::string& path_template) = 0;
+  virtual ssize_t Read(int fd, void* data, std::size_t size) = 0;
+  virtual ssize_t Write(int fd, const void* data, std::size_t size) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int Sync(int fd) = 0;
+  virtual int SetMode(int fd, mode_t mode) = 0;
+  virtual int TruncateToEmpty(int fd) = 0;
+  virtual int Rewind(int fd) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  // An exclusive lock on the open file without waiting: EWOULDBLOCK while another holds it.
+  virtual int TryLock(int fd) = 0;
+  // The pause between two tries of a busy lock.
+  virtual void PauseBeforeRetry(std::chrono::milliseconds pause) = 0;
+};
+
+// The host's file system.
+class SystemFiles : public Files {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override;
+  int CreateUnique(std::string& path_template) override;
+  ssize_t Read(int fd, void* data, std::size_t size) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
+  int Close(int fd) override;
+  int Sync(int fd) override;
+  int SetMode(int fd, mode_t mode) override;
+  int TruncateToEmpty(int fd) override;
+  int Rewind(int fd) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int TryLock(int fd) override;
+  void PauseBeforeRetry(std::chrono::milliseconds pause) override;
+};
+
+// The Files every function below uses.
+Files& CurrentFiles();
+
+// Puts `files` in place of the host's for as long as it lives (tests).
+class FilesOverride {
+ public:
+  explicit FilesOverride(Files& files);
+  ~FilesOverride();
+  FilesOverride(const FilesOverride&) = delete;
+  FilesOverride& operator=(const FilesOverride&) = delete;
+
+ private:
+  Files* previous_;
+};
+
+// An open descriptor, closed when the holder goes (a stop included).
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Closes now; false with errno set when the close reports an error.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens `host_path`; a descriptor that is not open (errno set) on failure.
+FileDescriptor OpenFile(const std::string& host_path, int flags, mode_t mode = 0);
+
+// Reads until `size` bytes or the end of the file, coping with short reads and EINTR;
+// the number read, or -1 with errno set.
+ssize_t ReadUpTo(int fd, void* data, std::size_t size);
+
+// The rest of the open file, or nullopt with errno set.
+std::optional<std::string> ReadAll(int fd);
+
+// Writes all of data to fd, coping with short writes and EINTR; false with errno set.
+bool WriteAll(int fd, const void* data, std::size_t size);
 
 // The host path of a file named in CP437 (non-ASCII bytes become their UTF-8 glyphs).
 // The exact spelling is used when it exists; otherwise the first case-insensitive
@@ -21,13 +120,21 @@ std::optional<std::string> TryReadFile(const std::string& host_path);
 // The whole file; a failure stops the program with its I/O error ("open"/"read").
 std::string ReadFileOrStop(std::string_view cp437_name);
 
-// Writes `data` to a temporary file beside `host_path`, fsyncs it and renames it over
-// `host_path`, keeping the old file's permission bits. On failure the old file is left
-// as it was, the temporary file removed, and the program stopped with its I/O error.
+// Writes `data` to a temporary file ("<name>.XXXXXX") beside the file, fsyncs it and
+// renames it over the file, keeping the old file's permission bits. When `host_path` is
+// a symbolic link, the file it points at is replaced (the temporary file beside it) and
+// the link stays; a dangling link stops with its error. On failure the old file is left as it was, the
+// temporary file removed, and the program stopped with its I/O error.
 void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
                            std::string_view cp437_name_for_messages);
 
-// Writes all of data to fd, coping with short writes and EINTR; false with errno set.
-bool WriteAll(int fd, const void* data, std::size_t size);
+// Removes the regular files (never links or folders) of `folder` that `is_ours` accepts
+// by name and that were last changed more than `age` ago. Entries that cannot be looked
+// at or removed are left alone.
+void RemoveOldFiles(const std::string& folder, const std::function<bool(std::string_view)>& is_ours,
+                    std::chrono::seconds age);
+
+// True when `name` ends in the six characters a unique temporary name gets.
+bool EndsInUniquePart(std::string_view name, std::string_view stem);
 
 }  // namespace zb

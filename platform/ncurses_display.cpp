@@ -218,7 +218,7 @@ void NcursesBackend::Close() {
   }
   delscreen(screen_);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
-  if (alternate_screen_ && shown_) after = FinalScreenText(*shown_, depth_);
+  if (alternate_screen_ && shown_) after = FinalScreenText(*shown_, depth_, columns_);
   WriteAllTo(STDOUT_FILENO, after);
 }
 

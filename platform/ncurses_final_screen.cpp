@@ -1,7 +1,9 @@
 // The video memory as UTF-8 lines with SGR colour sequences.
 #include "platform/ncurses_final_screen.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/cp437.hpp"
 
@@ -70,13 +72,18 @@ int UsedRows(const VideoMemory& video) {
   return rows;
 }
 
-std::string FinalScreenText(const VideoMemory& video, ColourDepth depth) {
-  const int last_row = UsedRows(video);
+std::string FinalScreenText(const VideoMemory& video, ColourDepth depth, int columns) {
+  int last_program_row = kScreenRows - 1;
+  while (last_program_row > 0 && RowEnd(video, last_program_row) == 0) --last_program_row;
+  std::vector<int> rows;
+  for (int row = 1; row <= last_program_row; ++row) rows.push_back(row);
+  if (RowEnd(video, kScreenRows) > 0) rows.push_back(kScreenRows);
+  const int width = columns > 0 ? std::min(columns, kScreenColumns) : kScreenColumns;
 
   std::string text;
-  for (int row = 1; row <= last_row; ++row) {
+  for (const int row : rows) {
     std::uint8_t current = kPlainAttribute;
-    const int end = RowEnd(video, row);
+    const int end = std::min(RowEnd(video, row), width);
     for (int column = 1; column <= end; ++column) {
       const std::uint8_t ch = CellChar(video, row, column);
       std::uint8_t attribute = CellAttribute(video, row, column);

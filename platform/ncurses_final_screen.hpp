@@ -11,10 +11,14 @@
 
 namespace zb {
 
-// Rows 1-25 as lines ending in LF, each ending with the colours reset. Blank cells at a
-// row's end and blank rows at the bottom (spaces or 00 on black) are left out, so the
-// cursor ends right below the last text. Light grey on black is the terminal's own colours.
-std::string FinalScreenText(const VideoMemory& video, ColourDepth depth);
+// The program's rows 1-24 down to the last one with text, then the status line (row 25)
+// when it holds any, as lines ending in LF, each ending with the colours reset. The blank
+// rows between the last text and the status line are left out, so that on a terminal of
+// 25 rows the first row is still in sight with the shell's next line below the status
+// line. Blank cells at a row's end (spaces or 00 on black) are left out, and a row is cut
+// to `columns` cells (0: no cut) so that a narrow terminal does not wrap it onto a second
+// line. Light grey on black is the terminal's own colours.
+std::string FinalScreenText(const VideoMemory& video, ColourDepth depth, int columns = 0);
 
 // The number of rows down to the last one that is not blank (0 for a blank screen): where
 // the cursor goes on a terminal that keeps the display's screen.

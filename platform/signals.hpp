@@ -4,7 +4,7 @@
 
 namespace zb {
 
-// Installs handlers for SIGHUP, SIGTERM, SIGINT (and ignores SIGPIPE).
+// Installs handlers for SIGHUP, SIGTERM, SIGINT (and ignores SIGPIPE and SIGXFSZ).
 void InstallSignalHandlers();
 
 bool HangupReceived();      // SIGHUP: counts as a lost carrier at the next pass

@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages that are missing: by default the build set (what building
+# the program needs: compiler, CMake, pkg-config, ncursesw); with --test also the test set
+# (what the tests, the benchmarks, the fuzz targets and the source check need).
+#   scripts/install-deps.sh          the build set
+#   scripts/install-deps.sh --test   the build set and the test set
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+build_set=(build-essential cmake pkg-config libncurses-dev)
+test_set=(
+  ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev clang-format
   libvterm-dev tmux faketime python3 procps
 )
+packages=("${build_set[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_set[@]}") ;;
+  *)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Lays the bundled defaults into a play folder and starts a local visit there.
+# Lays the bundled defaults into a play folder and starts a local visit there. The
+# program comes from ZORBELIN_BUILD_DIR, else build/program, else build/release.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 play=${ZORBELIN_PLAY_DIR:-$top/play}
+build=${ZORBELIN_BUILD_DIR:-}
+if [ -z "$build" ]; then
+  build="$top/build/program"
+  [ -x "$build/zorbelin" ] || build="$top/build/release"
+fi
 mkdir -p "$play"
 for f in zorbeln.cfg zorbeln.dat; do
-  src="$top/build/release/data/$f"
+  src="$build/data/$f"
   [ -f "$src" ] || src="$top/data/$f"
   [ -f "$src" ] && { [ -f "$play/$f" ] || cp "$src" "$play/$f"; }
 done
 cd "$play"
-exec "$top/build/release/zorbelin" /D0 "${@:-Paikallinen Pelaaja}"
+exec "$build/zorbelin" /D0 "${@:-Paikallinen Pelaaja}"

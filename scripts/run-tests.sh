@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build, then the sanitizer build, then the
-# fuzz targets for a bounded time.
+# Builds and runs every test: the source check (format and layers), the release build,
+# then the sanitizer build, then the fuzz targets for a bounded time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+echo "=== source check"
+scripts/check-source.sh
 jobs=$(nproc)
 for preset in release asan; do
   echo "=== $preset: configure and build"

@@ -11,14 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "door/console.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "expand/word_list_text.hpp"
 #include "game/guess_letters.hpp"
-#include "platform/clock.hpp"
-#include "platform/console_backend.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -106,11 +103,12 @@ int Unpack(const std::string& dat_path, const std::string& words_path, bool utf8
       return 1;
     }
   }
-  HeadlessBackend backend;
-  SystemClock clock;
-  Console console(backend, clock);
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
-  ExpandFile(console, Cp437(dat_path), Cp437(words_path));
+  if (ExpandFile(Cp437(dat_path), Cp437(words_path)) == ExpandResult::kUnrecognized) {
+    std::fprintf(stderr, "zorbeln-pack: %s: %.*s\n", dat_path.c_str(), static_cast<int>(kUnrecognizedText.size()),
+                 kUnrecognizedText.data());
+    return 1;
+  }
   if (utf8) {
     const std::string host_path = ResolveFileName(Cp437(words_path));
     ReplaceFileAtomically(host_path, Utf8LinesOfListText(ReadFileOrStop(Cp437(words_path))), Cp437(words_path));

@@ -58,6 +58,48 @@ TEST(Console, WrapAndScrollStayInsideTheWindowAndSpareRow25) {
   EXPECT_EQ(f.console.CharAt(1, 25), 'S');
 }
 
+// A scroll moves the window's rows up by one and blanks its new bottom row with the
+// current attribute; cells outside the window stay.
+TEST(Console, ScrollBlanksTheNewBottomRowOfTheWindowOnly) {
+  const struct {
+    const char* label;
+    int x1, y1, x2, y2;
+  } windows[] = {
+      {"the program's rows", 1, 1, 80, 24},
+      {"the whole screen", 1, 1, 80, 25},
+      {"a window inside the screen", 11, 5, 30, 10},
+      {"a window of one row", 5, 7, 20, 7},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.label);
+    DoorFixture f;
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) f.console.PutCell(column, row, '#', 0x02);
+    f.console.Window(w.x1, w.y1, w.x2, w.y2);
+    const int width = w.x2 - w.x1 + 1;
+    const int height = w.y2 - w.y1 + 1;
+    f.console.SetAttribute(0x1E);
+    f.console.GotoXY(1, height);
+    f.console.Write(std::string(static_cast<std::size_t>(width - 1), 'b') + "B");  // the wrap scrolls
+    f.console.SetAttribute(0x4F);
+    f.console.Write("n");
+    for (int column = w.x1; column <= w.x2; ++column) {
+      const bool first = column == w.x1;
+      EXPECT_EQ(f.console.CharAt(column, w.y2), first ? 'n' : ' ') << "column " << column;
+      EXPECT_EQ(f.console.AttributeAt(column, w.y2), first ? 0x4F : 0x1E) << "column " << column;
+      if (height > 1) {
+        EXPECT_EQ(f.console.CharAt(column, w.y2 - 1), column == w.x2 ? 'B' : 'b') << "column " << column;
+      }
+    }
+    for (const auto& [column, row] :
+         {std::pair{w.x1 - 1, w.y2}, std::pair{w.x2 + 1, w.y2}, std::pair{w.x1, w.y1 - 1}, std::pair{w.x1, w.y2 + 1}}) {
+      if (column < 1 || column > 80 || row < 1 || row > 25) continue;
+      EXPECT_EQ(f.console.CharAt(column, row), '#') << "outside the window at " << column << "," << row;
+      EXPECT_EQ(f.console.AttributeAt(column, row), 0x02) << "outside the window at " << column << "," << row;
+    }
+  }
+}
+
 TEST(Console, ClrScrFillsTheWindowWithTheCurrentAttribute) {
   DoorFixture f;
   f.console.Window(1, 1, 80, 24);

@@ -2,7 +2,6 @@
 // log, and nothing on stdout, which may be the caller's line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/door_launch.hpp"
 
 namespace {
 
@@ -32,30 +33,20 @@ std::string ReadAll(int fd) {
 // Runs the program in `folder` with stdin from /dev/null and stdout, stderr captured.
 Outcome RunProgram(const std::string& folder, const std::vector<std::string>& args) {
   int out_pipe[2], err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_fd, 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    ::close(out_pipe[0]);
-    ::close(err_pipe[0]);
-    std::vector<char*> argv{const_cast<char*>("zorbelin")};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(ZORBELIN_BINARY, argv.data());
-    ::_exit(127);
-  }
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return {};
+  zb::harness::DoorLaunch launch;
+  launch.folder = folder;
+  launch.name = "zorbelin";
+  launch.args = args;
+  launch.stdout_fd = out_pipe[1];
+  launch.stderr_fd = err_pipe[1];
+  const pid_t pid = zb::harness::Launch(launch);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   Outcome outcome;
   outcome.out = ReadAll(out_pipe[0]);  // small outputs: the pipes cannot fill up
   outcome.err = ReadAll(err_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.exit_code = zb::harness::WaitForExit(pid);
   return outcome;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/golden.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -234,49 +235,18 @@ TEST_F(StartupTest, UsageScreenEndsWhateverElseIsThere) {
   }
 }
 
-TEST_F(StartupTest, UsageScreenCellsAndAttributes) {
-  f.console.SetAttribute(0x4E);  // whatever was there before
+// The usage screen's glyphs and colours over whatever stood on the screen before.
+TEST_F(StartupTest, GoldenUsageScreen) {
+  f.console.SetAttribute(0x4E);
   f.console.Write("old text");
   EXPECT_EQ(Run({}), 0);
-  const std::string expected[] = {
-      "Quelvon 2.0 RazoRurazu ░░▒▒░░  ZORBELIN 1.04",
-      "-    -  - ------------------------------------------------------------ -  -    -",
-      "Käyttö: /bbs/doors/zorbelin /Dxx [muut parametrit]",
-      "",
-      "[Parametri] [Tarkoitus]",
-      "/Dxx        Ajotyyppi",
-      "  |-------> 0 PAIKALLINEN. /T vapaaehtoinen. Loput param.t=käyttäjänimi.",
-      "  |-------> 1 KOMENTORIVI. Tarvitsee /T:n ja /C:n. Loput param.t=käyttäjänimi.",
-      "  |-------> 2 DOOR.SYS. Parametriksi tiedoston nimi hakupolun kanssa.",
-      "  ■-------> 3 DORINFOx.DEF. Parametriksi tiedoston nimi hakupolun kanssa.",
-      "/Txxxx      Aikaa jäljellä (myös pakotus).",
-      "/Cxx        COM-portin numero (myös pakotus).",
-      "/M          Jätä moniajo huomiotta.",
-      "",
-  };
-  for (int row = 1; row <= 14; ++row) EXPECT_EQ(Trimmed(f.ScreenRow(row)), expected[row - 1]) << "row " << row;
+  ExpectMatchesGolden(ScreenWithAttributes(f.console), "door/golden/usage.screen");
   // The last line keeps its trailing space in the cell after the text, and the cursor
   // stands on the next row.
   EXPECT_EQ(f.console.CharAt(35, 13), '.');
   EXPECT_EQ(f.console.CharAt(36, 13), ' ');
   EXPECT_EQ(f.console.WhereY(), 14);
   EXPECT_EQ(f.console.WhereX(), 1);
-  // Row 1: 23 cells white on blue, 2 black on blue, 6 blue on black, the title white on black.
-  const struct {
-    int from, to;
-    std::uint8_t attribute;
-  } runs[] = {{1, 23, 0x1F}, {24, 25, 0x10}, {26, 31, 0x01}, {32, 44, 0x0F}, {45, 80, 0x07}};
-  for (const auto& run : runs) {
-    for (int column = run.from; column <= run.to; ++column) {
-      EXPECT_EQ(f.console.AttributeAt(column, 1), run.attribute) << "column " << column;
-    }
-  }
-  EXPECT_EQ(f.console.CharAt(24, 1), 0xB0);
-  EXPECT_EQ(f.console.CharAt(26, 1), 0xB1);
-  EXPECT_EQ(f.console.CharAt(3, 10), 0xFE);
-  for (int row = 2; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) ASSERT_EQ(f.console.AttributeAt(column, row), 0x07) << row;
-  }
   EXPECT_EQ(f.line.sent, "");
 }
 

@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -22,14 +21,10 @@
 
 #include "platform/cp437.hpp"
 
-extern char** environ;
-
 namespace zb::e2e {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
@@ -125,10 +120,6 @@ std::string Dorinfo(int com, const std::string& first, const std::string& last, 
                "\r\n");
 }
 
-std::string FakeTime::Setting() const {
-  return "@" + start + (speed > 1 ? " x" + std::to_string(speed) : std::string());
-}
-
 // --- DoorRun ------------------------------------------------------------------------------
 
 DoorRun::DoorRun(const DoorFolder& folder, LineKind kind) : folder_(folder), kind_(kind) {
@@ -205,62 +196,29 @@ std::string DoorRun::PortSwitch() const {
 }
 
 void DoorRun::Start(const std::vector<std::string>& args, const std::optional<FakeTime>& fake_time) {
-  std::vector<std::string> argv_text{ZORBELIN_BINARY};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry(*e);
-    if (fake_time && (entry.starts_with("ASAN_OPTIONS=") || entry.starts_with("LD_PRELOAD="))) continue;
-    env_text.emplace_back(entry);
+  const int err_fd =
+      ::open((folder_.Base() / "sysop.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  const int out_fd =
+      ::open((folder_.Base() / "stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  if (err_fd < 0 || out_fd < 0) Fail("logs");
+  harness::DoorLaunch launch;
+  launch.folder = folder_.Dir();
+  launch.args = args;
+  launch.fake_time = fake_time;
+  launch.stderr_fd = err_fd;
+  launch.new_session = true;
+  if (kind_ == LineKind::kStdioPty) {
+    launch.stdin_fd = door_fd_;
+    launch.stdout_fd = door_fd_;
+    launch.stdin_is_controlling_tty = true;
+  } else {
+    launch.stdout_fd = out_fd;
   }
-  if (fake_time) {
-    env_text.push_back(std::string("LD_PRELOAD=") + kFakeTimeLibrary);
-    env_text.push_back("FAKETIME=" + fake_time->Setting());
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    // The preloaded clock library comes before the sanitizer runtime.
-    env_text.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                       "verify_asan_link_order=0");
-  }
-  std::vector<char*> argv;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string sysop_log = (folder_.Base() / "sysop.log").string();
-  const std::string stdout_log = (folder_.Base() / "stdout.log").string();
-  const std::string dir = folder_.Dir().string();
-
-  pid_ = ::fork();
+  if (kind_ == LineKind::kInheritedSocket || kind_ == LineKind::kTelnetSocket) launch.inherit = {{door_fd_, kLineFd}};
+  pid_ = harness::Launch(launch);
+  ::close(err_fd);
+  ::close(out_fd);
   if (pid_ < 0) Fail("fork");
-  if (pid_ == 0) {
-    ::setsid();
-    const int line = door_fd_ >= 0 ? ::fcntl(door_fd_, F_DUPFD, 50) : -1;
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    const int err_fd = ::open(sysop_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    const int out_fd = ::open(stdout_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    if (kind_ == LineKind::kStdioPty) {
-      ::dup2(line, 0);
-      ::dup2(line, 1);
-      ::ioctl(0, TIOCSCTTY, 0);
-    } else {
-      ::dup2(null_fd, 0);
-      ::dup2(out_fd, 1);
-    }
-    ::dup2(err_fd, 2);
-    const bool socket_line = kind_ == LineKind::kInheritedSocket || kind_ == LineKind::kTelnetSocket;
-    if (socket_line) {
-      ::dup2(line, kLineFd);
-      ::close_range(3, kLineFd - 1, 0);
-      ::close_range(kLineFd + 1, ~0U, 0);
-    } else {
-      ::close_range(3, ~0U, 0);
-    }
-    ::signal(SIGPIPE, SIG_DFL);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
   // The door holds its end now; the BBS keeps only the caller's.
   if (door_fd_ >= 0) {
     ::close(door_fd_);

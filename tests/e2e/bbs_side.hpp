@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/caller_terminal.hpp"
+#include "tests/support/door_launch.hpp"
 
 namespace zb::e2e {
 
@@ -55,13 +56,7 @@ enum class LineKind {
   kSerialPty,        // a pty standing for a serial device, /P /dev/pts/N
 };
 
-// Under faketime the door's clock starts at a fixed moment and may run faster; its waits
-// shrink by the same factor.
-struct FakeTime {
-  std::string start = "2026-12-23 10:00:00";
-  int speed = 1;
-  std::string Setting() const;
-};
+using harness::FakeTime;
 
 // One run of the real program for one caller.
 class DoorRun {

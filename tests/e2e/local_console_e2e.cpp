@@ -120,5 +120,24 @@ TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
   EXPECT_EQ(console.ExitCode(), 0);
 }
 
+// After a hang-up the error exit's line stands on row 1 of the last screen; printed again
+// on the sysop's 80x25 terminal it must stay in sight, the status line below it.
+TEST(SysopConsole, LastScreenAfterAHangUpKeepsTheErrorLineInSight) {
+  ASSERT_TRUE(DoorFolder::HaveWordList()) << "the build made no word list " << ZORBELIN_WORD_LIST;
+  DoorFolder folder;
+  DoorRun line(folder, LineKind::kLoopbackTcp);
+  TmuxConsole console(folder);
+  console.Start({"/D1", "/T60", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
+  ASSERT_TRUE(line.WaitForText(kAnsiQuestion)) << Dump(line.Screen());
+  line.Send("K");
+  ASSERT_TRUE(line.WaitForText(kLetterPrompt)) << Dump(line.Screen());
+  line.HangUp();
+  ASSERT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+  EXPECT_EQ(console.ExitCode(), 0);
+  const auto screen = console.Screen();
+  EXPECT_EQ(screen->TrimmedRow(1), "Error 1:No carrier detected.") << Dump(*screen);
+  EXPECT_EQ(screen->Row(2), StatusLine("60", "Seppo Testaaja")) << Dump(*screen);
+}
+
 }  // namespace
 }  // namespace zb::e2e

@@ -84,18 +84,19 @@ void TmuxConsole::Start(const std::vector<std::string>& args, const std::optiona
   word("cd ", folder_.Dir().string());
   command.append(" && env LC_ALL=C.UTF-8");
   if (fake_time) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asan_options = asan != nullptr ? std::string(asan) : std::string();
-    if (!asan_options.empty()) asan_options.push_back(':');
-    asan_options.append("verify_asan_link_order=0");
-    command.append(" LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-    word(" FAKETIME=", fake_time->Setting());
-    word(" ASAN_OPTIONS=", asan_options);
+    // Only what the test clock adds: tmux gives the pane its own environment.
+    for (const auto& entry : harness::DoorEnvironment(fake_time)) {
+      if (entry.starts_with("LD_PRELOAD=") || entry.starts_with("FAKETIME=") || entry.starts_with("ASAN_OPTIONS="))
+        word(" ", entry);
+    }
   }
-  word(" ", ZORBELIN_BINARY);
+  word(" ", harness::ProgramPath());
   for (const auto& a : args) word(" ", a);
   word(" 2>", (folder_.Base() / "console.err").string());
   word("; echo $? > ", rc_file_);
+  // The pane stays as the program left it: a pane that dies gets tmux's own last line,
+  // which scrolls its screen by one row.
+  command.append("; exec sleep 600");
   Tmux({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25", command});
 }
 

@@ -14,7 +14,6 @@
 #include "expand/word_list_format.hpp"
 #include "platform/program_exit.hpp"
 #include "sample_texts.hpp"
-#include "support/fakes.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -22,23 +21,20 @@ namespace {
 
 class ExpandFileTest : public ::testing::Test {
  protected:
-  ExpandFileTest() {
-    SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
-    fixture.Remote();  // so a message that leaked to the caller would show in line.sent
-  }
+  ExpandFileTest() { SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh); }
 
-  // Runs ExpandFile and returns the stop's exit code, or -1 when it returned.
+  // Runs ExpandFile and returns the stop's exit code, kExpanded or kUnrecognized.
+  static constexpr int kExpanded = -1;
+  static constexpr int kUnrecognized = -2;
   int Expand(const std::string& source = "list.dat", const std::string& dest = "plain.txt") {
-    try {
-      ExpandFile(fixture.console, source, dest);
-    } catch (const ProgramExit& stop) {
-      return stop.code;
-    }
-    return -1;
+    int code = kExpanded;
+    const int stop = StopCode([&] {
+      if (ExpandFile(source, dest) == ExpandResult::kUnrecognized) code = kUnrecognized;
+    });
+    return stop == -1 ? code : stop;
   }
 
   TempFolder folder;
-  DoorFixture fixture;
 };
 
 TEST_F(ExpandFileTest, HeaderBytesAfterTheSignatureAreNotInterpreted) {
@@ -106,26 +102,15 @@ TEST_F(ExpandFileTest, SignatureMustMatchTheExpectedOne) {
   };
   const std::string body = std::string(13, '\0') + EncodeCodeStream(WordLines(50000, 4));
   for (const auto& c : cases) {
-    DoorFixture f;
-    f.Remote();
     SetExpectedSignature(c.low, c.high);
     WriteFile("plain.txt", "left over from before");
     WriteFile("list.dat", c.first_four + body);
-    int code = -1;
-    try {
-      ExpandFile(f.console, "list.dat", "plain.txt");
-    } catch (const ProgramExit& stop) {
-      code = stop.code;
-    }
-    const bool message = f.ScreenText().find("Unrecognized file format.") != std::string::npos;
+    const int code = Expand();
     if (c.accepted) {
-      EXPECT_EQ(code, -1) << c.label;
-      EXPECT_FALSE(message) << c.label;
+      EXPECT_EQ(code, kExpanded) << c.label;
       EXPECT_EQ(ReadFile("plain.txt"), WordLines(50000, 4)) << c.label;
     } else {
-      EXPECT_EQ(code, 1) << c.label;
-      EXPECT_TRUE(message) << c.label << "\n" << f.ScreenText();
-      EXPECT_EQ(f.line.sent, "") << c.label;
+      EXPECT_EQ(code, kUnrecognized) << c.label;
       ASSERT_TRUE(std::filesystem::exists("plain.txt")) << c.label;
       EXPECT_EQ(std::filesystem::file_size("plain.txt"), 0u) << c.label;
     }
@@ -138,7 +123,6 @@ TEST_F(ExpandFileTest, SourceShorterThanTheHeaderIsAShortRead) {
     WriteFile("list.dat", PackWordListFile("abc").substr(0, size));
     EXPECT_EQ(Expand(), 100) << size;
     EXPECT_EQ(std::filesystem::file_size("plain.txt"), 0u) << size;
-    EXPECT_EQ(fixture.ScreenText().find("Unrecognized"), std::string::npos) << size;
   }
 }
 
@@ -146,18 +130,8 @@ TEST_F(ExpandFileTest, CutOffCodeStreamIsUnrecognizedAndLeavesNoPartialText) {
   // Long enough that whole output blocks were written before the cut.
   const std::string file = PackWordListFile(WordLines(8 * kBlockSize, 5));
   for (const std::size_t keep : {kHeaderSize, kHeaderSize + 1, file.size() / 2, file.size() - 1}) {
-    DoorFixture f;
-    f.Remote();
     WriteFile("list.dat", file.substr(0, keep));
-    int code = -1;
-    try {
-      ExpandFile(f.console, "list.dat", "plain.txt");
-    } catch (const ProgramExit& stop) {
-      code = stop.code;
-    }
-    EXPECT_EQ(code, 1) << keep;
-    EXPECT_NE(f.ScreenText().find("Unrecognized file format."), std::string::npos) << keep;
-    EXPECT_EQ(f.line.sent, "") << keep;
+    EXPECT_EQ(Expand(), kUnrecognized) << keep;
     EXPECT_EQ(std::filesystem::file_size("plain.txt"), 0u) << keep;
   }
 }
@@ -169,7 +143,7 @@ TEST_F(ExpandFileTest, MissingSourceIsFileNotFoundAndCreatesNothing) {
 
 TEST_F(ExpandFileTest, NamesAreCp437AndFoundWhateverTheirCase) {
   WriteFile("LIST.DAT", PackWordListFile("kissa\r\n"));
-  ASSERT_EQ(Expand("list.dat", "$$_zorbe.\xDB\xB2\xB1"), -1);
+  ASSERT_EQ(Expand("list.dat", "$$_zorbe.\xDB\xB2\xB1"), kExpanded);
   EXPECT_EQ(ReadFile("$$_zorbe.\u2588\u2593\u2592"), "kissa\r\n");
 }
 

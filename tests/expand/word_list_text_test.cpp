@@ -167,7 +167,6 @@ std::string RandomWordFile(std::uint64_t seed, bool utf8) {
 
 TEST(PackAndExpand, GiveBackThePackedTextByteForByte) {
   TempFolder folder;
-  DoorFixture fixture;
   SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
   std::vector<std::string> plains;
   for (std::uint64_t seed = 1; seed <= 6; ++seed)
@@ -177,7 +176,7 @@ TEST(PackAndExpand, GiveBackThePackedTextByteForByte) {
   plains.push_back(every_byte + every_byte);
   for (const auto& plain : plains) {
     WriteFile("zorbeln.dat", PackWordListFile(plain));
-    ExpandFile(fixture.console, "zorbeln.dat", "words.txt");
+    ASSERT_EQ(ExpandFile("zorbeln.dat", "words.txt"), ExpandResult::kExpanded);
     ASSERT_EQ(ReadFile("words.txt"), plain);
   }
 }

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -32,13 +33,15 @@
 #include <vector>
 
 #include "game/player_register.hpp"
+#include "platform/cp437.hpp"
+#include "tests/support/door_launch.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLineFd = 10;         // where the child finds its end of the caller's line
-constexpr int kGuardSeconds = 120;  // a visit that has not ended by then has hung
+constexpr int kLineFd = 10;                 // where the child finds its end of the caller's line
+constexpr std::chrono::seconds kGuard{60};  // a visit that has not ended by then has hung
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -98,78 +101,9 @@ std::optional<RunUser> ChooseRunUser() {
   return RunUser{true, pw->pw_uid, pw->pw_gid};
 }
 
-struct Visit {
+struct Visit : zb::harness::PlayedVisit {
   int exit_code = -1;
-  bool ended = false;  // the program ended by itself before the guard
-  std::string err;     // the sysop's side
-  std::string line;    // what the caller received
 };
-
-// Finds the earliest of `marks` at or after `from`; returns its index and position.
-std::optional<std::pair<std::size_t, std::size_t>> NextMark(const std::string& text, std::size_t from,
-                                                            const std::vector<std::string>& marks) {
-  std::optional<std::pair<std::size_t, std::size_t>> best;
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    const auto at = text.find(marks[i], from);
-    if (at != std::string::npos && (!best || at < best->second)) best = {{i, at}};
-  }
-  return best;
-}
-
-// The caller: says yes to ANSI, guesses letters at every letter prompt, declines a new
-// game and presses a key when asked. Runs until the program closes the line and stderr
-// (a pipe: a file there would fall under the same file-size limit as the door folder).
-void PlayAsCaller(int line_fd, int err_fd, pid_t child, Visit& visit) {
-  const std::vector<std::string> marks = {"Onko sinulla ANSI-tuki", "Paina kirjainta", "Uusi peli (K/e) ? ",
-                                          "Paina jotakin"};
-  const std::string letters = "AEINSTLKOUMRHVJPYDGBFCWXZQ\x8E\x99\x8F";
-  std::size_t next_letter = 0;
-  std::size_t scanned = 0;
-  const std::time_t give_up = std::time(nullptr) + kGuardSeconds;
-  pollfd fds[2] = {{line_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    const int ready = ::poll(fds, 2, 1000);
-    if (ready < 0 && errno != EINTR) return;
-    if (std::time(nullptr) > give_up) {
-      ::kill(child, SIGKILL);
-      return;
-    }
-    if (ready <= 0) continue;
-    char buf[8192];
-    if (fds[1].revents != 0) {
-      const ssize_t n = ::read(fds[1].fd, buf, sizeof buf);
-      if (n > 0) visit.err.append(buf, static_cast<std::size_t>(n));
-      if (n <= 0) fds[1].fd = -1;
-    }
-    if (fds[0].revents == 0) continue;
-    const ssize_t n = ::read(fds[0].fd, buf, sizeof buf);
-    if (n <= 0) {
-      fds[0].fd = -1;
-      continue;
-    }
-    visit.line.append(buf, static_cast<std::size_t>(n));
-    while (const auto mark = NextMark(visit.line, scanned, marks)) {
-      scanned = mark->second + marks[mark->first].size();
-      std::string answer;
-      switch (mark->first) {
-        case 0:
-          answer = "\r";
-          break;
-        case 1:
-          answer = letters.substr(next_letter++ % letters.size(), 1);
-          break;
-        case 2:
-          answer = "e";
-          break;
-        default:
-          answer = " ";
-          break;
-      }
-      ::send(line_fd, answer.data(), answer.size(), MSG_NOSIGNAL);
-    }
-  }
-  visit.ended = true;
-}
 
 struct Limits {
   rlim_t file_size = RLIM_INFINITY;
@@ -177,45 +111,34 @@ struct Limits {
 
 // Starts `zorbelin /D1 /T30 /C1 /Pfd:10 <name>` in `folder` and plays the visit.
 Visit RunVisit(const fs::path& folder, const std::string& name, const RunUser& user, const Limits& limits) {
-  Visit visit;
   int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return visit;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {};
+  // stderr is a pipe: a file there would fall under the same file-size limit as the door
+  // folder.
   int err_pipe[2];
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0) return visit;
-  const std::string line_switch = "/Pfd:" + std::to_string(kLineFd);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pair[0]);
-    const int null_fd = ::open("/dev/null", O_RDWR);
-    ::dup2(null_fd, 0);
-    ::dup2(null_fd, 1);
-    ::dup2(err_pipe[1], 2);
-    ::dup2(pair[1], kLineFd);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    // A write past the limit must fail with EFBIG instead of killing the program.
-    ::signal(SIGXFSZ, SIG_IGN);
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) return {};
+  zb::harness::DoorLaunch launch;
+  launch.folder = folder;
+  launch.args = {"/D1", "/T30", "/C1", "/Pfd:" + std::to_string(kLineFd), name};
+  launch.stderr_fd = err_pipe[1];
+  launch.inherit = {{pair[1], kLineFd}};
+  launch.env = {"ZORBELIN_SEQUENCE="};
+  launch.in_child = [&limits, &user] {
+    // SIGXFSZ as a BBS leaves it: the program itself must turn a write past the limit
+    // into EFBIG rather than be killed by the signal.
+    ::signal(SIGXFSZ, SIG_DFL);
     const rlimit fsize{limits.file_size, limits.file_size};
-    if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) ::_exit(126);
-    if (user.drop && (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) ::_exit(126);
-    ::setenv("ZORBELIN_SEQUENCE", "", 1);
-    std::vector<char*> argv{const_cast<char*>("zorbelin"),
-                            const_cast<char*>("/D1"),
-                            const_cast<char*>("/T30"),
-                            const_cast<char*>("/C1"),
-                            const_cast<char*>(line_switch.c_str()),
-                            const_cast<char*>(name.c_str()),
-                            nullptr};
-    ::execv(ZORBELIN_BINARY, argv.data());
-    ::_exit(127);
-  }
+    if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) return false;
+    return !user.drop || (::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0);
+  };
+  const pid_t pid = zb::harness::Launch(launch);
   ::close(pair[1]);
   ::close(err_pipe[1]);
-  PlayAsCaller(pair[0], err_pipe[0], pid, visit);
+  Visit visit;
+  static_cast<zb::harness::PlayedVisit&>(visit) = zb::harness::PlayThrough(pair[0], err_pipe[0], pid, kGuard);
   ::close(pair[0]);
   ::close(err_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  visit.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  visit.exit_code = zb::harness::WaitForExit(pid);
   return visit;
 }
 
@@ -453,6 +376,49 @@ TEST(FaultVisitBaseline, AHealthyFolderSavesTheVisit) {
       EXPECT_NE(visit.line.find("Paina kirjainta"), std::string::npos);
     }
     EXPECT_NE(ReadFile(door / "zorbeln.ans"), "the bulletin of an earlier visit\r\n");
+    EXPECT_EQ(area.Leftovers(), std::vector<std::string>{});
+  }
+}
+
+// Another local user's process holds the register lock for the whole visit: the door
+// must not wait past a few seconds, tell the sysop which file held it up, leave the
+// register as it was, and have sent the farewell before it waited.
+TEST(FaultVisitLock, ALockHeldOutsideEndsTheVisitInBoundedTimeAndLosesNothing) {
+  const auto user = ChooseRunUser();
+  if (!user) GTEST_SKIP() << "running as root and there is no user nobody to run the program as";
+  const struct {
+    const char* label;
+    bool register_present;  // without one, the creation at the start waits
+  } cases[] = {{"at the save", true}, {"creating the register", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchArea area;
+    ASSERT_TRUE(area.Ok());
+    const fs::path door = area.Door();
+    if (c.register_present) WriteFile(door / "zorbeln.usr", OldRegister());
+    WriteFile(door / "zorbeln.lck", "");
+    area.HandOver(*user);
+    const int held = ::open((door / "zorbeln.lck").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const Visit visit = RunVisit(door, "KALLE", *user, Limits{});
+    ::close(held);
+
+    ASSERT_TRUE(visit.ended) << "the visit did not end; the caller saw:\n" << visit.line;
+    EXPECT_EQ(visit.exit_code, 33) << "stderr: " << visit.err;
+    EXPECT_NE(visit.err.find("waiting"), std::string::npos) << visit.err;
+    const std::string last = visit.err.substr(visit.err.rfind("Zorbelin: "));
+    EXPECT_NE(last.find("ZORBELN.LCK: cannot lock"), std::string::npos) << visit.err;
+    EXPECT_NE(last.find("(I/O error 33)"), std::string::npos) << visit.err;
+    if (c.register_present) {
+      EXPECT_TRUE(ReadFile(door / "zorbeln.usr") == OldRegister()) << "the register changed";
+      EXPECT_NE(visit.line.find("Paina kirjainta"), std::string::npos) << "no game was played";
+      EXPECT_NE(visit.line.find(zb::Cp437("Palataan elektroniseen")), std::string::npos) << "no farewell";
+    } else {
+      EXPECT_FALSE(fs::exists(door / "zorbeln.usr"));
+      EXPECT_EQ(visit.line.find("Paina kirjainta"), std::string::npos);
+    }
     EXPECT_EQ(area.Leftovers(), std::vector<std::string>{});
   }
 }

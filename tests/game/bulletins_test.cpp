@@ -19,6 +19,7 @@
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/golden.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -32,16 +33,8 @@ std::set<std::string> FolderEntries() {
   return names;
 }
 
-// Compares with a checked-in file; ZORBELIN_UPDATE_GOLDEN=1 rewrites the file instead.
 void ExpectGolden(const std::string& actual, const std::string& name) {
-  const fs::path path = fs::path(ZORBELIN_SOURCE_DIR) / "tests/game/golden" / name;
-  if (const char* update = std::getenv("ZORBELIN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    WriteFile(path, actual);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(path)) << path;
-  const std::string expected = ReadFile(path);
-  EXPECT_EQ(Hex(actual), Hex(expected)) << name;
+  ExpectMatchesGolden(actual, "game/golden/" + name);
 }
 
 // Each test runs in a fresh folder of its own.

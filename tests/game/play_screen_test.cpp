@@ -12,6 +12,7 @@
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "support/fakes.hpp"
+#include "support/golden.hpp"
 
 namespace zb::test {
 namespace {
@@ -119,31 +120,6 @@ struct Cell {
   std::uint8_t attribute;
 };
 
-// What the screen shows while the first key is awaited, for the word "AB".
-const Cell kScene[] = {
-    {40, 23, "Hirsipuupeli BBS-järjestelmiin", 0x08},
-    {1, 1, "Yritykset: ", 0x07},
-    {12, 1, "·····", 0x03},
-    {1, 21, "░▓░▒░▒░▒▓░▒░▒░", 0x06},
-    {1, 22, "░▒░▒▓▒▒░▓░▒░▒▓▒░", 0x06},
-    {1, 23, "░▓▒░▒░░▒░▓░▒░▓▒▓░", 0x06},
-    {25, 17, "@", 0x6E},
-    {23, 18, "▀███▀", 0x03},
-    {24, 19, "█▀█", 0x03},
-    {24, 20, "█ █", 0x03},
-    {21, 21, "█████████", 0x05},
-    {22, 22, "███████", 0x05},
-    {22, 23, "██▌ ▐██", 0x05},
-    {48, 6, "┌─────────────────┐", 0x08},
-    {48, 7, "│ *** Oikein! *** │", 0x08},
-    {48, 8, "├─────────────────┤", 0x08},
-    {48, 9, "│ *** Väärin! *** │", 0x08},
-    {48, 10, "└─────────────────┘", 0x08},
-    {39, 2, "∙ ∙ ", 0x0D},
-    {39, 3, "~ ~ ", 0x05},
-    {50, 5, "Paina kirjainta", 0x0F},
-};
-
 void ExpectCells(const Game& g, std::span<const Cell> cells, const std::string& when) {
   for (const Cell& cell : cells) {
     const int width = static_cast<int>(Cp437(cell.text).size());
@@ -155,13 +131,14 @@ void ExpectCells(const Game& g, std::span<const Cell> cells, const std::string& 
   }
 }
 
-TEST(PlayScreen, SceneAndChargeBeforeTheFirstKey) {
+// The whole scene, its glyphs and colours, while the first key is awaited for the word "AB".
+TEST(PlayScreen, GoldenSceneAndChargeBeforeTheFirstKey) {
   Game g(0, 3);
   bool seen = false;
   g.f.clock.on_wait = [&] {
     if (seen) return;
     seen = true;
-    ExpectCells(g, kScene, "before the first key");
+    ExpectMatchesGolden(ScreenWithAttributes(g.f.console), "game/golden/play_scene.screen");
     EXPECT_EQ(g.visit.players.GamesLeft(1), 2) << "the game is charged before the first key";
     EXPECT_EQ(RightTrimmed(g.f.ScreenRow(4)), "");
   };
@@ -205,30 +182,15 @@ TEST_P(GallowsStages, OneStagePerMiss) {
 
 INSTANTIATE_TEST_SUITE_P(Misses, GallowsStages, ::testing::Range(0, 6));
 
-const Cell kLostGallows[] = {
-    {11, 15, "▌ ", 0x78},
-    {11, 16, "▌ ", 0x78},
-    {11, 17, "▌ ", 0x78},
-    {11, 18, "▌ ", 0x78},
-    {11, 19, "▌ ", 0x78},
-    {11, 20, "▌ ", 0x78},
-    {13, 15, "▀▄", 0x78},
-    {15, 15, "▀", 0x08},
-    {13, 16, "▀", 0x08},
-    {10, 18, "▐", 0x08},
-    {10, 19, "▌", 0x08},
-    {9, 20, "▐", 0x08},
-    {12, 14, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄", 0x07},
-    {25, 15, "│", 0x0C},
-    {25, 16, "║", 0x0C},
-    {21, 21, "         ", 0x0F},
-    {22, 22, "       ", 0x0F},
-    {22, 23, "       ", 0x0F},
-    {23, 20, "▐▌ ▐▌", 0x03},
-    {12, 1, "*****", 0x0B},
-};
+// The whole gallows after a loss, with the groan the seed gives.
+TEST(PlayScreen, GoldenLostGame) {
+  Game g(0, 3);
+  g.visit.random.seed(1);
+  g.Play("AB", "CDEFG");
+  ExpectMatchesGolden(ScreenWithAttributes(g.f.console), "game/golden/play_lost.screen");
+}
 
-TEST(PlayScreen, LostGameShowsTheWholeGallowsAndAGroanFromTheVisitGenerator) {
+TEST(PlayScreen, LostGameGroansFromTheVisitGenerator) {
   const char* const groans[] = {"·∙Urrgh", "·∙Glrgl", "·∙Aargh", "·∙Uhrmm", "·∙Örffh"};
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     Game g(0, 3);
@@ -236,7 +198,6 @@ TEST(PlayScreen, LostGameShowsTheWholeGallowsAndAGroanFromTheVisitGenerator) {
     Random copy = g.visit.random;
     const int expected = UniformInt(copy, 0, 4);
     g.Play("AB", "CDEFG");
-    ExpectCells(g, kLostGallows, "after the loss");
     const Cell groan{27, 17, groans[expected], 0x08};
     ExpectCells(g, std::span<const Cell>(&groan, 1), "seed " + std::to_string(seed));
     EXPECT_EQ(g.visit.random(), copy()) << "the groan takes exactly one number from the generator";

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -114,6 +115,75 @@ TEST(RegisterFile, NameIsFoundInAnyCaseAndKeptOnSave) {
   EXPECT_EQ(FolderEntries().count("zorbeln.usr"), 0u);
   EXPECT_EQ(LoadedRegister()->Score(1), 77);
   EXPECT_EQ(ReadFile("ZorBeln.USR").size(), 64000u);
+}
+
+// Another user who could open the lock file could hold it and stop every node's save.
+TEST(RegisterFile, TheLockFileIsForTheOwnerAndGroupOnlyUnlessTheSysopSetsAnotherMode) {
+  TempFolder folder;
+  const mode_t old_mask = ::umask(0);
+  auto players = std::make_unique<PlayerRegister>();
+  CreateRegister(*players);
+  struct stat st {};
+  ASSERT_EQ(::stat("zorbeln.lck", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  ASSERT_EQ(::chmod("zorbeln.lck", 0600), 0);
+  SaveRegister(*players, 1);
+  ASSERT_EQ(::stat("zorbeln.lck", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ::umask(old_mask);
+}
+
+TEST(RegisterFile, ALinkedRegisterStaysLinkedAndItsTargetIsSaved) {
+  TempFolder folder;
+  std::filesystem::create_directory("data");
+  WriteFile("data/players.usr", Bytes(*TwoCallers()));
+  std::filesystem::create_symlink("data/players.usr", "zorbeln.usr");
+  auto players = LoadedRegister();
+  players->SetScore(2, 55);
+  SaveRegister(*players, 2);
+  EXPECT_TRUE(std::filesystem::is_symlink("zorbeln.usr"));
+  EXPECT_EQ(LoadedRegister()->Score(2), 55);
+}
+
+// Killed runs leave register copies and word files; only the door's own names, only
+// regular files and only old ones go, under the lock of a create or a save.
+TEST(RegisterFile, TheLockRemovesOldTemporariesOfTheDoorsOwnNamesOnly) {
+  TempFolder folder;
+  const std::string word_stem = Utf8FromCp437("$$_zorbe.\xDB\xB2\xB1.");
+  const struct {
+    std::string name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {"zorbeln.usr.aB3xZ9", true, true},   {word_stem + "Qw12Er", true, true},
+      {"zorbeln.usr.aB3xZ8", false, false}, {word_stem + "Qw12Es", false, false},
+      {"zorbeln.usr.bak", true, false},     {"zorbeln.usr.aB3xZ90", true, false},
+      {"zorbeln.usr.aB-xZ9", true, false},  {"old.zorbeln.usr.aB3xZ9", true, false},
+      {"zorbeln.asc.aB3xZ9", true, false},  {word_stem + "Qw12E", true, false},
+      {"$$_zorbe.Qw12Er", true, false},
+  };
+  const auto two_hours_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const auto& c : cases) {
+    WriteFile(c.name, "left over");
+    if (c.old) std::filesystem::last_write_time(c.name, two_hours_ago);
+  }
+  // An old link and an old folder of the register copies' pattern stay too.
+  WriteFile("outside", "a sysop's file");
+  std::filesystem::create_symlink("outside", "zorbeln.usr.Link01");
+  std::filesystem::create_directory("zorbeln.usr.Dir001");
+  std::filesystem::last_write_time("zorbeln.usr.Dir001", two_hours_ago);
+
+  auto players = std::make_unique<PlayerRegister>();
+  CreateRegister(*players);
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;
+  EXPECT_TRUE(std::filesystem::is_symlink("zorbeln.usr.Link01"));
+  EXPECT_TRUE(std::filesystem::is_directory("zorbeln.usr.Dir001"));
+  EXPECT_EQ(ReadFile("outside"), "a sysop's file");
+
+  WriteFile("zorbeln.usr.Late01", "left over");
+  std::filesystem::last_write_time("zorbeln.usr.Late01", two_hours_ago);
+  SaveRegister(*players, 1);
+  EXPECT_FALSE(std::filesystem::exists("zorbeln.usr.Late01"));
 }
 
 TEST(RegisterFile, ShortFileStopsWithReadShortAndLongerFileLoadsItsFirst64000Bytes) {

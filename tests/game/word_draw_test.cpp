@@ -14,6 +14,7 @@
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
+#include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -115,6 +116,28 @@ TEST_F(WordDrawTest, TemporaryFileIsGoneAndAnotherNodesFileUntouched) {
   EXPECT_EQ(ReadFile(other_node), "another node's words\r\n");
 }
 
+// Anyone who may write the door folder could put a link in place of the temporary file
+// while the draw runs; the draw must neither write nor truncate what it points at.
+TEST_F(WordDrawTest, ALinkSwappedInForTheTemporaryFileIsNeverFollowed) {
+  WriteFile("victim", "a file outside the door's reach");
+  WriteList("kissa\r\n");
+  FaultyFiles files;
+  files.after_create = [](const std::string& path) {
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("victim", path);
+  };
+  int code = 0;
+  std::string word;
+  {
+    FilesOverride use(files);
+    word = Draw(code);
+  }
+  ASSERT_EQ(code, -1);
+  EXPECT_EQ(word, "KISSA");
+  EXPECT_EQ(ReadFile("victim"), "a file outside the door's reach");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"victim", "zorbeln.dat"}));
+}
+
 struct StopCase {
   const char* label;
   std::string file;  // the whole zorbeln.dat, or empty for none
@@ -133,6 +156,7 @@ TEST_F(WordDrawTest, StopsLeaveNoTemporaryFile) {
        "no word of 2 to 40 characters"},
       {"lone LF line ends make one long line", PackWordListFile(lone_lf_list), 1, "no word of 2 to 40 characters"},
       {"wrong signature", bad_signature, 1, "Unrecognized file format."},
+      {"cut-off list", PackWordListFile("kissa\r\nkoira\r\n").substr(0, 20), 1, "Unrecognized file format."},
       {"no word list", "", 2, nullptr},
   };
   for (const auto& c : cases) {

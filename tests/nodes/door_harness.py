@@ -33,7 +33,8 @@ RECORD_SIZE = 40
 FILLER_NAME = bytes(range(0xDC, 0xFA))
 DOTTED_RULE = bytes([0xFA, 0xF9] * 31 + [0xFA])
 
-FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# The build finds the clock library once and hands its path to the tests.
+FAKETIME_LIBRARY = os.environ.get("ZORBELIN_FAKETIME_LIBRARY", "")
 # Every door process starts its clock at this moment, so all visits fall on one day. The
 # clock runs SPEED times faster, and the play screen's animation waits shrink with it.
 FAKE_START = "2026-12-23 10:00:00"
@@ -235,6 +236,7 @@ class DoorVisit:
         drop = os.path.join(folder.node_dir(node), "door32.sys")
         with open(drop, "wb") as f:
             f.write(door32_sys(fd, user, minutes, node))
+        check(FAKETIME_LIBRARY, "the test clock library is not known: set ZORBELIN_FAKETIME_LIBRARY (ctest does)")
         env = dict(os.environ)
         env.pop("ZORBELIN_SEQUENCE", None)
         env["LD_PRELOAD"] = FAKETIME_LIBRARY

@@ -8,11 +8,17 @@ run every read of the register was 64000 sound bytes and every read of a bulleti
 file. No draw may use another node's temporary word file: every word a caller saw revealed
 is in the word list, and no temporary file is left behind. Every process ends with 0.
 
+Then an outside process holds the register lock while every node runs one more visit:
+each door must still show its farewell, end within a bounded time with exit code 33 and
+a sysop line naming the lock file, and leave the register as it was; once the lock is
+let go, the next visit saves again.
+
 A caller is on one node at a time, as a BBS allows; which node takes the caller next is
 left to the race between the nodes.
 
 usage: many_nodes.py PROGRAM PACKER WORD_LIST SETTINGS [--light]"""
 
+import fcntl
 import json
 import os
 import random
@@ -144,8 +150,8 @@ def one_visit(paths, folder, node, caller, want_games, book):
             caller.visits += 1
         except h.Failure as failure:
             visit.kill()
-            visit.finish()
-            raise failure
+            code = visit.finish()
+            raise h.Failure("%s (exit %d, sysop: %r)" % (failure, code, visit.sysop_log()))
         finally:
             book.ended()
         with book.lock:
@@ -160,6 +166,66 @@ def node_main(paths, folder, node, plan, book):
             one_visit(paths, folder, node, caller, want, book)
     except Exception as failure:  # noqa: BLE001 - any failure of a node fails the test
         book.fail("node %d: %s: %s" % (node, type(failure).__name__, failure))
+
+
+def visit_under_held_lock(paths, folder, node, caller, outcome):
+    """One visit while another process holds the register lock; plays whatever games the
+    caller has and declines more. Puts (exit code, problem or None) into `outcome`."""
+    visit = h.DoorVisit(paths, folder, node, caller.typed.encode(), minutes=60, speed=SPEED)
+    try:
+        h.check(visit.wait_for(lambda r: h.ANSI_QUESTION in r), "node %d: no ANSI question" % node)
+        visit.send(b"K")
+        at = 0
+        while True:
+            h.check(visit.wait_for(lambda r: h.LETTER_PROMPT in r[at:] or h.FAREWELL in r[at:]),
+                    "node %d: neither a game nor the farewell" % node)
+            if h.LETTER_PROMPT not in visit.received[at:]:
+                break
+            start = at
+            _, at = h.play_one_game(visit, start)
+            visit.send(b" " if h.LAST_GAME_DONE in visit.received[start:at] else b"e")
+        code = visit.finish()
+        log = visit.sysop_log()
+        problem = None
+        if code != 33 or b"ZORBELN.LCK: cannot lock" not in log:
+            problem = "node %d: ended with %d under a held lock: %r" % (node, code, log)
+        elif h.FAREWELL not in visit.received:
+            problem = "node %d: the farewell did not reach the caller before the door stopped" % node
+        outcome[node] = problem
+    except h.Failure as failure:
+        visit.kill()
+        visit.finish()
+        outcome[node] = "node %d: %s" % (node, failure)
+
+
+def held_lock_phase(paths, folder, callers):
+    before = folder.read(h.REGISTER)
+    holder = os.open(folder.path("zorbeln.lck"), os.O_RDWR)
+    outcome = {}
+    try:
+        fcntl.flock(holder, fcntl.LOCK_EX)
+        threads = [threading.Thread(target=visit_under_held_lock,
+                                    args=(paths, folder, n, callers[n % len(callers)], outcome))
+                   for n in range(1, NODES + 1)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+    finally:
+        os.close(holder)
+    problems = [p for p in outcome.values() if p]
+    h.check(len(outcome) == NODES and not problems, "; ".join(problems[:5]) or "a node did not report")
+    h.check(folder.read(h.REGISTER) == before, "the register changed while the lock was held")
+    after = h.DoorVisit(paths, folder, 1, b"Lukko Vapaa", minutes=60, speed=SPEED)
+    h.check(after.wait_for(lambda r: h.ANSI_QUESTION in r), "no ANSI question after the lock was let go")
+    after.send(b"K")
+    h.check(after.wait_for(lambda r: h.LETTER_PROMPT in r), "no game after the lock was let go")
+    _, at = h.play_one_game(after, 0)
+    after.send(b"e")
+    code = after.finish()
+    h.check(code == 0, "the visit after the lock was let go ended with %d: %r" % (code, after.sysop_log()))
+    h.check(b"LUKKO VAPAA" in h.players_of(folder.read(h.REGISTER)), "the visit after the lock was not saved")
+    print("held lock: %d doors stopped with 33, the register unchanged" % NODES)
 
 
 def score_of(results):
@@ -234,6 +300,9 @@ def test(paths):
                     (c.stored, c.visits, c.results, got, want))
         for w in book.words:
             h.check(w in words, "a won game revealed %r, not a word of the list" % w)
+        h.check(not folder.leftovers(), "left in the door folder: %r" % folder.leftovers())
+
+        held_lock_phase(paths, folder, callers)
         h.check(not folder.leftovers(), "left in the door folder: %r" % folder.leftovers())
     finally:
         folder.remove()

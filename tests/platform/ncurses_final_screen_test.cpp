@@ -26,6 +26,7 @@ struct FinalCase {
   std::function<void(VideoMemory&)> draw;
   ColourDepth depth;
   std::string text;
+  int columns = 0;  // the terminal's width; 0: no cut
 };
 
 void PrintTo(const FinalCase& c, std::ostream* os) { *os << c.name; }
@@ -37,19 +38,51 @@ TEST_P(FinalScreen, IsTheScreenAsColouredText) {
   VideoMemory video{};
   for (int row = 1; row <= kScreenRows; ++row) Put(video, 1, row, std::string(80, ' '), 0x07);
   c.draw(video);
-  EXPECT_EQ(Hex(FinalScreenText(video, c.depth)), Hex(c.text));
+  EXPECT_EQ(Hex(FinalScreenText(video, c.depth, c.columns)), Hex(c.text));
 }
 
 const FinalCase kFinalCases[] = {
     {"BlankScreenPrintsNothing", [](VideoMemory&) {}, ColourDepth::kSixteen, ""},
     {"PlainText", [](VideoMemory& v) { Put(v, 1, 1, "Hi", 0x07); }, ColourDepth::kSixteen, "Hi\n"},
     {"RowsAboveTheTextStay", [](VideoMemory& v) { Put(v, 3, 3, "x", 0x07); }, ColourDepth::kSixteen, "\n\n  x\n"},
-    {"StatusLineOnRow25",
+    // After a hang-up the error line stands alone on row 1 above the status line: both must
+    // fit on a 25-row terminal with the shell's next line below.
+    {"BlankRowsBeforeTheStatusLineAreLeftOut",
+     [](VideoMemory& v) {
+       Put(v, 1, 1, "Error 1:No carrier detected.", 0x07);
+       Put(v, 1, 25, std::string(80, ' '), 0x70);
+       Put(v, 1, 25, "Seppo", 0x70);
+     },
+     ColourDepth::kSixteen, "Error 1:No carrier detected.\n\x1b[0;30;47mSeppo" + std::string(75, ' ') + "\x1b[0m\n"},
+    {"BlankRowsAboveTheStatusLineBetweenTextsStay",
      [](VideoMemory& v) {
        Put(v, 1, 1, "a", 0x07);
+       Put(v, 1, 3, "b", 0x07);
        Put(v, 1, 25, "s", 0x07);
      },
-     ColourDepth::kSixteen, "a\n" + std::string(23, '\n') + "s\n"},
+     ColourDepth::kSixteen, "a\n\nb\ns\n"},
+    {"FullProgramRowsAndTheStatusLine",
+     [](VideoMemory& v) {
+       for (int row = 1; row <= 25; ++row) Put(v, 1, row, std::string(1, static_cast<char>('A' + row - 1)), 0x07);
+     },
+     ColourDepth::kSixteen, "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\nK\nL\nM\nN\nO\nP\nQ\nR\nS\nT\nU\nV\nW\nX\nY\n"},
+    {"NoStatusLineNoRowForIt", [](VideoMemory& v) { Put(v, 1, 2, "a", 0x07); }, ColourDepth::kSixteen, "\na\n"},
+    {"RowsAreCutToTheTerminalsWidth",
+     [](VideoMemory& v) {
+       Put(v, 1, 1, std::string(80, '1'), 0x07);
+       Put(v, 1, 25, std::string(80, ' '), 0x70);
+     },
+     ColourDepth::kSixteen, std::string(60, '1') + "\n\x1b[0;30;47m" + std::string(60, ' ') + "\x1b[0m\n", 60},
+    {"TheCutCountsCellsNotBytes", [](VideoMemory& v) { Put(v, 1, 1, std::string(70, '\xb0'), 0x1E); },
+     ColourDepth::kSixteen,
+     [] {
+       std::string glyphs;
+       for (int i = 0; i < 60; ++i) glyphs += "░";
+       return "\x1b[0;93;44m" + glyphs + "\x1b[0m\n";
+     }(),
+     60},
+    {"ARowShorterThanTheTerminalIsWhole", [](VideoMemory& v) { Put(v, 1, 1, "abc", 0x07); }, ColourDepth::kSixteen,
+     "abc\n", 3},
     {"BrightOnBlueWithSixteenColours", [](VideoMemory& v) { Put(v, 1, 1, "A", 0x1E); }, ColourDepth::kSixteen,
      "\x1b[0;93;44mA\x1b[0m\n"},
     {"BrightAsBoldWithEightColours", [](VideoMemory& v) { Put(v, 1, 1, "A", 0x1E); }, ColourDepth::kEight,

@@ -64,7 +64,8 @@ class ScriptedLine final : public Line {
   bool carrier = true;
   bool open_ok = true;
   int flushes = 0;
-  int input_fd = -1;  // what InputFd() reports; the fake clock only records it
+  std::size_t flushed = 0;  // how much of `sent` had been sent at the last Flush
+  int input_fd = -1;        // what InputFd() reports; the fake clock only records it
 
   void Type(std::string_view bytes, std::int64_t at_ms = 0) {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
@@ -84,7 +85,10 @@ class ScriptedLine final : public Line {
   }
   bool OutEmpty() override { return true; }
   void SendChar(std::uint8_t byte) override { sent.push_back(static_cast<char>(byte)); }
-  void Flush() override { ++flushes; }
+  void Flush() override {
+    ++flushes;
+    flushed = sent.size();
+  }
   int InputFd() const override { return input_fd; }
 
  private:

@@ -5,8 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 
 # terminal type (linux: no alternate screen), key (or signal:NAME sent to the probe),
-# exit code, row 3 afterwards
-while read -r term key code row3; do
+# exit code, row of the status line afterwards, row 3 afterwards
+while read -r term key code status_row row3; do
   start_probe 80 30 "$term"
   wait_for "ready"
   tm send-keys -t "$PANE" F1
@@ -20,18 +20,18 @@ while read -r term key code row3; do
   wait_for "probe exited with"
   expect_line 1 "Äänestä ░▒▓█ ╔═╗ ☺  |"
   expect_line 3 "$row3"
-  expect_line 25 "status line on row 25"
-  expect_line 26 "probe exited with $code, modes restored"
+  expect_line "$status_row" "status line on row 25"
+  expect_line $((status_row + 1)) "probe exited with $code, modes restored"
   expect_colour 1 1 14 1
   expect_colour 2 11 15 4
-  expect_colour 25 1 0 7
+  expect_colour "$status_row" 1 0 7
   [ "$(tm display -p -t "$PANE" '#{alternate_on}')" = "0" ] || fail "$term $key: still on the alternate screen"
 done <<'ENDS'
-tmux-256color q 0 bye
-tmux-256color C-c 255 key 1: 0:59 ^C
-screen signal:TERM 143 key 1: 0:59
-linux q 0 bye
-linux C-c 255 key 1: 0:59 ^C
+tmux-256color q 0 5 bye
+tmux-256color C-c 255 5 key 1: 0:59 ^C
+screen signal:TERM 143 5 key 1: 0:59
+linux q 0 25 bye
+linux C-c 255 25 key 1: 0:59 ^C
 ENDS
 
 # A terminal that cannot place the cursor gets no display at all (the probe then stops).

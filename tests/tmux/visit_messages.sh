@@ -22,7 +22,8 @@ cp "$SETTINGS" "$DOOR/zorbeln.cfg"
 ALLOWANCE="$(sed -n 2p "$SETTINGS" | tr -d '\r')"
 # The library itself, not the faketime wrapper: the wrapper's semaphore names clash when
 # several run at once.
-FAKETIME_LIBRARY=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+# The build finds it once and hands its path over.
+FAKETIME_LIBRARY="${ZORBELIN_FAKETIME_LIBRARY:?the test clock library is not known (set ZORBELIN_FAKETIME_LIBRARY)}"
 LETTERS="A I T N E S L O K U M V R J H Y P D G B F C W Z X Q"
 
 # pane_has TEXT: the pane shows TEXT now.
@@ -73,7 +74,9 @@ farewell() {
   expect_line 2 "Hirsipuupeli BBS-järjestelmiin"
   pane_has "Sinulla on $1 peliä jäljellä tänään." || fail "visit $VISITS: no 'Sinulla on $1 peliä jäljellä tänään.'"
   pane_has "Palataan elektroniseen sähköpostijärjestelmään" || fail "visit $VISITS: no return line"
-  screen_text | sed -n 25p | grep -qF "Testi Pelaaja" || fail "visit $VISITS: the status line lacks the caller"
+  # The status line stays right above the shell's next line.
+  screen_text | grep -B1 -F "visit exited with" | head -n 1 | grep -qF "Testi Pelaaja" ||
+    fail "visit $VISITS: the status line lacks the caller"
   pane_has "visit exited with 0" || fail "visit $VISITS: $(screen_text | grep 'visit exited')"
 }
 
@@ -136,4 +139,17 @@ farewell $((ALLOWANCE - 2))
 score3="$(shown_score)"
 [ -n "$score3" ] || fail "visit 3: the caller's score is not on the farewell screen"
 register "$NEXT_DAY" $((ALLOWANCE - 2)) "${score3:-0}"
+
+# This script holds the register lock, as another local user's process could: the wait
+# shows on the sysop's screen, the door stops with 33 within a few seconds (of its fast
+# clock) after the farewell, and the register stays as it was.
+cp "$DOOR/zorbeln.usr" "$DOOR/register.before"
+exec 9>>"$DOOR/zorbeln.lck"
+flock 9
+visit "2026-12-24 20:00:00"
+exec 9>&-
+shown "Palataan elektroniseen sähköpostijärjestelmään" "ZORBELN.LCK is locked by another process"
+pane_has "visit exited with 33" || fail "visit $VISITS: $(screen_text | grep 'visit exited')"
+pane_has "ZORBELN.LCK: cannot lock" || fail "visit $VISITS: no sysop line naming the lock file"
+cmp -s "$DOOR/zorbeln.usr" "$DOOR/register.before" || fail "visit $VISITS: the register changed"
 finish
