@@ -1,7 +1,8 @@
 // The caller's line under real waits: CPU used by a door idling at a key prompt, the
 // time from a caller's key to the door's answer on the line, and the write() calls a
-// full-screen repaint costs. The door runs on the real SystemClock and a headless
-// console; the line is a descriptor line on a socket pair whose other end plays the BBS.
+// full-screen repaint costs, each on a code page 437 line and on a UTF-8 line (/U). The
+// door runs on the real SystemClock and a headless console; the line is a descriptor
+// line on a socket pair whose other end plays the BBS.
 //
 //   line_bench [--idle_seconds=N] [benchmark flags]   (N defaults to 60)
 #include <benchmark/benchmark.h>
@@ -49,11 +50,12 @@ struct RemoteDoor {
   int bbs = -1;
   std::unique_ptr<zb::FdLine> line;
 
-  RemoteDoor() {
+  explicit RemoteDoor(bool utf8 = false) {
     int sv[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::abort();
     bbs = sv[1];
     line = std::make_unique<zb::FdLine>(sv[0], sv[0], "bench");
+    line->ChooseCharset(utf8 ? zb::CharsetChoice::kUtf8 : zb::CharsetChoice::kCp437);
     zb::DoorLayerDefaults(door);
     door.line = line.get();
     if (!zb::Fos_Init(door, 1)) std::abort();
@@ -119,10 +121,14 @@ BENCHMARK(BM_IdleAtPrompt)->Iterations(1)->UseManualTime()->Unit(benchmark::kSec
 
 // The caller types a key; the door takes it with Freadkey, answers with Fwrite and
 // waits for the next key, which sends the answer. Timed from the BBS end: key written
-// to answer read.
+// to answer read. Arg 1: a UTF-8 line, the key typed as ä (C3 A4) and the answer's Ä
+// going out as C3 84.
 void BM_KeyToAnswer(benchmark::State& state) {
-  RemoteDoor d;
-  const std::string answer = "\x1b[1;33mOK\r\n";
+  const bool utf8 = state.range(0) != 0;
+  RemoteDoor d(utf8);
+  const std::string answer = "\x1b[1;33mOK\x8E\r\n";
+  const std::size_t answer_size = answer.size() + (utf8 ? 1 : 0);
+  const std::string typed = utf8 ? "\xC3\xA4" : "a";
   std::atomic<bool> stop{false};
   std::thread door_thread([&] {
     while (!stop.load()) {
@@ -135,8 +141,8 @@ void BM_KeyToAnswer(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    if (::write(d.bbs, "a", 1) != 1) std::abort();
-    if (BbsRead(d.bbs, answer.size()) != answer.size()) state.SkipWithError("no answer");
+    if (::write(d.bbs, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) std::abort();
+    if (BbsRead(d.bbs, answer_size) != answer_size) state.SkipWithError("no answer");
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(s);
     times.push_back(s * 1e3);
@@ -151,16 +157,19 @@ void BM_KeyToAnswer(benchmark::State& state) {
     state.counters["max_ms"] = times.back();
   }
 }
-BENCHMARK(BM_KeyToAnswer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_KeyToAnswer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// A filled screen repainted to the line: Arg is the run length of one colour in cells
-// (8: a typical game screen; 1: every cell a new colour, the worst case).
+// A filled screen repainted to the line. Args: the run length of one colour in cells
+// (8: a typical game screen; 1: every cell a new colour, the worst case); the glyphs (0
+// letters, 1 box drawing and blocks B0-DF hex, three bytes each in UTF-8); the line (0
+// code page 437, 1 UTF-8).
 void BM_RepaintWrites(benchmark::State& state) {
   const int run = static_cast<int>(state.range(0));
-  RemoteDoor d;
+  const bool boxes = state.range(1) != 0;
+  RemoteDoor d(state.range(2) != 0);
   zb::VideoMemory& video = d.console.MutableVideo();
   for (int cell = 0; cell < 80 * 24; ++cell) {
-    video[static_cast<std::size_t>(cell * 2)] = static_cast<std::uint8_t>('A' + cell % 26);
+    video[static_cast<std::size_t>(cell * 2)] = static_cast<std::uint8_t>(boxes ? 0xB0 + cell % 48 : 'A' + cell % 26);
     video[static_cast<std::size_t>(cell * 2 + 1)] = static_cast<std::uint8_t>(1 + (cell / run) % 15);
   }
   long writes = 0;
@@ -178,7 +187,7 @@ void BM_RepaintWrites(benchmark::State& state) {
   state.counters["write_calls"] = static_cast<double>(writes);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_RepaintWrites)->Arg(8)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_RepaintWrites)->ArgsProduct({{8, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 

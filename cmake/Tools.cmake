@@ -1,3 +1,7 @@
 # zorbeln-pack: the word-list encoder (and expander) for sysops and for the build.
 add_executable(zorbeln-pack ${PROJECT_SOURCE_DIR}/tools/zorbeln_pack.cpp)
 target_link_libraries(zorbeln-pack PRIVATE zorbelin_core)
+
+# zorbeln-reg: the player register tool for sysops.
+add_executable(zorbeln-reg ${PROJECT_SOURCE_DIR}/tools/zorbeln_reg.cpp)
+target_link_libraries(zorbeln-reg PRIVATE zorbelin_core)

@@ -24,11 +24,14 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kBs = 0x08;
+constexpr std::uint8_t kDel = 0x7F;
 constexpr std::uint8_t kRemoteColor = 3;
 constexpr std::uint8_t kLocalColor = 11;
 constexpr std::uint8_t kSnapshot = 1;
 
 void Echo(Door& door, std::uint8_t byte) {
+  // Telnet clients and many terminals send DEL for the backspace key: it erases too.
+  if (byte == kDel) byte = kBs;
   Fwrite(door, std::string(1, static_cast<char>(byte)));
   if (byte == kCr) Fwriteln(door);
   // Only the local screen needs the blank; the caller's terminal erases on the BS.
@@ -54,8 +57,10 @@ bool WaitForEitherSide(Door& door) {
   const int keyboard_fd = door.console.Backend().InputFd();
   if (remote && !line_alive && keyboard_fd < 0) return false;
   const int line_fd = line_alive ? door.line->InputFd() : -1;
-  // A live line that cannot be polled is asked again after one idle slice.
-  const int limit = BoundedByKeyboard(door, line_alive && line_fd < 0 ? kIdleSliceMs : kChatWaitLimitMs);
+  // A live line is asked again when it must be (it cannot be polled, holds input back or
+  // needs its carrier looked at); a signal ends the wait through the clock.
+  int limit = BoundedByKeyboard(door, kChatWaitLimitMs);
+  if (line_alive) limit = BoundedByLine(door, limit);
   FlushLine(door);
   door.console.Flush();
   const std::array<int, 2> fds = {keyboard_fd, line_fd};

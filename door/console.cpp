@@ -121,7 +121,9 @@ void Console::CheckBreak() {
     keys_.clear();
     for (const char c : std::string_view("^C\r\n")) PutChar(static_cast<std::uint8_t>(c));
     Flush();
-    StopProgram(kExitCtrlBreak);
+    StopProgram(kExitCtrlBreak,
+                "Zorbelin: stopped by Ctrl-Break (Ctrl-C) on the sysop's keyboard; the visit was not saved.",
+                StopCause::kSysopBreak);
   }
 }
 

@@ -6,37 +6,31 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 
+#include "platform/dos_error.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/file_head.hpp"
 #include "platform/files.hpp"
 
 namespace zb {
 namespace {
 
 constexpr std::size_t kLineLimit = 255;
+constexpr std::size_t kDropFileLines = 31;  // the most any of the formats reads
 
-// One drop file's lines, taken in order, with the checks that tell a drop file from
-// something else handed over by mistake.
+// One drop file's lines, taken in order as text is read: a longer line is cut, a missing
+// line reads as empty. What was made of an odd line is noted for the sysop.
 class DropLines {
  public:
-  explicit DropLines(std::string_view data) : reader_(data, DosTextReader::LineEnds::kDosOrLf) {
-    const std::string_view text = data.substr(0, data.find('\x1A'));
-    if (!text.empty() && text.find_first_of("\r\n") == std::string_view::npos) problem_ = "has no line ends";
-  }
+  explicit DropLines(std::string_view data) : reader_(data, DosTextReader::LineEnds::kDosOrLf) {}
 
   std::string Next() {
     ++number_;
     std::string line = reader_.ReadLine(kLineLimit + 1);
     if (line.size() > kLineLimit) {
-      Flag("is longer than 255 characters");
+      Warn("line " + std::to_string(number_) + " is longer than 255 characters; cut to 255");
       line.resize(kLineLimit);
-    }
-    for (const char c : line) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 && b != '\t') {
-        Flag("holds binary bytes");
-        break;
-      }
     }
     return line;
   }
@@ -60,13 +54,20 @@ class DropLines {
   void Refuse(std::string why) {
     if (problem_.empty()) problem_ = std::move(why);
   }
+  void Warn(std::string what) { warnings_.push_back(std::move(what)); }
+
+  // Hands what was found over to the facts.
+  void Report(DropFileFacts& facts) {
+    facts.problem = problem_;
+    for (std::string& w : warnings_) facts.warnings.push_back(std::move(w));
+    warnings_.clear();
+  }
 
  private:
-  void Flag(const char* what) { Refuse("line " + std::to_string(number_) + " " + what); }
-
   DosTextReader reader_;
   int number_ = 0;
   std::string problem_;
+  std::vector<std::string> warnings_;
 };
 
 std::uint16_t Low16(std::int64_t value) {
@@ -74,6 +75,14 @@ std::uint16_t Low16(std::int64_t value) {
 }
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// A name of spaces is the empty name, as the visit trims it; the sysop is told.
+void NoteBlankName(DropLines& lines, DoorInfo& info, DropFileFacts& facts, const char* what) {
+  if (!Blank(info.user_name)) return;
+  lines.Warn(std::string(what) + "; the caller plays under the empty name");
+  info.user_name.clear();
+  facts.status_name.clear();
+}
 
 void SetMinutesText(DropFileFacts& facts) {
   facts.minutes_left_text = Cut(LongToText(facts.info.minutes_left), kMinutesLeftTextWidth);
@@ -99,10 +108,11 @@ void ParseDoor32(DropLines& lines, DropFileFacts& facts) {
   info.com_port = comm_type == 0 ? 0 : 1;
   facts.status_name = Cut(info.user_name, kStatusNameWidth);
   SetMinutesText(facts);
+  // The comm type says where the caller is; a guess could play the visit to someone else.
   if (type_line != "0" && type_line != "1" && type_line != "2") {
     lines.Refuse("line 1, the comm type, is not 0, 1 or 2");
   }
-  if (Blank(info.user_name)) lines.Refuse("line 6 gives no user name");
+  NoteBlankName(lines, info, facts, "line 6 gives no user name");
 }
 
 }  // namespace
@@ -110,6 +120,10 @@ void ParseDoor32(DropLines& lines, DropFileFacts& facts) {
 bool FileExists(std::string_view cp437_name) {
   if (cp437_name.empty()) return false;
   const std::string path = ResolveFileName(cp437_name);
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || S_ISDIR(named.st_mode)) return false;
+  // Something other than a file exists but is not opened here: the reader refuses it.
+  if (!S_ISREG(named.st_mode)) return ::access(path.c_str(), R_OK) == 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
@@ -128,7 +142,7 @@ void ParseDoorSys(std::string_view data, DropFileFacts& facts) {
   DoorInfo& info = facts.info;
   if (IsDoor32(data)) {
     ParseDoor32(lines, facts);
-    facts.problem = lines.problem();
+    lines.Report(facts);
     return;
   }
   const std::string port_line = lines.Next();
@@ -168,8 +182,8 @@ void ParseDoorSys(std::string_view data, DropFileFacts& facts) {
   info.downloads = lines.Int16();
   info.daily_download_kilobytes = lines.Number();
   info.daily_download_limit_kilobytes = lines.Number();
-  if (Blank(info.user_name)) lines.Refuse("line 10 gives no user name");
-  facts.problem = lines.problem();
+  NoteBlankName(lines, info, facts, "line 10 gives no user name");
+  lines.Report(facts);
 }
 
 void ParseDorinfo(std::string_view data, DropFileFacts& facts) {
@@ -196,12 +210,30 @@ void ParseDorinfo(std::string_view data, DropFileFacts& facts) {
   const std::int32_t minutes = TextToLong(facts.minutes_left_text);
   info.seconds_left = Low16(static_cast<std::int64_t>(minutes) * 60);
   info.minutes_left = Low16(minutes);
-  if (Blank(info.user_name)) lines.Refuse("lines 7 and 8 give no user name");
-  facts.problem = lines.problem();
+  NoteBlankName(lines, info, facts, "lines 7 and 8 give no user name");
+  lines.Report(facts);
 }
 
-void ReadDoorSys(std::string_view cp437_name, DropFileFacts& facts) { ParseDoorSys(ReadFileOrStop(cp437_name), facts); }
+std::optional<std::string> ReadDropFileLines(std::string_view cp437_name, DropFileFacts& facts) {
+  const FileHead head = ReadFileHead(ResolveFileName(cp437_name), kDropFileLines, kLineLimit + 1);
+  switch (head.result) {
+    case FileHead::Result::kRead:
+      return head.text;
+    case FileHead::Result::kNotRegular:
+      facts.problem = "is not a regular file";
+      return std::nullopt;
+    case FileHead::Result::kFailed:
+      break;
+  }
+  StopWithErrno(head.error, cp437_name, "read", false);
+}
 
-void ReadDorinfo(std::string_view cp437_name, DropFileFacts& facts) { ParseDorinfo(ReadFileOrStop(cp437_name), facts); }
+void ReadDoorSys(std::string_view cp437_name, DropFileFacts& facts) {
+  if (const auto text = ReadDropFileLines(cp437_name, facts)) ParseDoorSys(*text, facts);
+}
+
+void ReadDorinfo(std::string_view cp437_name, DropFileFacts& facts) {
+  if (const auto text = ReadDropFileLines(cp437_name, facts)) ParseDorinfo(*text, facts);
+}
 
 }  // namespace zb

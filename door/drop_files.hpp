@@ -13,14 +13,17 @@
 // - A DORINFOx.DEF line 5 without a space is read as a whole as the baud rate
 //   ("38400" gives 38400).
 //
-// A file is refused (the problem text tells the sysop why) when it cannot be a drop file:
-// no line ends at all, a line that is read holds control bytes (binary data) or more than
-// 255 characters, the user's name is missing or blank, or a DOOR32.SYS comm type is not
-// 0, 1 or 2. Short files are otherwise accepted: the missing lines read as empty.
+// Lines are read as text is read: a line over 255 characters is cut to 255, missing lines
+// read as empty, and a name of spaces is the empty name; each such reading leaves a
+// warning for the sysop. A file is refused (the problem text tells the sysop why) only
+// when reading on would do harm: it is not a regular file (a device or a FIFO, which
+// could feed or hold the program without end), or a DOOR32.SYS comm type is not 0, 1 or
+// 2 (the caller's whereabouts would be a guess).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/door_info.hpp"
 
@@ -28,14 +31,16 @@ namespace zb {
 
 // What a drop file gives: the record and two of its status texts.
 struct DropFileFacts {
-  DoorInfo info;                  // holds the defaults before a read
-  std::string status_name;        // at most 23
-  std::string minutes_left_text;  // at most 6
-  std::string problem;            // empty when the file was usable
+  DoorInfo info;                      // holds the defaults before a read
+  std::string status_name;            // at most 23
+  std::string minutes_left_text;      // at most 6
+  std::string problem;                // empty when the file was usable
+  std::vector<std::string> warnings;  // what was made of odd lines, for the sysop
 };
 
 // True if the name is not empty and names a file (not a folder) that can be opened for
-// reading; it is closed at once.
+// reading; a regular file is opened and closed at once, anything else (a device, a FIFO)
+// is only looked at.
 bool FileExists(std::string_view cp437_name);
 
 // Parse the bytes of a file into facts.info (which holds the defaults) and the status
@@ -43,8 +48,8 @@ bool FileExists(std::string_view cp437_name);
 void ParseDoorSys(std::string_view data, DropFileFacts& facts);
 void ParseDorinfo(std::string_view data, DropFileFacts& facts);
 
-// Read the named file (accepted by FileExists before); a failed read stops the program
-// with its I/O error.
+// Read the named file (accepted by FileExists before): only a regular file, and only the
+// lines the formats use, each bounded. A failed read stops the program with its I/O error.
 void ReadDoorSys(std::string_view cp437_name, DropFileFacts& facts);
 void ReadDorinfo(std::string_view cp437_name, DropFileFacts& facts);
 

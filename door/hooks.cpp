@@ -42,7 +42,7 @@ void ErrorExit(Door& door, std::uint8_t code) {
   Fwriteln(door, line);
   Fcolor(door, 7, 0);
   FlushLine(door);
-  StopProgram(kExitNormal, "Zorbelin: " + line);
+  StopProgram(kExitNormal, "Zorbelin: " + line, StopCause::kErrorExit, code);
 }
 
 }  // namespace zb

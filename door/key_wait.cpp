@@ -1,5 +1,7 @@
 // Key waits: Fkeypressed is one pass, Freadkey repeats passes until a key arrives. Each
-// pass runs the minute tick and the watchdogs before it looks for input.
+// pass runs the minute tick and the watchdogs before it looks for input. Between passes
+// the door sleeps in one wait that ends when input, a signal or the next deadline comes,
+// so a door waiting for its caller wakes about once a minute.
 #include <cstdint>
 
 #include "door/console.hpp"
@@ -37,7 +39,10 @@ bool Fkeypressed(Door& door) {
   PassWatch(door);
   if (door.console.KeyPressed() && door.console.PeekKey() == 0) TakeExtendedKey(door);
   const bool waiting = door.console.KeyPressed() || Fos_dataready(door);
-  if (!waiting && Fos_outempty(door)) IdleRelease(door, kKeypressedSliceMs);
+  if (!waiting) {
+    FlushLine(door);  // what the pass wrote leaves before the wait
+    if (Fos_outempty(door)) IdleRelease(door, kKeypressedSliceMs);
+  }
   return waiting;
 }
 
@@ -61,8 +66,15 @@ std::uint8_t Freadkey(Door& door) {
       }
     }
     // A pass that found a key goes straight back: the release waits for input that
-    // has already come.
-    if (key == 0 && Fos_outempty(door)) IdleRelease(door);
+    // has already come. What the pass wrote (the bells, a repaint) leaves first; output
+    // still on its way gives no time away, its wait only lasts until it can be asked again.
+    if (key == 0) {
+      FlushLine(door);
+      if (Fos_outempty(door))
+        IdleRelease(door);
+      else
+        OutputWait(door);
+    }
   }
   door.inactivity_counter = 0;
   return key;

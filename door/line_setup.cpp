@@ -1,5 +1,4 @@
-// Choosing the caller's line: /P first, then the descriptor a DOOR32.SYS names, then the
-// serial device of the COM port.
+// The caller's line: the decision from the request, then the backend it names.
 #include "door/line_setup.hpp"
 
 #include <fcntl.h>
@@ -28,22 +27,41 @@ bool ParseNumber(std::string_view text, long min, long max, long& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
 }
 
-bool DescriptorOpen(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
+LinePlan Refused(std::string cause) {
+  LinePlan plan;
+  plan.backend = LineBackend::kRefused;
+  plan.cause = std::move(cause);
+  return plan;
+}
 
-std::unique_ptr<Line> FromPortSwitch(const std::string& value, std::string& cause) {
+LinePlan OnBackend(LineBackend backend, int fd = -1) {
+  LinePlan plan;
+  plan.backend = backend;
+  plan.fd = fd;
+  return plan;
+}
+
+LinePlan Serial(std::string device) {
+  LinePlan plan;
+  plan.backend = LineBackend::kSerial;
+  plan.device = std::move(device);
+  return plan;
+}
+
+LinePlan FromPortSwitch(const std::string& value) {
   const std::string_view v = value;
   long number = 0;
-  if (v == "stdio") return std::make_unique<StdioLine>();
+  if (v.empty()) return Refused("/P names no line: give stdio, fd:N, telnet:N, tcp:HOST:PORT or a device path");
+  if (v == "stdio") return OnBackend(LineBackend::kStdio);
   if (v.starts_with("fd:") || v.starts_with("telnet:")) {
     const bool telnet = v.starts_with("telnet:");
     if (!ParseNumber(v.substr(v.find(':') + 1), 0, 1L << 30, number)) {
-      cause = "/P " + value + ": the descriptor must be a number";
-      return nullptr;
+      return Refused("/P " + value + ": the descriptor must be a number");
     }
     const int fd = static_cast<int>(number);
-    if (telnet) return std::make_unique<TelnetLine>(fd);
-    if (fd == STDIN_FILENO) return std::make_unique<StdioLine>();
-    return std::make_unique<FdLine>(fd, fd, "fd:" + std::to_string(fd));
+    if (telnet) return OnBackend(LineBackend::kTelnet, fd);
+    if (fd == STDIN_FILENO) return OnBackend(LineBackend::kStdio);
+    return OnBackend(LineBackend::kFd, fd);
   }
   if (v.starts_with("tcp:")) {
     std::string_view rest = v.substr(4);
@@ -51,49 +69,77 @@ std::unique_ptr<Line> FromPortSwitch(const std::string& value, std::string& caus
     std::string_view host = colon == std::string_view::npos ? std::string_view() : rest.substr(0, colon);
     const std::string_view port = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    if (host.empty() || !ParseNumber(port, 1, 65535, number)) {
-      cause = "/P " + value + ": expected tcp:HOST:PORT";
-      return nullptr;
-    }
-    return std::make_unique<TcpLine>(std::string(host), std::string(port));
+    if (host.empty() || !ParseNumber(port, 1, 65535, number))
+      return Refused("/P " + value + ": expected tcp:HOST:PORT");
+    LinePlan plan;
+    plan.backend = LineBackend::kTcp;
+    plan.host = std::string(host);
+    plan.service = std::string(port);
+    return plan;
   }
-  if (v.empty()) {
-    cause = "/P: no line named";
-    return nullptr;
-  }
-  return std::make_unique<SerialLine>(value);
+  return Serial(value);
 }
 
 // The descriptor of DOOR32.SYS line 2 decides, whatever line 1 claims: BBS software
 // writes comm type 2 with handle 0 for its pty on stdin, and sometimes -1 for "none".
-std::unique_ptr<Line> FromDoor32(const LineRequest& request, std::string& cause) {
+LinePlan FromDoor32(const LineRequest& request, const DescriptorProbe& probe) {
   const int fd = request.door32_comm_handle;
-  if (fd == STDIN_FILENO) return std::make_unique<StdioLine>();
-  if (!DescriptorOpen(fd)) {
-    if (request.door32_comm_type == kDoor32Telnet) return std::make_unique<StdioLine>();
+  if (fd == STDIN_FILENO) return OnBackend(LineBackend::kStdio);
+  const DescriptorKind kind = fd < 0 ? DescriptorKind::kNotOpen : probe(fd);
+  if (kind == DescriptorKind::kNotOpen) {
+    if (request.door32_comm_type == kDoor32Telnet) return OnBackend(LineBackend::kStdio);
     // A serial handle that is not open here (a DOS driver's number): the COM device.
-    return std::make_unique<SerialLine>(ComPortDevice(request.com_port));
+    return Serial(ComPortDevice(request.com_port));
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !(S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || ::isatty(fd))) {
-    cause = "DOOR32.SYS: descriptor " + std::to_string(fd) + " is neither a socket, a terminal nor a pipe";
-    return nullptr;
+  if (kind == DescriptorKind::kOther) {
+    return Refused("DOOR32.SYS: descriptor " + std::to_string(fd) + " is neither a socket, a terminal nor a pipe");
   }
-  return std::make_unique<FdLine>(fd, fd, "fd:" + std::to_string(fd));
+  return OnBackend(LineBackend::kFd, fd);
 }
 
 }  // namespace
 
-std::unique_ptr<Line> MakeCallerLine(const LineRequest& request, std::string& cause) {
-  if (!request.port_switch.empty()) return FromPortSwitch(request.port_switch, cause);
+bool LinePlan::OnStdio() const {
+  return backend == LineBackend::kStdio ||
+         ((backend == LineBackend::kFd || backend == LineBackend::kTelnet) && fd == 0);
+}
+
+DescriptorKind ProbeDescriptor(int fd) {
+  if (fd < 0 || ::fcntl(fd, F_GETFD) == -1) return DescriptorKind::kNotOpen;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return DescriptorKind::kNotOpen;
+  if (S_ISSOCK(st.st_mode)) return DescriptorKind::kSocket;
+  if (S_ISFIFO(st.st_mode)) return DescriptorKind::kPipe;
+  if (::isatty(fd)) return DescriptorKind::kTerminal;
+  return DescriptorKind::kOther;
+}
+
+LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe) {
+  if (request.com_port == 0 || request.com_port == 255) return {};  // local: no line at all
+  if (request.port_switch_present) return FromPortSwitch(request.port_switch);
   if (request.door32_comm_type == kDoor32Serial || request.door32_comm_type == kDoor32Telnet) {
-    return FromDoor32(request, cause);
+    return FromDoor32(request, probe);
   }
-  if (request.com_port < 1 || request.com_port > 254) {
-    cause = "COM" + std::to_string(request.com_port) + ": no such port";
-    return nullptr;
+  return Serial(ComPortDevice(request.com_port));
+}
+
+std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan) {
+  switch (plan.backend) {
+    case LineBackend::kStdio:
+      return std::make_unique<StdioLine>();
+    case LineBackend::kFd:
+      return std::make_unique<FdLine>(plan.fd, plan.fd, "fd:" + std::to_string(plan.fd));
+    case LineBackend::kTelnet:
+      return std::make_unique<TelnetLine>(plan.fd);
+    case LineBackend::kTcp:
+      return std::make_unique<TcpLine>(plan.host, plan.service);
+    case LineBackend::kSerial:
+      return std::make_unique<SerialLine>(plan.device);
+    case LineBackend::kLocal:
+    case LineBackend::kRefused:
+      break;
   }
-  return std::make_unique<SerialLine>(ComPortDevice(request.com_port));
+  return nullptr;
 }
 
 }  // namespace zb

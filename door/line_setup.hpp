@@ -1,10 +1,12 @@
-// Choosing the caller's line from the command line and the drop file.
+// Choosing the caller's line from the command line and the drop file: one decision that
+// the start-up (to open the line) and the program (to know whether the caller is on
+// stdin/stdout before the sysop display is chosen) both take.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace zb {
 
@@ -12,18 +14,40 @@ class Line;
 
 // Where the active COM port leads, as the start-up found it.
 struct LineRequest {
-  std::uint8_t com_port = 0;  // 1-254
-  std::string port_switch;    // the value of /P ("stdio", "fd:N", "telnet:N", "tcp:HOST:PORT", a device), or empty
-  int door32_comm_type = -1;  // from DOOR32.SYS, -1 when there was none
+  std::uint8_t com_port = 0;  // the active port: 1-254 remote, 0 or 255 local
+  bool port_switch_present = false;
+  std::string port_switch;    // the value of /P ("stdio", "fd:N", "telnet:N", "tcp:HOST:PORT", a device)
+  int door32_comm_type = -1;  // from DOOR32.SYS (1 serial, 2 telnet/socket), -1 when there was none
   int door32_comm_handle = -1;
 };
 
-// The line backend for the request, not yet opened; null with a cause for the sysop
-// when the request names nothing usable.
-std::unique_ptr<Line> MakeCallerLine(const LineRequest& request, std::string& cause);
+// What the system says of a descriptor handed over by a DOOR32.SYS.
+enum class DescriptorKind { kNotOpen, kSocket, kTerminal, kPipe, kOther };
+using DescriptorProbe = std::function<DescriptorKind(int fd)>;
 
-// True when the caller's line will be stdin/stdout, so the sysop display must stay
-// headless and nothing but line output may reach stdout.
-bool CallerLineOnStdio(const std::vector<std::string>& args);
+// The real probe: fcntl, fstat and isatty on the descriptor.
+DescriptorKind ProbeDescriptor(int fd);
+
+enum class LineBackend { kLocal, kRefused, kStdio, kFd, kTelnet, kTcp, kSerial };
+
+struct LinePlan {
+  LineBackend backend = LineBackend::kLocal;
+  int fd = -1;          // kFd, kTelnet
+  std::string host;     // kTcp
+  std::string service;  // kTcp
+  std::string device;   // kSerial
+  std::string cause;    // kRefused: why, for the sysop
+
+  // True when the caller's bytes come and go on stdin/stdout, so the sysop display must
+  // stay headless and nothing but line output may reach stdout.
+  bool OnStdio() const;
+};
+
+// The one line decision: /P first, then the descriptor a DOOR32.SYS names, then the
+// serial device of the COM port. Pure apart from `probe`.
+LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe);
+
+// The backend for a plan that names a line, not yet opened; null for a local or refused plan.
+std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan);
 
 }  // namespace zb

@@ -1,11 +1,13 @@
 // Multitasker detection over the probe, and the idle release on Linux: block on the
-// inputs for one time slice, whatever the kind.
+// inputs until the next deadline of a pass, whatever the kind.
 #include "door/multitasker.hpp"
 
 #include <array>
 
 #include "door/console.hpp"
 #include "door/door.hpp"
+#include "door/port.hpp"
+#include "door/time_accounting.hpp"
 #include "platform/clock.hpp"
 #include "platform/line.hpp"
 
@@ -28,16 +30,48 @@ void MultitaskerDetection(Door& door) {
   door.multitasker_kind = DetectMultitasker(probe);
 }
 
-int BoundedByKeyboard(Door& door, int ms) {
-  // A keyboard holding a lone ESC finishes it only when it is asked again.
-  const int keyboard_limit = door.console.Backend().WaitLimitMs();
-  return keyboard_limit >= 0 && keyboard_limit < ms ? keyboard_limit : ms;
+namespace {
+
+int AtMost(int ms, int limit) { return limit >= 0 && limit < ms ? limit : ms; }
+
+// Output leaves before the wait; bytes the line could not hand over yet make it watch
+// for room as well, when `watch_room` says so.
+void WaitOnInputs(Door& door, int ms, bool watch_room) {
+  FlushLine(door);
+  door.console.Flush();
+  const int out_fd = watch_room && door.line != nullptr ? door.line->OutputRoomFd() : -1;
+  const std::array<int, 2> fds = {door.console.Backend().InputFd(), door.line != nullptr ? door.line->InputFd() : -1};
+  if (out_fd >= 0)
+    door.clock.WaitForInputOrRoom(fds, out_fd, ms);
+  else
+    door.clock.WaitForInput(fds, ms);
 }
 
-void IdleRelease(Door& door, int slice_ms) {
-  door.console.Flush();
-  const std::array<int, 2> fds = {door.console.Backend().InputFd(), door.line != nullptr ? door.line->InputFd() : -1};
-  door.clock.WaitForInput(fds, BoundedByKeyboard(door, slice_ms));
+}  // namespace
+
+int BoundedByKeyboard(Door& door, int ms) {
+  // A keyboard holding a lone ESC finishes it only when it is asked again.
+  return AtMost(ms, door.console.Backend().WaitLimitMs());
+}
+
+int BoundedByLine(Door& door, int ms) {
+  if (door.line == nullptr) return ms;
+  const Line& line = *door.line;
+  if (line.InputFd() < 0) ms = AtMost(ms, kIdleSliceMs);
+  ms = AtMost(ms, line.HeldInputDueMs());
+  return AtMost(ms, line.CarrierCheckMs());
+}
+
+void IdleRelease(Door& door, int limit_ms) {
+  const int tick = MsToNextMinuteTick(door);
+  const int ms = AtMost(tick >= 0 ? tick : kIdleSliceMs, limit_ms);
+  WaitOnInputs(door, BoundedByLine(door, BoundedByKeyboard(door, ms)), false);
+}
+
+void OutputWait(Door& door) {
+  const int tick = MsToNextMinuteTick(door);
+  const int ms = AtMost(kIdleSliceMs, tick);
+  WaitOnInputs(door, BoundedByLine(door, BoundedByKeyboard(door, ms)), true);
 }
 
 }  // namespace zb

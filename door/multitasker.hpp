@@ -3,7 +3,8 @@
 // The detection asks a probe the four classic installation questions in a fixed order
 // (DOS version for OS/2, DESQview, Windows, the IPX driver); the first that answers sets
 // the kind. On Linux the host probe answers as plain DOS does, and the idle release of
-// every kind is the same: block on the keyboard and the line for one short slice.
+// every kind is the same: block on the keyboard, the line and the signals until the next
+// thing a pass would act on.
 #pragma once
 
 #include <cstdint>
@@ -47,16 +48,30 @@ std::uint8_t DetectMultitasker(MultitaskerProbe& probe);
 // Sets door.multitasker_kind from the host probe.
 void MultitaskerDetection(Door& door);
 
+// The longest wait of a pass that cannot see its next deadline (a clock that cannot say
+// how far the next minute is, a line without a descriptor to wake it) and of a pass whose
+// output is still on its way: then the pass asks again after this slice.
 inline constexpr int kIdleSliceMs = 50;
 // Fkeypressed's slice. Its callers empty the input before a question and stop at the
-// first pass that finds nothing, so a whole slice there would only hold the question back.
+// first pass that finds nothing, so a longer wait there would only hold the question back.
 inline constexpr int kKeypressedSliceMs = 5;
 
-// Gives the rest of the time slice back: waits in poll() on the keyboard and the line
-// until input arrives, for one slice of `slice_ms` at most.
-void IdleRelease(Door& door, int slice_ms = kIdleSliceMs);
+// Gives the time back until something can happen: flushes what is queued for both
+// screens, then blocks in one wait on the keyboard, the caller's line and the signals
+// until input comes or the next deadline of a pass falls due (the minute tick with the
+// time-up and inactivity steps, a held key's or byte's escape timeout, a carrier check
+// the line needs); never longer than `limit_ms` when that is 0 or more.
+void IdleRelease(Door& door, int limit_ms = -1);
 
-// `ms`, or less when the keyboard must be asked again sooner to finish a key.
+// The wait of a pass whose port output is not yet empty, which gives no time away: the
+// same inputs, and room on the line while it still holds bytes, for one slice at most.
+void OutputWait(Door& door);
+
+// `ms`, or less when the keyboard or the caller's line must be asked again sooner to
+// finish a key.
 int BoundedByKeyboard(Door& door, int ms);
+// `ms`, or less when the caller's line must be asked again sooner: input it holds back
+// falls due, its carrier needs a look, or it has no descriptor to wake a wait.
+int BoundedByLine(Door& door, int ms);
 
 }  // namespace zb

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "door/command_line.hpp"
 #include "door/console.hpp"
@@ -29,42 +30,77 @@ void RunHook(Door& door, int slot) {
   if (const Hook& hook = door.hooks[static_cast<std::size_t>(slot)]) hook(door);
 }
 
+// The run type, or nullopt when /D is missing or not 0-3.
+std::optional<int> RunType(const Arguments& args) {
+  const std::int32_t run_type = SwitchValue(args, 'D');
+  if (!SwitchPresent(args, 'D') || run_type < 0 || run_type > 3) return std::nullopt;
+  return run_type;
+}
+
+std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFF); }
+
+// The active port before local operation is made 255: none in run type 0, /C in run
+// type 1, the drop file's port with /C over it in run types 2 and 3.
+std::uint8_t ChosenPort(const Arguments& args, int run_type, std::uint8_t file_port) {
+  if (run_type == 0) return 0;
+  if (run_type == 1 || SwitchPresent(args, 'C')) return Low8(SwitchValue(args, 'C'));
+  return file_port;
+}
+
+LineRequest CallerLineRequest(const Arguments& args, std::uint8_t active_port, const DoorInfo& info) {
+  LineRequest request;
+  request.com_port = active_port;
+  request.port_switch_present = SwitchPresent(args, 'P');
+  request.port_switch = SwitchText(args, 'P');
+  // A DOOR32.SYS of comm type 0 is a local session: its handle names no line, and a /C
+  // that makes the port remote leads to the COM port's own line.
+  if (info.door32_comm_type > 0) {
+    request.door32_comm_type = info.door32_comm_type;
+    request.door32_comm_handle = info.door32_comm_handle;
+  }
+  return request;
+}
+
 // Ends the start-up with lines on the local console only; the BBS gets control back.
-[[noreturn]] void Refuse(Door& door, std::initializer_list<std::string> lines) {
+[[noreturn]] void Refuse(Door& door, std::initializer_list<std::string> lines, int code = kExitNormal) {
   std::string joined;
   for (const std::string& line : lines) {
     door.console.WriteLn(line);
     joined += (joined.empty() ? "" : " ") + line;
   }
   door.console.Flush();
-  // Names and values come from the command line; control bytes must not reach the
-  // sysop's terminal as such.
-  for (char& c : joined) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  }
-  StopProgram(kExitNormal, "Zorbelin: " + Utf8FromCp437(joined));
+  StopProgram(code, "Zorbelin: " + Utf8FromCp437(joined), StopCause::kRefused);
+}
+
+// A line for the sysop about a value read other than it was written (CP437 text).
+void WarnSysop(Door& door, std::string_view cp437) {
+  door.sysop_notes.push_back("Zorbelin: " + Utf8FromCp437(cp437) + ".");
 }
 
 std::string RunLine(std::string_view path) {
   return Cp437("Aja ") + std::string(path) + Cp437(" ilman parametrejä tai parametrin /? kanssa.");
 }
 
-// The value of a switch that must hold a whole number from 0 to `max`.
-std::int32_t NumberSwitch(Door& door, const Arguments& args, char letter, std::int32_t max, const char* what,
-                          std::string_view path) {
+// /T and /C are read as numbers are read: 0 when the value does not parse, and the fields
+// keep its low bits. Tells the sysop what was made of a value that is not a number of the
+// field's range.
+void NoteOddSwitchValue(Door& door, const Arguments& args, char letter, std::int32_t max) {
   const std::string text = SwitchText(args, letter);
-  const auto value = ParseLong(text);
-  if (!value || *value < 0 || *value > max) {
-    std::string message = "/";
-    message += letter;
-    message += " value \"";
-    message += ArgumentText(text);
-    message += "\" is not ";
-    message += what;
-    message += " (0-" + std::to_string(max) + ").";
-    Refuse(door, {message, RunLine(path)});
+  const auto parsed = ParseLong(text);
+  if (parsed && *parsed >= 0 && *parsed <= max) return;
+  const std::int32_t value = parsed.value_or(0);
+  std::string made;
+  if (letter == 'T') {
+    made = std::to_string(static_cast<std::uint32_t>(value) & 0xFFFF) + " minutes";
+  } else {
+    const std::uint8_t port = Low8(value);
+    made = "COM port " + std::to_string(port) + (port == 0 || port == kLocalPort ? " (local)" : "");
   }
-  return *value;
+  std::string what = "/";
+  what += letter;
+  what += " value \"" + ArgumentText(text) + "\" ";
+  what += parsed ? "is outside 0-" + std::to_string(max) : std::string("is not a number");
+  WarnSysop(door, what + "; read as " + made);
 }
 
 void SetMinutes(Door& door, std::int32_t value) {
@@ -72,6 +108,11 @@ void SetMinutes(Door& door, std::int32_t value) {
   door.info.minutes_left = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
   door.info.seconds_left =
       static_cast<std::uint16_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value) * 60) & 0xFFFF);
+}
+
+void SetMinutesFromSwitch(Door& door, const Arguments& args) {
+  NoteOddSwitchValue(door, args, 'T', kMaxMinutes);
+  SetMinutes(door, SwitchValue(args, 'T'));
 }
 
 void SetName(Door& door, const std::string& name) {
@@ -85,17 +126,24 @@ std::string PlainWordsName(const Arguments& args) {
   return name;
 }
 
-void ReadDropFile(Door& door, const Arguments& args, int run_type) {
-  const std::string file = ArgumentText(NonSwitchParam(args, 1));
-  if (!FileExists(file)) Refuse(door, {file + " not found!"});
+// The drop file's facts; the problem text when it cannot be used.
+DropFileFacts DropFile(const std::string& file, int run_type, const DoorInfo& defaults) {
   DropFileFacts facts;
-  facts.info = door.info;
+  facts.info = defaults;
   if (run_type == 2) {
     ReadDoorSys(file, facts);
   } else {
     ReadDorinfo(file, facts);
   }
+  return facts;
+}
+
+void ReadDropFile(Door& door, const Arguments& args, int run_type) {
+  const std::string file = ArgumentText(NonSwitchParam(args, 1));
+  if (!FileExists(file)) Refuse(door, {file + " not found!"});
+  const DropFileFacts facts = DropFile(file, run_type, door.info);
   if (!facts.problem.empty()) Refuse(door, {file + ": " + facts.problem + "; not a usable drop file."});
+  for (const std::string& warning : facts.warnings) WarnSysop(door, file + ": " + warning);
   door.info = facts.info;
   door.status_name = facts.status_name;
   door.minutes_left_text = facts.minutes_left_text;
@@ -103,15 +151,11 @@ void ReadDropFile(Door& door, const Arguments& args, int run_type) {
 
 void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::string_view path) {
   const bool minutes_switch = SwitchPresent(args, 'T');
-  const auto minutes = [&] { return NumberSwitch(door, args, 'T', kMaxMinutes, "a number of minutes", path); };
-  const auto com_port = [&] {
-    return static_cast<std::uint8_t>(NumberSwitch(door, args, 'C', kMaxComPort, "a COM port number", path));
-  };
   if (run_type == 0) {
     door.active_port = 0;
     door.info.com_port = 0;
     if (minutes_switch) {
-      SetMinutes(door, minutes());
+      SetMinutesFromSwitch(door, args);
     } else {
       SetMinutes(door, 1024);
     }
@@ -123,53 +167,66 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
     Refuse(door, {Cp437("Vääränlaiset parametrit."), RunLine(path)});
   }
   if (run_type == 1) {
-    door.info.com_port = com_port();
-    door.active_port = door.info.com_port;
-    SetMinutes(door, minutes());
-    SetName(door, PlainWordsName(args));
-    return;
+    SetMinutesFromSwitch(door, args);
+    const std::string name = PlainWordsName(args);
+    if (name.find_first_not_of(' ') == std::string::npos) {
+      WarnSysop(door, "the name on the command line is blank; the caller plays under the empty name");
+    }
+    SetName(door, name);
+  } else {
+    ReadDropFile(door, args, run_type);
+    if (minutes_switch) SetMinutesFromSwitch(door, args);
   }
-  ReadDropFile(door, args, run_type);
+  if (SwitchPresent(args, 'C')) NoteOddSwitchValue(door, args, 'C', kMaxComPort);
+  door.info.com_port = ChosenPort(args, run_type, door.info.com_port);
   door.active_port = door.info.com_port;
-  if (SwitchPresent(args, 'C')) {
-    door.info.com_port = com_port();
-    door.active_port = door.info.com_port;
-  }
-  if (minutes_switch) SetMinutes(door, minutes());
 }
 
 [[noreturn]] void NoLine(Door& door, const std::string& cause) {
   door.line = nullptr;
   door.owned_line.reset();
   door.active_port = kLocalPort;
-  Refuse(door, {Cp437("FOSSIL-ajuria ei löydetty!"), ArgumentText(cause)});
+  Refuse(door, {Cp437("FOSSIL-ajuria ei löydetty!"), ArgumentText(cause)}, kExitLineNotOpened);
+}
+
+// /U: UTF-8 for the caller; /U0 (a value that reads as 0) keeps code page 437 even where
+// the line could ask the terminal; without /U a telnet line asks.
+CharsetChoice CharsetSwitch(const Arguments& args) {
+  if (!SwitchPresent(args, 'U')) return CharsetChoice::kAsk;
+  if (SwitchText(args, 'U').empty()) return CharsetChoice::kUtf8;
+  return SwitchValue(args, 'U') == 0 ? CharsetChoice::kCp437 : CharsetChoice::kUtf8;
+}
+
+// The sysop's note of a line that speaks UTF-8 to the caller.
+void NoteCharset(Door& door) {
+  if (!door.line->Utf8()) return;
+  std::string note = "Zorbelin: the caller's line speaks UTF-8";
+  std::string type = door.line->TerminalType();
+  if (!type.empty()) {
+    for (char& c : type) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    }
+    note += " (terminal type " + type + ")";
+  }
+  door.sysop_notes.push_back(note);
 }
 
 // The caller's line behind a remote active port: made, then opened through Fos_Init.
 void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line) {
-  LineRequest request;
-  request.com_port = door.active_port;
-  request.port_switch = SwitchText(args, 'P');
-  // A DOOR32.SYS of comm type 0 is a local session: its handle names no line, and a /C
-  // that makes the port remote leads to the COM port's own line.
-  if (door.info.door32_comm_type > 0) {
-    request.door32_comm_type = door.info.door32_comm_type;
-    request.door32_comm_handle = door.info.door32_comm_handle;
-  }
-  if (SwitchPresent(args, 'P') && request.port_switch.empty()) {
-    NoLine(door, "/P names no line: give stdio, fd:N, telnet:N, tcp:HOST:PORT or a device path");
-  }
+  const LineRequest request = CallerLineRequest(args, door.active_port, door.info);
   std::string cause;
   std::shared_ptr<Line> line = make_line(request, cause);
   if (!line) NoLine(door, cause.empty() ? "no line for COM" + std::to_string(request.com_port) : cause);
   door.owned_line = line;
   door.line = line.get();
+  door.line->ChooseCharset(CharsetSwitch(args));
   if (!Fos_Init(door, request.com_port)) {
     // Fos_Init answers only yes or no; asking the line once more gives the sysop the reason.
     cause.clear();
     door.line->Open(cause);
     NoLine(door, cause.empty() ? "the line could not be opened" : cause);
   }
+  NoteCharset(door);
 }
 
 void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
@@ -191,7 +248,7 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
     Fwriteln(door);
     FlushLine(door);
     door.console.Flush();
-    StopProgram(kExitNormal);
+    StopProgram(kExitNormal, {}, StopCause::kAnsiDeclined);
   }
 }
 
@@ -201,7 +258,9 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
                  std::string_view title, bool ansi_required) {
   DoorStartup(door, args, program_path, title, ansi_required,
               [](const LineRequest& request, std::string& cause) -> std::shared_ptr<Line> {
-                return MakeCallerLine(request, cause);
+                const LinePlan plan = PlanCallerLine(request, ProbeDescriptor);
+                cause = plan.cause;
+                return MakeCallerLine(plan);
               });
 }
 
@@ -209,21 +268,19 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
                  std::string_view title, bool ansi_required, const LineFactory& make_line) {
   AllocateSnapshots(door);
   const std::string path = ArgumentText(program_path);
-  if (args.empty() || SwitchPresent(args, '?') || SwitchPresent(args, 'H')) {
+  if (UsageRequested(args)) {
     ShowUsageScreen(door.console, path, title);
     RunHook(door, kUsageHook);
     door.console.Flush();
-    StopProgram(kExitNormal);
+    StopProgram(kExitNormal, {}, StopCause::kUsage);
   }
-  const std::int32_t run_type = SwitchValue(args, 'D');
-  if (!SwitchPresent(args, 'D') || run_type < 0 || run_type > 3) {
-    Refuse(door, {Cp437("Vääränlainen ajotyyppi."), RunLine(path)});
-  }
+  const std::optional<int> run_type = RunType(args);
+  if (!run_type) Refuse(door, {Cp437("Vääränlainen ajotyyppi."), RunLine(path)});
   if (SwitchPresent(args, 'M')) door.multitasker_kind = 0;
   DoorInfoDefaults(door.info);
   door.title_text = Cut(title, kTitleTextWidth);
   door.emulation = 'N';
-  FillDoorInformation(door, args, run_type, path);
+  FillDoorInformation(door, args, *run_type, path);
   if (door.active_port == 0) door.active_port = kLocalPort;
   if (door.active_port != kLocalPort) ConnectLine(door, args, make_line);
   door.console.ClrScr();
@@ -232,6 +289,30 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   StatusLinePreparation(door);
   RunHook(door, kStartupHook);
   AskForAnsi(door, title, ansi_required);
+}
+
+bool UsageRequested(const std::vector<std::string>& args) {
+  return args.empty() || SwitchPresent(args, '?') || SwitchPresent(args, 'H');
+}
+
+bool CallerLineOnStdio(const std::vector<std::string>& args) {
+  const std::optional<int> run_type = RunType(args);
+  if (UsageRequested(args) || !run_type || *run_type == 0) return false;
+  DoorInfo info;
+  DoorInfoDefaults(info);
+  if (*run_type >= 2) {
+    const std::string file = ArgumentText(NonSwitchParam(args, 1));
+    if (NonSwitchCount(args) == 0 || !FileExists(file)) return false;
+    try {
+      const DropFileFacts facts = DropFile(file, *run_type, info);
+      if (!facts.problem.empty()) return false;  // refused before any line is made
+      info = facts.info;
+    } catch (const ProgramExit&) {
+      return false;  // the start-up stops on the same read, with its I/O error
+    }
+  }
+  const LineRequest request = CallerLineRequest(args, ChosenPort(args, *run_type, info.com_port), info);
+  return PlanCallerLine(request, ProbeDescriptor).OnStdio();
 }
 
 }  // namespace zb

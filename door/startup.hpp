@@ -26,4 +26,12 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required, const LineFactory& make_line);
 
+// True when the command line asks for the usage screen (no arguments, /? or /H).
+bool UsageRequested(const std::vector<std::string>& args);
+
+// True when the caller's line will be stdin/stdout (the same line decision the start-up
+// takes), so the sysop display must stay headless and nothing but line output may reach
+// stdout. Decided before the display exists; reads the drop file, writes nothing.
+bool CallerLineOnStdio(const std::vector<std::string>& args);
+
 }  // namespace zb

@@ -82,7 +82,8 @@ void Fcolor(Door& door, std::uint8_t foreground, std::uint8_t background) {
 
 void Fclrscr(Door& door) {
   door.console.ClrScr();
-  if (door.emulation == 'A') Fsend(door, "\x1B[2J");
+  // ESC[2J alone leaves the cursor where it was on most terminals; ESC[H takes it home.
+  if (door.emulation == 'A') Fsend(door, "\x1B[2J\x1B[H");
 }
 
 void Fgotoxy(Door& door, std::uint8_t column, std::uint8_t row) {

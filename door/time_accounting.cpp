@@ -45,6 +45,15 @@ void MinuteTick(Door& door) {
   if (count == 0) RaiseError(door, 2);
 }
 
+int MsToNextMinuteTick(Door& door) {
+  // Asked before the minute: a minute that changes between the two readings then shows
+  // as a minute to count now rather than as a whole minute to sleep.
+  const int ms = door.clock.MsToNextMinute();
+  if (door.clock.MinuteOfHour() % 60 != door.last_seen_minute) return 0;
+  // One millisecond past the change, so the pass that wakes there finds the new minute.
+  return ms < 0 ? -1 : ms + 1;
+}
+
 void StatusLinePreparation(Door& door) {
   door.console.Window(1, 1, 80, 24);
   door.title_text = Padded(door.title_text, 30, 26);

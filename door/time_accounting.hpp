@@ -17,6 +17,10 @@ std::uint16_t MinutesLeftCount(const Door& door);
 
 void TimeAccountingStart(Door& door);
 void MinuteTick(Door& door);
+// How long a key wait may sleep before the minute tick has a minute to count (and with
+// it the time-up and the inactivity steps): 0 when the clock has already left the last
+// counted minute, -1 when the clock cannot say.
+int MsToNextMinuteTick(Door& door);
 void StatusLinePreparation(Door& door);
 void DrawStatusLine(Door& door);
 

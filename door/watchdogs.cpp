@@ -15,7 +15,8 @@ void CarrierCheck(Door& door) {
   StopIfTerminated();
   if (door.active_port == kLocalPort) {
     // Local mode has no carrier to lose; a hang-up there is the sysop's terminal going away.
-    if (HangupReceived()) StopProgram(kExitNormal, "Zorbelin: the terminal hung up; the visit was not saved.");
+    if (HangupReceived())
+      StopProgram(kExitNormal, "Zorbelin: the terminal hung up; the visit was not saved.", StopCause::kCarrierLost);
     return;
   }
   if (!Fos_carrier(door) || HangupReceived()) RaiseError(door, 1);

@@ -1,5 +1,5 @@
 // Fuzzes the drop-file readers: any bytes give a bounded record, and a file they accept
-// names a caller.
+// names a caller or says that it does not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,8 +28,9 @@ void CheckFacts(const zb::DropFileFacts& facts) {
   Check(facts.status_name.size() <= zb::kStatusNameWidth);
   Check(facts.minutes_left_text.size() <= zb::kMinutesLeftTextWidth);
   if (facts.problem.empty()) {
-    Check(info.user_name.find_first_not_of(' ') != std::string::npos);
-    for (const char c : info.user_name) Check(static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+    // A name of spaces reads as the empty name, with a warning for the sysop.
+    Check(info.user_name.empty() || info.user_name.find_first_not_of(' ') != std::string::npos);
+    if (info.user_name.empty()) Check(!facts.warnings.empty());
   }
 }
 

@@ -2,7 +2,6 @@
 // screens and rewrites the ANSI and the plain bulletin file.
 #include "game/bulletins.hpp"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
+#include "game/best_players.hpp"
 #include "game/finnish_case.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
@@ -113,32 +113,12 @@ void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int3
   }
 }
 
-// Picks players by score, ties to the higher slot, until ten are listed or a free slot
-// is picked. A slot is picked at most once, so the selection ends after 1600 picks at
-// the latest even in a register where no free slot is ever reached. Returns the count
-// listed; `picked` tells which slots were chosen.
-int SelectAndList(Output& out, const PlayerRegister& players, std::array<bool, kRecordCount + 1>& picked) {
-  int listed = 0;
-  for (int picks = 0; picks < kRecordCount && listed < kListLength; ++picks) {
-    std::int32_t best = 0;
-    int chosen = 0;
-    for (int slot = 1; slot <= kRecordCount; ++slot) {
-      if (!picked[slot] && players.Score(slot) >= best) {
-        best = players.Score(slot);
-        chosen = slot;
-      }
-    }
-    // Only unpicked slots below zero are left: nobody more can be listed.
-    if (chosen == 0) break;
-    picked[chosen] = true;
-    const std::int32_t stamp = players.DayStamp(chosen);
-    if (stamp > 0) {
-      ++listed;
-      WriteEntry(out, listed, players.Name(chosen), players.Score(chosen));
-    }
-    if (stamp == 0) break;
-  }
-  return listed;
+// Lists the best ten; returns the selection (which slots were picked).
+BestPlayers SelectAndList(Output& out, const PlayerRegister& players) {
+  BestPlayers best = SelectBestPlayers(players, kListLength);
+  int rank = 0;
+  for (const int slot : best.listed) WriteEntry(out, ++rank, players.Name(slot), players.Score(slot));
+  return best;
 }
 
 }  // namespace
@@ -152,8 +132,9 @@ void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
   const PlayerRegister& players = visit.players;
 
   WriteHeadings(out, rule);
-  std::array<bool, kRecordCount + 1> picked{};
-  const int listed = SelectAndList(out, players, picked);
+  const BestPlayers best = SelectAndList(out, players);
+  const auto& picked = best.picked;
+  const int listed = static_cast<int>(best.listed.size());
 
   if (listed == 0) {
     const std::string no_heroes = Cp437(kNoHeroesUtf8);

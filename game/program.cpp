@@ -4,26 +4,37 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
-#include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
+#include "door/screen_text.hpp"
+#include "door/startup.hpp"
+#include "door/time_accounting.hpp"
+#include "game/long_options.hpp"
 #include "game/register_file.hpp"
+#include "game/setup_check.hpp"
 #include "game/visit.hpp"
+#include "game/visit_log.hpp"
+#include "game/visit_state.hpp"
 #include "platform/clock.hpp"
 #include "platform/console_backend.hpp"
 #include "platform/cp437.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 
 namespace zb {
@@ -48,16 +59,38 @@ struct Teardown {
 // stderr, but never the caller's line.
 void TellSysop(const std::string& message, bool stderr_is_caller) {
   if (message.empty() || stderr_is_caller) return;
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", SysopLogText(message).c_str());
 }
 
-}  // namespace
+// The visit's line in the visit log, written once the terminal is back; a log that
+// cannot be written costs the sysop a warning, never the visit.
+void LogVisit(const Door& door, const std::vector<std::string>& args, const VisitState& visit, int code,
+              const ProgramExit& stop, bool stderr_is_caller) {
+  VisitLogFacts facts;
+  const auto end = VisitEndName(code, stop.cause, stop.error_code, facts.error);
+  if (!end) return;
+  const LogTarget target = VisitLogTarget(std::getenv("ZORBELIN_LOG"));
+  if (target.kind == LogTarget::kStderr && stderr_is_caller) return;
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &facts.local_time);
+  facts.node = door.info.node_number;
+  facts.line_kind = LineKind(door, args);
+  facts.user_cp437 = NormalisedName(door.info.user_name);
+  facts.summary = visit.summary;
+  facts.minutes_left = MinutesLeftCount(door);
+  facts.end = *end;
+  facts.exit_code = code;
+  facts.message = stop.sysop_message;
+  if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
+  TellSysop(AppendVisitLog(target, VisitLogLine(facts)), stderr_is_caller);
+}
 
-int ZorbelinMain(int argc, char** argv) {
+int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
+  if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
   InstallSignalHandlers();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string program_path = argc > 0 ? argv[0] : "zorbelin";
-
+  if (!args.empty() && args[0] == "--check") return RunSetupCheck({args.begin() + 1, args.end()});
+  // With stdout no terminal (a pipe), the usage screen is also written there as text.
+  const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
   if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
@@ -83,16 +116,18 @@ int ZorbelinMain(int argc, char** argv) {
     }
   });
 
-  std::string message;
+  auto visit = std::make_unique<VisitState>();
+  ProgramExit stop;
+  std::string& message = stop.sysop_message;
   int code = 0;
   std::exception_ptr unexpected;
   {
     Teardown teardown{door, *backend};
     try {
-      code = RunVisit(door, args, program_path);
-    } catch (const ProgramExit& stop) {
+      code = RunVisit(door, args, program_path, *visit);
+    } catch (const ProgramExit& caught) {
+      stop = caught;
       code = stop.code;
-      message = stop.sysop_message;
     } catch (const std::bad_alloc&) {
       code = kExitOutOfMemory;
       message = "Zorbelin: out of memory";
@@ -105,7 +140,28 @@ int ZorbelinMain(int argc, char** argv) {
   SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
+  if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
+  LogVisit(door, args, *visit, code, stop, stderr_is_caller);
   return code;
+}
+
+}  // namespace
+
+int RunGuarded(const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    // Wherever an allocation fails (before the display, or in a teardown), never an abort.
+    std::fputs("Zorbelin: out of memory\n", stderr);
+    return kExitOutOfMemory;
+  }
+}
+
+int ZorbelinMain(int argc, char** argv) {
+  return RunGuarded([argc, argv] {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return RunProgram(args, argc > 0 ? argv[0] : "zorbelin");
+  });
 }
 
 }  // namespace zb

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/word_draw.hpp"
 #include "platform/dos_error.hpp"
@@ -20,7 +21,15 @@
 namespace zb {
 namespace {
 
-std::string RegisterPath() { return ResolveFileName(kRegisterFileName); }
+std::string& RegisterFileOverride() {
+  static std::string name;
+  return name;
+}
+
+std::string RegisterPath() {
+  const std::string& name = RegisterFileOverride();
+  return name.empty() ? ResolveFileName(kRegisterFileName) : name;
+}
 
 std::function<void(const std::string&)> lock_wait_notice;
 
@@ -118,6 +127,8 @@ void MergeCallerRecord(const PlayerRegister& mine, int caller, const CallerBasel
 
 }  // namespace
 
+void UseRegisterFile(std::string host_name) { RegisterFileOverride() = std::move(host_name); }
+
 void SetRegisterLockWaitNotice(std::function<void(const std::string&)> notice) { lock_wait_notice = std::move(notice); }
 
 bool RegisterExists() { return OpenFile(RegisterPath(), O_RDWR).IsOpen(); }
@@ -195,6 +206,16 @@ int CurrentRegisterView(const PlayerRegister& players, int caller, const std::op
   }
   view = players;
   return caller;
+}
+
+bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {
+  RegisterLock lock;
+  auto now = std::make_unique<PlayerRegister>();
+  LoadRegister(*now);
+  if (!change(*now)) return false;
+  CheckWritable(RegisterPath());
+  WriteRegisterFile(RegisterPath(), *now);
+  return true;
 }
 
 }  // namespace zb

@@ -33,6 +33,10 @@ inline constexpr std::chrono::seconds kTemporaryFileAge{3600};
 // for the sysop's side.
 void SetRegisterLockWaitNotice(std::function<void(const std::string&)> notice);
 
+// Makes the functions below use the file `host_name` in the current folder instead of
+// zorbeln.usr (the lock stays zorbeln.lck in the current folder); empty goes back.
+void UseRegisterFile(std::string host_name);
+
 // True when the register file can be opened for reading and writing.
 bool RegisterExists();
 
@@ -70,5 +74,10 @@ int SaveRegister(PlayerRegister& players, int caller, const std::optional<Caller
 // visit's own copy when the file cannot be read. Returns the caller's record number in it.
 int CurrentRegisterView(const PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
                         PlayerRegister& view);
+
+// Under the lock, loads the register as the file holds it now, lets `change` change it and,
+// when it returns true, writes the result as a save does (new file, fsync, rename over
+// the old one). Returns what `change` returned. A missing register stops with its I/O error.
+bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change);
 
 }  // namespace zb

@@ -102,6 +102,7 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
     steps.play_one_game(door, visit, word);
+    ++visit.summary.games_played;
     Fclrscr(door);
     Bulletins(door, visit, steps);
 
@@ -146,6 +147,28 @@ void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps
   Fwriteln(door);
 }
 
+// Slots no Zorbelin writes: a name longer than its field, or a day stamp that is no day.
+int ForeignSlots(const PlayerRegister& players) {
+  int foreign = 0;
+  for (int record = 1; record <= kRecordCount; ++record) {
+    const std::uint8_t length = players.Raw()[static_cast<std::size_t>((record - 1) * kRecordSize)];
+    const std::int32_t stamp = players.DayStamp(record);
+    if (length > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
+  }
+  return foreign;
+}
+
+// The sysop's line for a register with no free slot: really full, or not a register.
+std::string RegisterFullLine(const PlayerRegister& players) {
+  const int foreign = ForeignSlots(players);
+  if (foreign == 0) {
+    return "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.";
+  }
+  return "Zorbelin: the player register zorbeln.usr has no free slot, but " + std::to_string(foreign) +
+         " of its 1600 records are none the door writes: it may not be a player register at all; the caller was not "
+         "added.";
+}
+
 }  // namespace
 
 std::string NormalisedName(std::string_view name) {
@@ -169,10 +192,13 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
     CreateRegister(visit.players);
   }
   const auto caller = FindOrAddCaller(door, visit.players, door.info.user_name);
-  if (!caller) return kExitRegisterFullOrBadList;
+  if (!caller) StopProgram(kExitRegisterFullOrBadList, RegisterFullLine(visit.players));
   visit.caller = *caller;
   CallerBaseline& baseline = visit.baseline.emplace();
   baseline.score = visit.players.Score(visit.caller);
+  visit.summary.caller_known = true;
+  visit.summary.score_before = baseline.score;
+  visit.summary.score_after = baseline.score;
   const std::int32_t stamp_as_found = visit.players.DayStamp(visit.caller);
 
   const CivilDate date = door.clock.Today();
@@ -185,20 +211,20 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   // The farewell reaches the caller before the save, which may wait for the lock.
   door.console.Flush();
   FlushLine(door);
-  SaveRegister(visit.players, visit.caller, visit.baseline);
+  const int saved_at = SaveRegister(visit.players, visit.caller, visit.baseline);
+  visit.summary.score_after = visit.players.Score(saved_at);
   return kExitNormal;
 }
 
 int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterStartup(door, visit, GameVisitSteps()); }
 
-int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path) {
+int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
-  auto visit = std::make_unique<VisitState>();
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
   if (!sequence.problem.empty()) door.sysop_notes.push_back("Zorbelin: " + sequence.problem);
-  visit->hidden_sequence = std::move(sequence.sequence);
-  return RunVisitAfterStartup(door, *visit);
+  visit.hidden_sequence = std::move(sequence.sequence);
+  return RunVisitAfterStartup(door, visit);
 }
 
 }  // namespace zb

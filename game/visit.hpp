@@ -25,8 +25,9 @@ struct VisitSteps {
 // The word draw, the play screen and the bulletins of the game.
 VisitSteps GameVisitSteps();
 
-// Runs the visit after the door layer is set up; returns the exit code.
-int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path);
+// Runs the visit after the door layer is set up; returns the exit code. `visit` is the
+// caller's; it outlives a stop, so the visit log can tell what the visit did.
+int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit);
 
 // Everything after the door start-up and the F1 hook: the caller's name, the register,
 // the day's games, the play loop, the farewell screen and the save.

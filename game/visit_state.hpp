@@ -8,6 +8,7 @@
 #include "game/player_register.hpp"
 #include "game/random.hpp"
 #include "game/register_file.hpp"
+#include "game/visit_log.hpp"
 
 namespace zb {
 
@@ -19,6 +20,8 @@ struct VisitState {
   Random random;
   // Marker, three capitals, marker; empty turns the sequence off.
   std::string hidden_sequence;
+  // For the visit log: kept up to date, since a stop may come at any key wait.
+  VisitSummary summary;
 };
 
 }  // namespace zb

@@ -24,9 +24,18 @@ class Clock {
   // Waits until one of the descriptors is readable or `ms` have passed; returns at once
   // on a signal. Descriptors below 0 are ignored.
   virtual void WaitForInput(std::span<const int> fds, int ms) = 0;
+  // The same, and also ends once `out_fd` takes output again (ignored below 0).
+  virtual void WaitForInputOrRoom(std::span<const int> fds, int out_fd, int ms) {
+    (void)out_fd;
+    WaitForInput(fds, ms);
+  }
+  // Milliseconds until MinuteOfHour() next changes (1-60000), or -1 when this clock
+  // cannot say; a wait then looks at the clock again after a short slice.
+  virtual int MsToNextMinute() { return -1; }
 };
 
-// The host's local time and poll().
+// The host's local time and poll(). A wait also watches the signal wake-up pipe, so a
+// signal that came just before it ends it at once.
 class SystemClock final : public Clock {
  public:
   int MinuteOfHour() override;
@@ -34,6 +43,8 @@ class SystemClock final : public Clock {
   std::uint64_t Seed() override;
   void SleepMs(int ms) override;
   void WaitForInput(std::span<const int> fds, int ms) override;
+  void WaitForInputOrRoom(std::span<const int> fds, int out_fd, int ms) override;
+  int MsToNextMinute() override;
 };
 
 }  // namespace zb

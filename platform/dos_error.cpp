@@ -1,6 +1,8 @@
 // Failed file operations: errno to DOS I/O error numbers, and the stop that reports them.
 #include "platform/dos_error.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -50,8 +52,18 @@ void StopWithIoError(int code, std::string_view file, std::string_view operation
   StopProgram(code, line);
 }
 
+bool FolderMissing(std::string_view cp437_file) {
+  const std::string path = Utf8FromCp437(cp437_file);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return false;  // the current folder or the root
+  struct stat st {};
+  return ::stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
 void StopWithErrno(int err, std::string_view file, std::string_view operation, bool writing) {
-  StopWithIoError(DosErrorFromErrno(err, writing), file, operation, std::strerror(err));
+  // DOS tells a missing folder (path not found) from a missing file in an existing one.
+  const int code = err == ENOENT && FolderMissing(file) ? kIoPathNotFound : DosErrorFromErrno(err, writing);
+  StopWithIoError(code, file, operation, std::strerror(err));
 }
 
 }  // namespace zb

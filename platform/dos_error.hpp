@@ -24,7 +24,12 @@ int DosErrorFromErrno(int err, bool writing);
 // "<file>: cannot <operation>: <cause>" for the sysop.
 [[noreturn]] void StopWithIoError(int code, std::string_view file, std::string_view operation, std::string_view cause);
 
-// The same, with the code and cause taken from errno.
+// True when the folder part of a file name (CP437) names no folder; a name without a
+// folder lives in the current one, which is there.
+bool FolderMissing(std::string_view cp437_file);
+
+// The same, with the code and cause taken from errno; a missing file whose folder is
+// missing too is "path not found" (3), as DOS says it.
 [[noreturn]] void StopWithErrno(int err, std::string_view file, std::string_view operation, bool writing);
 
 }  // namespace zb

@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+
+#include "platform/cp437.hpp"
 
 namespace zb {
 namespace {
@@ -31,9 +35,15 @@ termios RawModes(termios modes) {
   return modes;
 }
 
+std::int64_t SteadyNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
-FdLine::FdLine(int in_fd, int out_fd, std::string name) : in_fd_(in_fd), out_fd_(out_fd), name_(std::move(name)) {}
+FdLine::FdLine(int in_fd, int out_fd, std::string name)
+    : in_fd_(in_fd), out_fd_(out_fd), name_(std::move(name)), now_ms_(SteadyNowMs) {}
 
 FdLine::~FdLine() {
   Restore();
@@ -98,21 +108,41 @@ void FdLine::Decode(std::span<const std::uint8_t> raw, std::vector<std::uint8_t>
   out.insert(out.end(), raw.begin(), raw.end());
 }
 
-bool FdLine::DataReady() {
-  if (read_at_ < received_.size()) return true;
-  if (!open_ || lost_) return false;
-  received_.clear();
-  read_at_ = 0;
+bool FdLine::ReadInput(int timeout_ms) {
   pollfd p{in_fd_, POLLIN, 0};
-  if (::poll(&p, 1, 0) <= 0) return false;
+  if (::poll(&p, 1, timeout_ms) <= 0) return false;
   std::array<std::uint8_t, kReadChunk> raw{};
   const ssize_t n = ::read(in_fd_, raw.data(), raw.size());
   if (n > 0) {
-    Decode(std::span(raw.data(), static_cast<std::size_t>(n)), received_);
-  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    framed_.clear();
+    Decode(std::span(raw.data(), static_cast<std::size_t>(n)), framed_);
+    input_.Feed(framed_, NowMs(), received_);
+    return true;
+  }
+  if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
     MarkLost();  // end of stream, EIO from a closed pty, a reset connection
   }
+  return false;
+}
+
+bool FdLine::DataReady() {
+  if (read_at_ < received_.size()) return true;
+  received_.clear();
+  read_at_ = 0;
+  if (open_ && !lost_) ReadInput(0);
+  input_.Expire(NowMs(), received_);
   return read_at_ < received_.size();
+}
+
+int FdLine::HeldInputDueMs() const {
+  const std::int64_t due = input_.DueAtMs();
+  if (due < 0) return -1;
+  return static_cast<int>(std::clamp<std::int64_t>(due - NowMs(), 0, kLineEscapeTimeoutMs));
+}
+
+void FdLine::ChooseCharset(CharsetChoice choice) {
+  choice_ = choice;
+  input_.SetUtf8(choice == CharsetChoice::kUtf8);
 }
 
 std::uint8_t FdLine::ReadChar() {
@@ -159,7 +189,21 @@ void FdLine::QueueByte(std::uint8_t byte) {
   if (transmit_.Append(byte)) Flush();
 }
 
-void FdLine::SendChar(std::uint8_t byte) { QueueByte(byte); }
+void FdLine::SendChar(std::uint8_t byte) {
+  if (byte < 0x80 || !input_.Utf8()) {
+    SendFramed(byte);
+    return;
+  }
+  // Every glyph of 80-FF hex lies below 10000 hex: two or three bytes.
+  const char32_t cp = Cp437ToUnicode(byte);
+  if (cp < 0x800) {
+    SendFramed(static_cast<std::uint8_t>(0xC0 | (cp >> 6)));
+  } else {
+    SendFramed(static_cast<std::uint8_t>(0xE0 | (cp >> 12)));
+    SendFramed(static_cast<std::uint8_t>(0x80 | ((cp >> 6) & 0x3F)));
+  }
+  SendFramed(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
+}
 
 void FdLine::Flush() {
   if (!open_ || lost_ || transmit_.Empty()) return;

@@ -7,6 +7,11 @@
 
 namespace zb {
 
+// Which character set the caller's terminal gets: code page 437 as the door writes it,
+// UTF-8 both ways, or whatever a line that can ask the terminal (telnet) finds out when
+// it opens; every other line then stays code page 437.
+enum class CharsetChoice : std::uint8_t { kAsk, kCp437, kUtf8 };
+
 class Line {
  public:
   virtual ~Line() = default;
@@ -28,6 +33,19 @@ class Line {
   // start a key sequence): milliseconds until DataReady() delivers it without further
   // bytes, or -1 when nothing is held back. A wait on InputFd() must not outlast it.
   virtual int HeldInputDueMs() const { return -1; }
+  // Set before Open(). A line that cannot translate ignores it.
+  virtual void ChooseCharset(CharsetChoice /*choice*/) {}
+  // True when the caller gets UTF-8: bytes from 80 hex up go out as their glyphs, and the
+  // caller's UTF-8 is read back as code page 437.
+  virtual bool Utf8() const { return false; }
+  // The terminal type the caller's terminal reported, or empty.
+  virtual std::string TerminalType() const { return {}; }
+  // While the line holds output it could not hand over yet: a descriptor that becomes
+  // writable once it can; otherwise -1.
+  virtual int OutputRoomFd() const { return -1; }
+  // How often Carrier() must be asked when the carrier can drop without any event on
+  // InputFd() (a modem's DCD), in milliseconds; -1 when a hang-up always shows there.
+  virtual int CarrierCheckMs() const { return -1; }
   // Puts the descriptor back as it was handed over (terminal modes, blocking flag).
   virtual void Restore() {}
 };

@@ -142,7 +142,13 @@ void NcursesBackend::Present(const VideoMemory& video, int cursor_column, int cu
   Draw(video, cursor_column, cursor_row);
 }
 
-int NcursesBackend::WaitLimitMs() const { return decoder_.Pending() ? kEscapeTimeoutMs : -1; }
+int NcursesBackend::WaitLimitMs() const {
+  if (!decoder_.Pending()) return -1;
+  // What is left of the escape timeout since the last byte, so a lone ESC is finished
+  // when its time has run and not a whole timeout after the pass that saw it.
+  const auto left = std::chrono::ceil<milliseconds>(last_byte_ + milliseconds(kEscapeTimeoutMs) - steady_clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, kEscapeTimeoutMs));
+}
 
 void NcursesBackend::PollKeys(std::deque<std::uint8_t>& keys, int timeout_ms) {
   if (closed_) {

@@ -6,19 +6,35 @@
 
 namespace zb {
 
+// What ended the run, where the exit code alone does not tell it (the visit log names it).
+enum class StopCause {
+  kOther,         // told by the exit code: a failed file operation, a full register, ...
+  kErrorExit,     // the door's error exit; `error_code` holds its number
+  kCarrierLost,   // the terminal of a local session hung up
+  kSysopBreak,    // Ctrl-Break on the local keyboard
+  kTerminated,    // SIGTERM
+  kRefused,       // the start-up turned the command line or the drop file down
+  kAnsiDeclined,  // the caller answered that the terminal has no ANSI
+  kUsage,         // the usage screen: no visit at all
+};
+
 struct ProgramExit {
   int code = 0;
   // One line for the sysop's side (shown after the display is closed), or empty.
   std::string sysop_message;
+  StopCause cause = StopCause::kOther;
+  int error_code = 0;  // the error exit's number (1 no carrier, 2 time up, 3 inactive)
 };
 
-[[noreturn]] inline void StopProgram(int code, std::string sysop_message = {}) {
-  throw ProgramExit{code, std::move(sysop_message)};
+[[noreturn]] inline void StopProgram(int code, std::string sysop_message = {}, StopCause cause = StopCause::kOther,
+                                     int error_code = 0) {
+  throw ProgramExit{code, std::move(sysop_message), cause, error_code};
 }
 
 // Exit codes the program uses besides I/O error numbers.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitRegisterFullOrBadList = 1;
+inline constexpr int kExitLineNotOpened = 1;       // the caller's line could not be opened
 inline constexpr int kExitBulletinIsOwnFile = 12;  // settings name an own file as a bulletin
 inline constexpr int kExitOutOfMemory = 203;
 inline constexpr int kExitCtrlBreak = 255;

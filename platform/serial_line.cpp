@@ -26,6 +26,8 @@ bool SerialLine::Connect(std::string& cause) {
     cause = device_ + ": not a serial device";
     return false;
   }
+  int status = 0;
+  has_modem_lines_ = ::ioctl(fd, TIOCMGET, &status) == 0;
   SetDescriptors(fd, fd, true);
   return true;
 }

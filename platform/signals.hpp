@@ -7,6 +7,13 @@ namespace zb {
 // Installs handlers for SIGHUP, SIGTERM, SIGINT (and ignores SIGPIPE and SIGXFSZ).
 void InstallSignalHandlers();
 
+// Readable once one of those signals has come (a byte per signal in a pipe), so a wait in
+// poll() cannot sleep through a signal that arrived just before it; -1 before the
+// handlers are installed. DrainSignalWake() empties it after a wait; the flags below keep
+// what came.
+int SignalWakeFd();
+void DrainSignalWake();
+
 bool HangupReceived();      // SIGHUP: counts as a lost carrier at the next pass
 bool TerminateRequested();  // SIGTERM: end at once, register not written
 bool InterruptRequested();  // SIGINT: the Ctrl-Break of the local keyboard

@@ -7,23 +7,33 @@
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/signals.hpp"
 
 namespace zb {
 namespace {
 
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
+// The minute and the time to the next one come from the same reading of the same clock,
+// so a wait that ends at the next minute finds that minute there.
+struct LocalReading {
   std::tm tm{};
-  ::localtime_r(&now, &tm);
-  return tm;
+  long nanoseconds = 0;
+};
+
+LocalReading LocalNow() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  LocalReading now;
+  ::localtime_r(&ts.tv_sec, &now.tm);
+  now.nanoseconds = ts.tv_nsec;
+  return now;
 }
 
 }  // namespace
 
-int SystemClock::MinuteOfHour() { return LocalNow().tm_min; }
+int SystemClock::MinuteOfHour() { return LocalNow().tm.tm_min; }
 
 CivilDate SystemClock::Today() {
-  const std::tm tm = LocalNow();
+  const std::tm tm = LocalNow().tm;
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
@@ -33,6 +43,13 @@ std::uint64_t SystemClock::Seed() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000007ULL + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
+int SystemClock::MsToNextMinute() {
+  const LocalReading now = LocalNow();
+  const int second = now.tm.tm_sec < 60 ? now.tm.tm_sec : 59;  // a leap second ends its minute
+  const int into_minute = second * 1000 + static_cast<int>(now.nanoseconds / 1000000);
+  return 60000 - into_minute;
+}
+
 void SystemClock::SleepMs(int ms) {
   if (ms <= 0) return;
   timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
@@ -40,12 +57,19 @@ void SystemClock::SleepMs(int ms) {
   while (::nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
 }
 
-void SystemClock::WaitForInput(std::span<const int> fds, int ms) {
+void SystemClock::WaitForInput(std::span<const int> fds, int ms) { WaitForInputOrRoom(fds, -1, ms); }
+
+void SystemClock::WaitForInputOrRoom(std::span<const int> fds, int out_fd, int ms) {
   std::vector<pollfd> pfds;
   for (const int fd : fds) {
     if (fd >= 0) pfds.push_back({fd, POLLIN, 0});
   }
+  if (out_fd >= 0) pfds.push_back({out_fd, POLLOUT, 0});
+  const int wake = SignalWakeFd();
+  if (wake >= 0) pfds.push_back({wake, POLLIN, 0});
   ::poll(pfds.data(), pfds.size(), ms);
+  // The flags keep the signal; the pipe only had to end this wait.
+  if (wake >= 0) DrainSignalWake();
 }
 
 }  // namespace zb

@@ -9,12 +9,30 @@ void TelnetFilter::Command(std::uint8_t byte, std::vector<std::uint8_t>& out) {
     after_cr_ = false;
     state_ = State::kData;
   } else if (byte >= kTelnetWill) {
+    verb_ = byte;
     state_ = State::kOption;
   } else if (byte == kTelnetSb) {
+    sub_ = TelnetAnswer{kTelnetSb, 0, {}};
+    sub_started_ = false;
     state_ = State::kSub;
   } else {
     state_ = State::kData;  // NOP, GA, AYT, a stray SE ...: nothing for the door
   }
+}
+
+void TelnetFilter::SubByte(std::uint8_t byte) {
+  if (!sub_started_) {
+    sub_.option = byte;
+    sub_started_ = true;
+  } else if (sub_.data.size() < kTelnetSubLimit) {
+    sub_.data.push_back(static_cast<char>(byte));
+  }
+}
+
+std::vector<TelnetAnswer> TelnetFilter::TakeAnswers() {
+  std::vector<TelnetAnswer> taken;
+  taken.swap(answers_);
+  return taken;
 }
 
 void TelnetFilter::Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
@@ -34,16 +52,23 @@ void TelnetFilter::Feed(std::span<const std::uint8_t> in, std::vector<std::uint8
         Command(byte, out);
         break;
       case State::kOption:
+        answers_.push_back({verb_, byte, {}});
         state_ = State::kData;
         break;
       case State::kSub:
-        if (byte == kTelnetIac) state_ = State::kSubCommand;
+        if (byte == kTelnetIac) {
+          state_ = State::kSubCommand;
+        } else {
+          SubByte(byte);
+        }
         break;
       case State::kSubCommand:
         if (byte == kTelnetSe) {
+          if (sub_started_) answers_.push_back(std::move(sub_));
           state_ = State::kData;
         } else if (byte == kTelnetIac) {
-          state_ = State::kSub;  // an escaped FF inside the subnegotiation
+          SubByte(byte);  // an escaped FF inside the subnegotiation
+          state_ = State::kSub;
         } else {
           // A broken subnegotiation: take this as a new command rather than staying deaf.
           Command(byte, out);

@@ -2,11 +2,13 @@
 // the caller typed. Commands and option negotiations (including subnegotiations) are
 // removed, IAC IAC gives FF, and the CR NUL / CR LF of a telnet line end give CR. The
 // state carries over between reads, so a sequence split across two reads is still
-// recognised.
+// recognised. The caller's answers to the door's own questions (WILL/WONT of an option,
+// a subnegotiation) are kept for the line to look at.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace zb {
@@ -20,11 +22,24 @@ inline constexpr std::uint8_t kTelnetSb = 0xFA;
 inline constexpr std::uint8_t kTelnetSe = 0xF0;
 inline constexpr std::uint8_t kTelnetOptionEcho = 1;
 inline constexpr std::uint8_t kTelnetOptionSga = 3;
+inline constexpr std::uint8_t kTelnetOptionTerminalType = 24;
+
+// A negotiation the caller sent: IAC verb option, or for a subnegotiation (verb SB) its
+// option and the bytes up to IAC SE (IAC IAC as one FF), cut at kTelnetSubLimit.
+struct TelnetAnswer {
+  std::uint8_t verb = 0;
+  std::uint8_t option = 0;
+  std::string data;
+};
+
+inline constexpr std::size_t kTelnetSubLimit = 64;
 
 class TelnetFilter {
  public:
   // Appends the caller's bytes found in `in` to `out`.
   void Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
+  // The negotiations seen since the last call, oldest first.
+  std::vector<TelnetAnswer> TakeAnswers();
 
  private:
   enum class State : std::uint8_t {
@@ -36,7 +51,13 @@ class TelnetFilter {
   };
   void Command(std::uint8_t byte, std::vector<std::uint8_t>& out);
 
+  void SubByte(std::uint8_t byte);
+
   State state_ = State::kData;
+  std::uint8_t verb_ = 0;
+  TelnetAnswer sub_;
+  bool sub_started_ = false;  // the option byte of the subnegotiation has come
+  std::vector<TelnetAnswer> answers_;
   bool after_cr_ = false;  // the last data byte was CR: a NUL or LF now belongs to it
 };
 

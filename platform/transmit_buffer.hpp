@@ -9,7 +9,8 @@
 
 namespace zb {
 
-inline constexpr std::size_t kTransmitBufferSize = 8192;
+// A full repaint of a screen of box drawing on a UTF-8 line (three bytes a glyph) fits.
+inline constexpr std::size_t kTransmitBufferSize = 16384;
 
 // A descriptor that accepts nothing for this long is taken for a dead line.
 inline constexpr int kDefaultStallLimitMs = 60000;

@@ -8,7 +8,7 @@ status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.hpp' '*.h')
 if ! clang-format --dry-run -Werror "${sources[@]}" 2>/tmp/zorbelin-format.$$; then
   echo "check-source: files differ from .clang-format (run clang-format -i on them):"
-  grep -o '^[^:]*:' /tmp/zorbelin-format.$$ | sort -u | sed 's/:$//; s/^/  /'
+  grep -oE '^[^:]+:[0-9]+:[0-9]+: ' /tmp/zorbelin-format.$$ | cut -d: -f1 | sort -u | sed 's/^/  /'
   status=1
 fi
 rm -f /tmp/zorbelin-format.$$

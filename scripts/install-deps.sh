@@ -9,7 +9,8 @@ build_set=(build-essential cmake pkg-config libncurses-dev)
 test_set=(
   ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  libvterm-dev tmux faketime python3 procps
+  libvterm-dev tmux faketime python3 procps socat
+  chromium  # the register tool's HTML page is checked in a headless browser
 )
 packages=("${build_set[@]}")
 case "${1:-}" in

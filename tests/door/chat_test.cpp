@@ -21,7 +21,7 @@ constexpr std::int64_t kMinute = 60000;
 const std::string kGrey = "\x1B[0;37;40m";
 const std::string kCyan = "\x1B[0;36;40m";
 const std::string kLightCyan = "\x1B[1;36;40m";
-const std::string kClear = "\x1B[2J";
+const std::string kClear = "\x1B[2J\x1B[H";
 const std::string kEsc = "\x1B";
 const std::string kTitle = "ZORBELIN 1.04" + std::string(13, ' ');
 
@@ -161,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"LocalBsErasesTheCharacter", "", "ab\b", kLightCyan + "ab\b" + kEsc, "a  ", {0x0B, 0x0B}, 2, 5},
         EchoCase{
             "RemoteBsErasesTheCharacter", "ab\b", "", kCyan + "ab\b" + kLightCyan + kEsc, "a  ", {0x03, 0x03}, 2, 5},
+        // DEL, as telnet clients send the backspace key, erases like BS on both screens.
+        EchoCase{"RemoteDelErasesLikeBs", "ab\x7F", "", kCyan + "ab\b" + kLightCyan + kEsc, "a  ", {0x03, 0x03}, 2, 5},
+        EchoCase{"LocalDelErasesLikeBs", "", "ab\x7F", kLightCyan + "ab\b" + kEsc, "a  ", {0x0B, 0x0B}, 2, 5},
         // An extended key echoes as its 0 and then its scan code (72, 'H').
         EchoCase{"ExtendedKeyEchoesBothHalves",
                  "",
@@ -348,6 +351,20 @@ TEST(SysopChat, AKeyboardHoldingAHalfKeyIsAskedAgainSoon) {
   SysopChat(f.door);
   ASSERT_FALSE(f.clock.waits.empty());
   for (const FakeClock::Wait& wait : f.clock.waits) EXPECT_LE(wait.ms, 25);
+}
+
+// The caller's lone ESC waits in the line for its timeout; the chat must ask again by
+// then, or it would end only when the next byte came.
+TEST(SysopChat, ALineHoldingALoneEscIsAskedAgainSoon) {
+  DoorFixture f;
+  f.Remote('A');
+  f.keyboard.input_fd = 5;
+  f.line.input_fd = 6;
+  f.line.held_due_ms = 30;
+  f.line.Type(kEsc, 10 * kMinute);
+  SysopChat(f.door);
+  ASSERT_FALSE(f.clock.waits.empty());
+  for (const FakeClock::Wait& wait : f.clock.waits) EXPECT_LE(wait.ms, 30);
 }
 
 // Signal flags raised by a test are cleared again whatever the test does.

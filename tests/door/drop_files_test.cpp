@@ -3,6 +3,7 @@
 #include "door/drop_files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -249,8 +250,7 @@ TEST(Dorinfo, PortBaudAndMinutesLines) {
   }
 }
 
-TEST(DropFiles, RefuseWhatIsNotADropFile) {
-  const std::string good = Join(DoorSysLines(), "\r\n");
+TEST(DropFiles, OddLinesAreReadAsTextIsReadAndNamedForTheSysop) {
   auto with_line = [](int number, std::string text) {
     auto lines = DoorSysLines();
     lines[static_cast<std::size_t>(number - 1)] = std::move(text);
@@ -261,33 +261,75 @@ TEST(DropFiles, RefuseWhatIsNotADropFile) {
     lines.resize(n);
     return Join(lines, "\n");
   };
+  const std::string kBlank10 = "line 10 gives no user name; the caller plays under the empty name";
   const struct {
     std::string data;
     bool dorinfo;
-    const char* problem;
+    std::string name;
+    int minutes;
+    std::vector<std::string> warnings;
   } cases[] = {
-      {"", false, "line 10 gives no user name"},
-      {first(9), false, "line 10 gives no user name"},
-      {with_line(10, "   "), false, "line 10 gives no user name"},
-      {std::string(4000, 'A'), false, "has no line ends"},
-      {with_line(3, std::string(256, '8')), false, "line 3 is longer than 255 characters"},
-      {with_line(12, std::string("09\0"
-                                 "123",
-                                 6)),
-       false, "line 12 holds binary bytes"},
-      {with_line(5, "\x1B[0m"), false, "line 5 holds binary bytes"},
-      {Join({"7", "0", "0", "BBS", "1", "Name"}, "\n"), false, "line 1, the comm type, is not 0, 1 or 2"},
-      {Join({"2", "0", "0", "BBS", "1", ""}, "\n"), false, "line 6 gives no user name"},
-      {Join({"BBS", "", "", "COM1", "0 BAUD", "", "", ""}, "\n"), true, "lines 7 and 8 give no user name"},
-      {std::string("BBS\r\n\r\n\r\nCOM1\r\n\x01\x02\r\n"), true, "line 5 holds binary bytes"},
+      {Join(DoorSysLines(), "\r\n"), false, "Matti Meik\x84l\x84inen", 60, {}},
+      {"", false, "", 0, {kBlank10}},
+      {first(9), false, "", 0, {kBlank10}},
+      {with_line(10, "   "), false, "", 60, {kBlank10}},
+      // A line of 255 characters is whole; one more is cut, here to the first digit.
+      {with_line(19, std::string(253, ' ') + "45"), false, "Matti Meik\x84l\x84inen", 45, {}},
+      {with_line(19, std::string(254, ' ') + "45"),
+       false,
+       "Matti Meik\x84l\x84inen",
+       4,
+       {"line 19 is longer than 255 characters; cut to 255"}},
+      {with_line(3, std::string(4000, '8')),
+       false,
+       "Matti Meik\x84l\x84inen",
+       60,
+       {"line 3 is longer than 255 characters; cut to 255"}},
+      // No line end at all: one long first line, then nothing.
+      {std::string(4000, 'A'), false, "", 0, {"line 1 is longer than 255 characters; cut to 255", kBlank10}},
+      // Control bytes are text like any other (a number that holds them does not parse).
+      {with_line(19, std::string("6\x01"
+                                 "0",
+                                 3)),
+       false,
+       "Matti Meik\x84l\x84inen",
+       0,
+       {}},
+      {with_line(10, "\x1B[2JMatti"), false, "\x1B[2JMatti", 60, {}},
+      {Join({"2", "0", "0", "BBS", "1", " "}, "\n"),
+       false,
+       "",
+       0,
+       {"line 6 gives no user name; the caller plays under the empty name"}},
+      {Join({"BBS", "", "", "COM1", "0 BAUD", "", "", "", "", "", "", "7"}, "\n"),
+       true,
+       "",
+       7,
+       {"lines 7 and 8 give no user name; the caller plays under the empty name"}},
       // The joined name is cut to 30 before it is judged: 30 spaces and a surname are blank.
-      {Join({"BBS", "", "", "COM1", "0 BAUD", "", std::string(30, ' '), "VIRTANEN"}, "\n"), true,
-       "lines 7 and 8 give no user name"},
+      {Join({"BBS", "", "", "COM1", "0 BAUD", "", std::string(30, ' '), "VIRTANEN"}, "\n"),
+       true,
+       "",
+       0,
+       {"lines 7 and 8 give no user name; the caller plays under the empty name"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Parse(c.data, c.dorinfo).problem, c.problem) << c.problem;
-  // Bytes after the lines a reader takes are never looked at.
-  EXPECT_EQ(Parse(good + std::string("\0\0\x01", 3) + std::string(1000, 'x')).problem, "");
-  EXPECT_EQ(Parse(with_line(10, "A\tB")).problem, "");  // a tab is text
+  for (const auto& c : cases) {
+    const DropFileFacts f = Parse(c.data, c.dorinfo);
+    const std::string what = c.data.substr(0, 40);
+    EXPECT_EQ(f.problem, "") << what;
+    EXPECT_EQ(f.info.user_name, c.name) << what;
+    EXPECT_EQ(f.status_name, c.name.substr(0, 23)) << what;
+    EXPECT_EQ(f.info.minutes_left, c.minutes) << what;
+    EXPECT_EQ(f.warnings, c.warnings) << what;
+  }
+}
+
+TEST(DropFiles, AnUnknownCommTypeIsRefused) {
+  for (const char* type : {"7", "x", "-"}) {
+    EXPECT_EQ(Parse(Join({type, "0", "0", "BBS", "1", "Name"}, "\n")).problem,
+              "line 1, the comm type, is not 0, 1 or 2")
+        << type;
+  }
 }
 
 // A fresh folder as the current directory for one test.
@@ -308,6 +350,39 @@ TEST_F(DropFileFolder, FindsFilesWhateverTheirCase) {
   EXPECT_FALSE(FileExists(""));
   EXPECT_FALSE(FileExists("door32.sys"));
   EXPECT_FALSE(FileExists("."));  // a folder is no text file
+}
+
+TEST_F(DropFileFolder, OnlyARegularFileIsRead) {
+  ASSERT_EQ(::mkfifo("door.sys", 0600), 0);
+  // A FIFO nobody writes to would hold the open; /dev/zero would never end.
+  for (const char* name : {"door.sys", "/dev/zero", "/dev/null"}) {
+    DropFileFacts facts;
+    DoorInfoDefaults(facts.info);
+    ReadDoorSys(name, facts);
+    EXPECT_EQ(facts.problem, "is not a regular file") << name;
+    DropFileFacts dorinfo;
+    ReadDorinfo(name, dorinfo);
+    EXPECT_EQ(dorinfo.problem, "is not a regular file") << name;
+  }
+  // A link to a regular file is that file.
+  Write("real.sys", Join(DoorSysLines(), "\n"));
+  ASSERT_EQ(::symlink("real.sys", "link.sys"), 0);
+  DropFileFacts linked;
+  DoorInfoDefaults(linked.info);
+  ReadDoorSys("link.sys", linked);
+  EXPECT_EQ(linked.problem, "");
+  EXPECT_EQ(linked.info.com_port, 2);
+}
+
+TEST_F(DropFileFolder, ALastLineWithoutItsEndIsALine) {
+  Write("short.def", "BBS\r\n\r\n\r\nCOM3\r\n300 BAUD\r\n\r\nANNA\r\nKOIVU\r\nOulu\r\n1\r\n5\r\n 90");
+  DropFileFacts dorinfo;
+  DoorInfoDefaults(dorinfo.info);
+  ReadDorinfo("short.def", dorinfo);
+  EXPECT_EQ(dorinfo.info.user_name, "ANNA KOIVU");
+  EXPECT_EQ(dorinfo.minutes_left_text, " 90");
+  EXPECT_EQ(dorinfo.info.com_port, 3);
+  EXPECT_TRUE(dorinfo.warnings.empty());
 }
 
 TEST_F(DropFileFolder, ReadersTakeTheNamedFile) {

@@ -11,7 +11,7 @@ namespace {
 
 const std::string kGrey = "\x1B[0;37;40m";
 const std::string kLightRed = "\x1B[1;31;40m";
-const std::string kClear = "\x1B[2J";
+const std::string kClear = "\x1B[2J\x1B[H";
 
 struct ErrorCase {
   std::uint8_t code;

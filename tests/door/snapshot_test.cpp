@@ -11,7 +11,8 @@
 namespace zb::test {
 namespace {
 
-// The caller's terminal as far as the door drives it: ESC[2J, ESC[row;colH, the colour
+// The caller's terminal as far as the door drives it: ESC[2J (the cursor stays), ESC[H,
+// ESC[row;colH, the colour
 // sequences ESC[0;3f;4bm / ESC[1;3f;4bm, and printable bytes with wrap at column 80.
 struct RemoteScreen {
   struct Cell {
@@ -42,6 +43,7 @@ struct RemoteScreen {
       const std::string body = bytes.substr(i + 2, end - i - 2);
       if (bytes[end] == 'J') {
         for (auto& row : cells) row.fill({' ', attribute});
+      } else if (bytes[end] == 'H' && body.empty()) {
         x = y = 0;
       } else if (bytes[end] == 'H') {
         y = std::stoi(body) - 1;

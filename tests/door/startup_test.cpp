@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -91,6 +92,7 @@ struct StartCase {
   int minutes = 0;
   int seconds = 0;
   int active_port = 255;
+  std::vector<std::string> notes;  // lines for the sysop (UTF-8)
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.what; }
@@ -113,6 +115,11 @@ StartCase Started(const char* what, std::vector<std::string> args, std::string n
   c.minutes = minutes;
   c.seconds = seconds;
   c.active_port = active_port;
+  return c;
+}
+
+StartCase Warned(StartCase c, std::vector<std::string> notes) {
+  c.notes = std::move(notes);
   return c;
 }
 
@@ -151,6 +158,7 @@ TEST_P(StartupCases, RunTypesAndRefusals) {
   EXPECT_EQ(f.door.info.seconds_left, c.seconds);
   EXPECT_EQ(f.door.active_port, c.active_port);
   EXPECT_EQ(f.door.emulation, 'A');
+  EXPECT_EQ(f.door.sysop_notes, c.notes);
   if (c.active_port == 255) {
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(f.door.line, nullptr);
@@ -189,28 +197,39 @@ INSTANTIATE_TEST_SUITE_P(
         Started("DORINFO", {"/D3", "dorinfo1.def"}, "MATTI VIRTANEN", " 45", 45, 2700, 1),
         Started("DOOR32.SYS", {"/D2", "DOOR32.SYS"}, "Liisa", "25", 25, 1500, 1),
         Started("DOOR32.SYS local", {"/D2", "local32.sys"}, "Sysop", "90", 90, 5400),
-        Refused("garbage", {"/D2", "garbage.sys"}, {"garbage.sys: line 2 holds binary bytes; not a usable drop file."}),
-        Refused("/T not a number", {"/D0", "/Tabc"},
-                {"/T value \"abc\" is not a number of minutes (0-65535).", kRunLine}),
-        Refused("/T empty", {"/D1", "/T", "/C1", "J"},
-                {"/T value \"\" is not a number of minutes (0-65535).", kRunLine}),
-        Refused("/T too large", {"/D1", "/T70000", "/C2", "J"},
-                {"/T value \"70000\" is not a number of minutes (0-65535).", kRunLine}),
-        Refused("/T negative", {"/D2", "door.sys", "/T-5"},
-                {"/T value \"-5\" is not a number of minutes (0-65535).", kRunLine}),
-        Refused("/C too large", {"/D1", "/T30", "/C256", "J"},
-                {"/C value \"256\" is not a COM port number (0-255).", kRunLine}),
-        Refused("/C not a number", {"/D3", "dorinfo1.def", "/Cx"},
-                {"/C value \"x\" is not a COM port number (0-255).", kRunLine})),
+        // Values are read as text is read, and the sysop hears what was made of them. No
+        // minutes left shows as 65535 on the status line; the visit plays no game.
+        Warned(Started("garbage", {"/D2", "garbage.sys"}, "", "65535", 0, 0, 1),
+               {"Zorbelin: garbage.sys: line 10 gives no user name; the caller plays under the empty name."}),
+        Warned(Started("/T not a number", {"/D0", "/Tabc"}, "Local User", "65535", 0, 0),
+               {"Zorbelin: /T value \"abc\" is not a number; read as 0 minutes."}),
+        Warned(Started("/T30x", {"/D1", "/T30x", "/C1", "J"}, "J ", "65535", 0, 0, 1),
+               {"Zorbelin: /T value \"30x\" is not a number; read as 0 minutes."}),
+        Warned(Started("/T empty", {"/D1", "/T", "/C1", "J"}, "J ", "65535", 0, 0, 1),
+               {"Zorbelin: /T value \"\" is not a number; read as 0 minutes."}),
+        Warned(Started("/T too large", {"/D1", "/T70000", "/C2", "J"}, "J ", "70000", 70000 & 0xFFFF,
+                       (70000 * 60) & 0xFFFF, 2),
+               {"Zorbelin: /T value \"70000\" is outside 0-65535; read as 4464 minutes."}),
+        Warned(Started("/T negative", {"/D2", "door.sys", "/T-5"}, "Matti Meikäläinen", "-5", 65531, (-5 * 60) & 0xFFFF,
+                       2),
+               {"Zorbelin: /T value \"-5\" is outside 0-65535; read as 65531 minutes."}),
+        Warned(Started("/C too large", {"/D1", "/T30", "/C300", "J"}, "J ", "30", 30, 1800, 44),
+               {"Zorbelin: /C value \"300\" is outside 0-255; read as COM port 44."}),
+        Warned(Started("/C256 is local", {"/D1", "/T30", "/C256", "J"}, "J ", "30", 30, 1800),
+               {"Zorbelin: /C value \"256\" is outside 0-255; read as COM port 0 (local)."}),
+        Warned(Started("/C not a number", {"/D3", "dorinfo1.def", "/Cx"}, "MATTI VIRTANEN", " 45", 45, 2700),
+               {"Zorbelin: /C value \"x\" is not a number; read as COM port 0 (local)."}),
+        Warned(Started("blank name", {"/D1", "/T30", "/C1", "  "}, "   ", "30", 30, 1800, 1),
+               {"Zorbelin: the name on the command line is blank; the caller plays under the empty name."})),
     [](const ::testing::TestParamInfo<StartCase>& param) {
       std::string name;
       for (const char c : std::string(param.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 
-TEST_F(StartupTest, RefusalsTellTheSysopWithoutControlBytes) {
-  EXPECT_EQ(Run({"/D2", "bad\x1B[2Jname"}), 0);
-  EXPECT_EQ(sysop_message, "Zorbelin: bad?[2Jname not found!");
+TEST_F(StartupTest, RefusalsTellTheSysop) {
+  EXPECT_EQ(Run({"/D2", "nothere.sys"}), 0);
+  EXPECT_EQ(sysop_message, "Zorbelin: nothere.sys not found!");
   EXPECT_EQ(Run({"/D7"}), 0);
   EXPECT_EQ(sysop_message, "Zorbelin: Vääränlainen ajotyyppi. " + kRunLine);
 }
@@ -296,6 +315,30 @@ TEST_F(StartupTest, Door32HandleReachesTheLineRequest) {
   }
 }
 
+// /U makes the caller's line UTF-8, /U0 keeps code page 437 even where the line could ask
+// the terminal, no /U lets the line ask; the sysop is told when the caller gets UTF-8.
+TEST_F(StartupTest, UtfSwitchChoosesTheCallersCharacterSet) {
+  const struct {
+    const char* u;
+    CharsetChoice choice;
+  } cases[] = {
+      {nullptr, CharsetChoice::kAsk}, {"/U", CharsetChoice::kUtf8},   {"-u", CharsetChoice::kUtf8},
+      {"/U1", CharsetChoice::kUtf8},  {"/U0", CharsetChoice::kCp437}, {"/Ux", CharsetChoice::kCp437},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.u != nullptr ? c.u : "no /U";
+    f.line.charset = CharsetChoice::kAsk;
+    f.door.sysop_notes.clear();
+    f.line.Type("\r", f.clock.now_ms + 1000);
+    std::vector<std::string> args{"/D1", "/T30", "/C1", "JOHN"};
+    if (c.u != nullptr) args.emplace_back(c.u);
+    ASSERT_EQ(Run(args), std::nullopt) << what;
+    EXPECT_EQ(f.line.charset, c.choice) << what;
+    const bool told = !f.door.sysop_notes.empty() && f.door.sysop_notes.back().find("UTF-8") != std::string::npos;
+    EXPECT_EQ(told, c.choice == CharsetChoice::kUtf8) << what;
+  }
+}
+
 TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
   const struct {
     std::vector<std::string> args;
@@ -308,10 +351,6 @@ TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
        true,
        "/dev/ttyS1: No such file or directory"},
       {{"/D1", "/T30", "/C2", "J"}, "", false, "refused"},
-      {{"/D1", "/T30", "/C2", "J", "/P"},
-       "",
-       true,
-       "/P names no line: give stdio, fd:N, telnet:N, tcp:HOST:PORT or a device path"},
   };
   for (const auto& c : cases) {
     DoorFixture fresh;
@@ -329,7 +368,7 @@ TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
     } catch (const ProgramExit& stop) {
       code = stop.code;
     }
-    EXPECT_EQ(code, 0) << c.cause;
+    EXPECT_EQ(code, kExitLineNotOpened) << c.cause;
     EXPECT_EQ(Trimmed(fresh.ScreenRow(1)), "FOSSIL-ajuria ei löydetty!");
     EXPECT_EQ(Trimmed(fresh.ScreenRow(2)), c.cause);
     EXPECT_EQ(fresh.line.sent, "");
@@ -407,6 +446,7 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
   WriteFile("serial.sys", Join({"1", "987", "0", "Synchronet", "1", "A", "a", "10", "60", "1", "1"}, "\n"));
   WriteFile("door.sys", Join(DoorSys("COM1:"), "\r\n"));
   WriteFile("com0.sys", Join(DoorSys("COM0:"), "\r\n"));
+  ASSERT_EQ(::mkfifo("fifo.sys", 0600), 0);
   const struct {
     std::vector<std::string> args;
     bool on_stdio;
@@ -423,6 +463,10 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
       {{"/D2", "closed.sys"}, true},   // a descriptor that is not open here
       {{"/D2", "serial.sys"}, false},  // a serial handle not open here: the COM device
       {{"/D1", "/T30", "/C1", "J", "/Pfd:0"}, true},
+      {{"/D1", "/T30", "/C1", "J", "/Ptelnet:0"}, true},
+      {{"/D1", "/T30", "/C1", "J", "/Ptelnet:3"}, false},
+      {{"/D2", "fifo.sys"}, false},  // not a file: refused, and never waited on
+      {{"/D2", "/dev/zero"}, false},
       {{"/D1", "/T30", "/C1", "J", "/Pfd:"}, false},
       {{"/D2", "socket.sys", "/Pstdio"}, true},
       {{"/D2", "mystic.sys", "/Ptelnet:4"}, false},  // /P overrides the file

@@ -67,7 +67,7 @@ TEST(TerminalIo, GotoxySendsRowFirstAndClrscrSendsClear) {
   EXPECT_EQ(Hex(f.line.sent), "1B 5B 35 3B 31 32 48");
   f.line.sent.clear();
   Fclrscr(f.door);
-  EXPECT_EQ(Hex(f.line.sent), "1B 5B 32 4A");
+  EXPECT_EQ(Hex(f.line.sent), "1B 5B 32 4A 1B 5B 48") << "a clear takes the cursor home";
 }
 
 TEST(TerminalIo, WritelnLineEndsAndTheLimitOf255) {
@@ -164,7 +164,7 @@ TEST(Freadkey, RemoteCtrlRRepaintsBothSidesAndKeepsWaiting) {
   f.line.Type("z", 100);
   EXPECT_EQ(Freadkey(f.door), 'z');
   // Cleared, then every cell redrawn; the cursor is back after "AB".
-  EXPECT_EQ(f.line.sent.substr(0, 14), "\x1B[0;37;40m\x1B[2J");
+  EXPECT_EQ(f.line.sent.substr(0, 17), "\x1B[0;37;40m\x1B[2J\x1B[H");
   EXPECT_NE(f.line.sent.find("\x1B[1;33;44mAB"), std::string::npos);
   EXPECT_EQ(f.line.sent.substr(f.line.sent.size() - 6), "\x1B[2;5H");
   EXPECT_EQ(f.console.CharAt(3, 2), 'A');

@@ -227,6 +227,14 @@ void DoorRun::Start(const std::vector<std::string>& args, const std::optional<Fa
 }
 
 void DoorRun::Send(std::string_view bytes) {
+  if (!utf8_terminal_) {
+    SendRaw(bytes);
+    return;
+  }
+  SendRaw(Utf8FromCp437(bytes));
+}
+
+void DoorRun::SendRaw(std::string_view bytes) {
   if (caller_fd_ < 0 && listen_fd_ >= 0) {
     const auto deadline = std::chrono::steady_clock::now() + kPrompt;
     while (caller_fd_ < 0 && std::chrono::steady_clock::now() < deadline) Pump(20);
@@ -283,6 +291,17 @@ void DoorRun::Pump(int timeout_ms) {
   Reap(false);
 }
 
+// The caller's client answers the terminal-type question (option 24) when it has a type.
+void DoorRun::TelnetAnswer(std::uint8_t verb, std::uint8_t option, std::string_view sub) {
+  constexpr std::uint8_t kTerminalType = 24;
+  if (option != kTerminalType || terminal_type_.empty()) return;
+  if (verb == 0xFD) {
+    SendRaw("\xFF\xFB\x18");
+  } else if (verb == 0xFA && sub == "\x01") {
+    SendRaw(std::string("\xFF\xFA\x18\x00", 4) + terminal_type_ + "\xFF\xF0");
+  }
+}
+
 void DoorRun::TakeBytes(std::string_view raw) {
   std::string plain;
   if (kind_ != LineKind::kTelnetSocket) {
@@ -303,27 +322,41 @@ void DoorRun::TakeBytes(std::string_view raw) {
           if (b == 0xFF) {
             plain += c;
             telnet_state_ = 0;
-          } else if (b >= 0xFB)
+          } else if (b >= 0xFB) {
+            telnet_verb_ = b;
             telnet_state_ = 2;
-          else if (b == 0xFA)
+          } else if (b == 0xFA) {
+            telnet_sub_.clear();
             telnet_state_ = 3;
-          else
+          } else {
             telnet_state_ = 0;
+          }
           break;
         case 2:
+          TelnetAnswer(telnet_verb_, b, {});
           telnet_state_ = 0;
           break;
         case 3:
-          if (b == 0xFF) telnet_state_ = 4;
+          if (b == 0xFF)
+            telnet_state_ = 4;
+          else
+            telnet_sub_ += c;
           break;
         default:
+          if (b == 0xF0 && !telnet_sub_.empty()) {
+            TelnetAnswer(0xFA, static_cast<std::uint8_t>(telnet_sub_[0]), std::string_view(telnet_sub_).substr(1));
+          }
           telnet_state_ = b == 0xF0 ? 0 : 3;
           break;
       }
     }
   }
   received_ += plain;
-  screen_.FeedCp437(plain);
+  if (utf8_terminal_) {
+    screen_.FeedUtf8(plain);
+  } else {
+    screen_.FeedCp437(plain);
+  }
 }
 
 void DoorRun::Reap(bool block) {

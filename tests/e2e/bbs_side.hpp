@@ -74,8 +74,17 @@ class DoorRun {
 
   void Start(const std::vector<std::string>& args, const std::optional<FakeTime>& fake_time = std::nullopt);
 
-  // Bytes from the caller's keyboard, as the caller's terminal sends them.
+  // The caller's terminal speaks UTF-8: what comes down the line is shown as UTF-8, and
+  // Send() turns the CP437 keys it is given into UTF-8.
+  void SetUtf8Terminal(bool utf8) { utf8_terminal_ = utf8; }
+  // The terminal type a telnet caller's client reports when the door asks; empty: the
+  // client does not answer the question.
+  void SetTerminalType(std::string type) { terminal_type_ = std::move(type); }
+
+  // Keys from the caller's keyboard (CP437), as the caller's terminal sends them.
   void Send(std::string_view bytes);
+  // Bytes on the line exactly as given.
+  void SendRaw(std::string_view bytes);
   // The caller hangs up: the BBS side of the line closes.
   void HangUp();
 
@@ -119,7 +128,13 @@ class DoorRun {
   std::optional<int> exit_code_;
   CallerTerminal screen_;
   std::string received_;
+  void TelnetAnswer(std::uint8_t verb, std::uint8_t option, std::string_view sub);
+
   int telnet_state_ = 0;
+  std::uint8_t telnet_verb_ = 0;
+  std::string telnet_sub_;
+  bool utf8_terminal_ = false;
+  std::string terminal_type_;
 };
 
 // A DOOR32.SYS as Synchronet and Mystic write it (LF or CR LF line ends).

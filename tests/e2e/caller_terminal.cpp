@@ -65,29 +65,9 @@ int CallerTerminal::OnBell(void* user) {
 }
 
 void CallerTerminal::FeedCp437(std::string_view chunk) {
-  static constexpr std::string_view kClear = "\x1b[2J";
-  std::string bytes;
-  bytes.swap(held_);
-  bytes.append(chunk);
-  // Hold back a tail that may be the start of a clear-screen sequence.
-  for (std::size_t keep = std::min<std::size_t>(kClear.size() - 1, bytes.size()); keep > 0; --keep) {
-    if (kClear.starts_with(std::string_view(bytes).substr(bytes.size() - keep))) {
-      held_.assign(bytes, bytes.size() - keep, keep);
-      bytes.erase(bytes.size() - keep);
-      break;
-    }
-  }
-  std::string homed;
-  for (std::size_t from = 0; from < bytes.size();) {
-    const std::size_t at = bytes.find(kClear, from);
-    const std::size_t end = at == std::string::npos ? bytes.size() : at + kClear.size();
-    homed.append(bytes, from, end - from);
-    if (at != std::string::npos) homed.append("\x1b[H");
-    from = end;
-  }
   std::string utf8;
-  utf8.reserve(homed.size() * 2);
-  for (const char c : homed) {
+  utf8.reserve(chunk.size() * 2);
+  for (const char c : chunk) {
     const auto b = static_cast<std::uint8_t>(c);
     if (b < 0x80) {
       utf8 += c;

@@ -35,8 +35,8 @@ class CallerTerminal {
   CallerTerminal& operator=(const CallerTerminal&) = delete;
 
   // Bytes as they arrive from the door: CP437 glyphs from 80 hex up, escape sequences and
-  // control bytes as they are. As on the ANSI.SYS-style terminals BBS callers use, a
-  // clear-screen ESC [ 2 J also puts the cursor home.
+  // control bytes as they are. Like xterm, the terminal leaves the cursor where it was on
+  // a clear-screen ESC [ 2 J.
   void FeedCp437(std::string_view bytes);
   // Text that is already UTF-8 (a terminal multiplexer's dump of a screen).
   void FeedUtf8(std::string_view text);
@@ -63,7 +63,6 @@ class CallerTerminal {
   VTerm* vt_;
   VTermScreen* screen_;
   int bells_ = 0;
-  std::string held_;  // the start of an escape sequence cut off at the end of a chunk
 };
 
 // The glyphs and colours of rows 1-24 as they look, to compare two screens cell by cell

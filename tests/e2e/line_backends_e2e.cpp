@@ -128,6 +128,21 @@ TEST_P(LineBackend, CallerPlaysAGameAndReachesTheFarewell) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineBackend, ::testing::ValuesIn(kBackends), NameOfCase);
 
+// A minutes value that does not parse reads as 0: the visit runs to the farewell without
+// a game, and the sysop is told what was made of the value.
+TEST(StartupValues, MinutesThatDoNotParseRunAsNoMinutesWithAWarning) {
+  DoorFolder folder;
+  DoorRun run(folder, LineKind::kTelnetSocket);
+  run.Start({"/D1", "/T30x", "/C1", "Seppo", "Testaaja", run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+  run.Send("K");
+  ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
+  EXPECT_TRUE(run.Screen().Shows(kZeroMinutes)) << Dump(run.Screen());
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  EXPECT_NE(run.SysopLog().find("Zorbelin: /T value \"30x\" is not a number; read as 0 minutes.\n"), std::string::npos)
+      << run.SysopLog();
+}
+
 // Declining ANSI ends the visit on both sides; the telnet negotiations a caller's client
 // sends in front of the answer are not keys.
 TEST(AnsiAnswer, DeclinedOverTelnetEndsWithReturning) {
@@ -219,12 +234,13 @@ TEST(BulletinNamedLikeTheRegister, StopsTheVisitWithOneSysopLine) {
   EXPECT_FALSE(folder.Read("zorbeln.ans").has_value());
 }
 
-// Start-up refusals: a message for the sysop, nothing at all for the caller, exit code 0,
-// and the register untouched.
+// Start-up refusals: a message for the sysop, nothing at all for the caller, exit code 0
+// (1 when the caller's line cannot be opened), and the register untouched.
 struct Refusal {
   const char* name;
   std::vector<std::string> args;  // "{closed-port}" stands for a loopback port nobody listens on
   const char* message;            // as UTF-8
+  int exit_code = 0;
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
@@ -254,7 +270,7 @@ TEST_P(StartupRefusal, ReachesTheSysopOnly) {
     }
   }
   run.Start(args);
-  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  EXPECT_EQ(run.WaitForExit(), GetParam().exit_code) << run.SysopLog();
   EXPECT_EQ(run.Received(), "") << "the caller saw: " << Dump(run.Screen());
   const std::string sysop = run.SysopLog() + run.StdoutLog();
   const bool told =
@@ -269,9 +285,15 @@ const Refusal kRefusals[] = {
     {"CommandLineWithoutName", {"/D1", "/T30", "/C1"}, "Vääränlaiset parametrit."},
     {"CommandLineWithoutPort", {"/D1", "/T30", "Seppo"}, "Vääränlaiset parametrit."},
     {"DropFileMissing", {"/D2", "EIOLE.SYS"}, "EIOLE.SYS not found!"},
-    {"LineRefused", {"/D1", "/T30", "/C1", "Seppo", "{closed-port}"}, "FOSSIL-ajuria ei löydetty!"},
-    {"LineDescriptorClosed", {"/D1", "/T30", "/C1", "Seppo", "/Pfd:9"}, "FOSSIL-ajuria ei löydetty!"},
-    {"LineDeviceMissing", {"/D1", "/T30", "/C1", "Seppo", "/P/dev/zorbelin-no-such-tty"}, "FOSSIL-ajuria ei löydetty!"},
+    {"LineRefused", {"/D1", "/T30", "/C1", "Seppo", "{closed-port}"}, "FOSSIL-ajuria ei löydetty! tcp:127.0.0.1:", 1},
+    {"LineDescriptorClosed",
+     {"/D1", "/T30", "/C1", "Seppo", "/Pfd:9"},
+     "FOSSIL-ajuria ei löydetty! fd:9: descriptor 9 is not open",
+     1},
+    {"LineDeviceMissing",
+     {"/D1", "/T30", "/C1", "Seppo", "/P/dev/zorbelin-no-such-tty"},
+     "FOSSIL-ajuria ei löydetty! /dev/zorbelin-no-such-tty:",
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, StartupRefusal, ::testing::ValuesIn(kRefusals),

@@ -30,7 +30,9 @@ std::string RegisterAfterEarlierVisit(const DoorFolder& folder) {
 }
 
 // The caller's side of the error exit under ANSI: clear, light red, the line, grey.
-std::string ErrorExitBytes(const std::string& line) { return "\x1b[2J\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m"; }
+std::string ErrorExitBytes(const std::string& line) {
+  return "\x1b[2J\x1b[H\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m";
+}
 
 enum class Watchdog { kHangUp, kTimeUp, kInactive };
 

@@ -122,7 +122,8 @@ Visit RunVisit(const fs::path& folder, const std::string& name, const RunUser& u
   launch.args = {"/D1", "/T30", "/C1", "/Pfd:" + std::to_string(kLineFd), name};
   launch.stderr_fd = err_pipe[1];
   launch.inherit = {{pair[1], kLineFd}};
-  launch.env = {"ZORBELIN_SEQUENCE="};
+  // The visit log goes to stderr: the door folder may be the very thing that is broken.
+  launch.env = {"ZORBELIN_SEQUENCE=", "ZORBELIN_LOG=-"};
   launch.in_child = [&limits, &user] {
     // SIGXFSZ as a BBS leaves it: the program itself must turn a write past the limit
     // into EFBIG rather than be killed by the signal.
@@ -316,12 +317,21 @@ TEST_P(FaultVisit, EndsWithTheIoErrorAndLosesNothing) {
   ASSERT_TRUE(visit.ended) << "the visit did not end; the caller saw:\n" << visit.line;
   EXPECT_NE(visit.line.find("Onko sinulla ANSI-tuki"), std::string::npos) << "the visit never started";
   EXPECT_EQ(visit.exit_code, c.exit_code) << "stderr: " << visit.err;
-  // One line for the sysop, naming the file and the cause with the error number.
-  EXPECT_EQ(visit.err.find("Zorbelin: "), 0u) << visit.err;
-  EXPECT_EQ(visit.err.find('\n'), visit.err.size() - 1) << visit.err;
-  EXPECT_NE(visit.err.find(c.file), std::string::npos) << visit.err;
-  EXPECT_NE(visit.err.find(c.cause), std::string::npos) << visit.err;
-  EXPECT_NE(visit.err.find("(I/O error " + std::to_string(c.exit_code) + ")"), std::string::npos) << visit.err;
+  // One line for the sysop, naming the file and the cause with the error number, then
+  // the visit log's line with the same error.
+  const std::size_t first_end = visit.err.find('\n');
+  ASSERT_NE(first_end, std::string::npos) << visit.err;
+  const std::string sysop_line = visit.err.substr(0, first_end);
+  const std::string log_line = visit.err.substr(first_end + 1);
+  EXPECT_EQ(sysop_line.find("Zorbelin: "), 0u) << visit.err;
+  EXPECT_NE(sysop_line.find(c.file), std::string::npos) << visit.err;
+  EXPECT_NE(sysop_line.find(c.cause), std::string::npos) << visit.err;
+  EXPECT_NE(sysop_line.find("(I/O error " + std::to_string(c.exit_code) + ")"), std::string::npos) << visit.err;
+  const std::string error_fields =
+      " end=error error=" + std::to_string(c.exit_code) + " exit=" + std::to_string(c.exit_code) + " ";
+  EXPECT_EQ(log_line.find("time="), 0u) << visit.err;
+  EXPECT_NE(log_line.find(error_fields), std::string::npos) << visit.err;
+  EXPECT_EQ(log_line.find('\n'), log_line.size() - 1) << visit.err;
 
   if (c.register_present) {
     EXPECT_TRUE(ReadFile(door / "zorbeln.usr") == old_register) << "the register changed";
@@ -368,7 +378,11 @@ TEST(FaultVisitBaseline, AHealthyFolderSavesTheVisit) {
 
     ASSERT_TRUE(visit.ended);
     EXPECT_EQ(visit.exit_code, 0) << "stderr: " << visit.err;
-    EXPECT_EQ(visit.err, "");
+    // Nothing for the sysop but the visit log's one line.
+    EXPECT_EQ(visit.err.find("time="), 0u) << visit.err;
+    EXPECT_NE(visit.err.find(" user=\"" + std::string(c.caller) + "\" "), std::string::npos) << visit.err;
+    EXPECT_NE(visit.err.find(" end=farewell exit=0\n"), std::string::npos) << visit.err;
+    EXPECT_EQ(visit.err.find('\n'), visit.err.size() - 1) << visit.err;
     const std::string saved = ReadFile(door / "zorbeln.usr");
     EXPECT_EQ(saved.size(), static_cast<std::size_t>(zb::kRegisterSize));
     if (c.plays) {

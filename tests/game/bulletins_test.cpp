@@ -327,7 +327,7 @@ TEST_F(BulletinsTest, FileFailuresStopWithTheIoErrorAndLeaveNoTemporaryFile) {
     int code;
   } cases[] = {
       {"missing settings", [] {}, 2},
-      {"bulletin folder missing", [this] { Settings("puuttuu/bull.ans", "bull.txt"); }, 2},
+      {"bulletin folder missing", [this] { Settings("puuttuu/bull.ans", "bull.txt"); }, 3},  // path not found
       {"bulletin name is a folder",
        [this] {
          Settings("kansio", "bull.txt");

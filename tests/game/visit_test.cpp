@@ -163,10 +163,15 @@ struct VisitRun {
 
   void Log(const std::string& what) { events.push_back({f.line.sent.size(), what}); }
 
+  std::string sysop_message;  // the line of the stop that ended the visit
+
   int Run() {
-    int code = -1;
-    const int stop = StopCode([&] { code = RunVisitAfterStartup(f.door, *visit, steps); });
-    return stop >= 0 ? stop : code;
+    try {
+      return RunVisitAfterStartup(f.door, *visit, steps);
+    } catch (const ProgramExit& stop) {
+      sysop_message = stop.sysop_message;
+      return stop.code;
+    }
   }
 
   std::vector<std::string> Lines() const { return Transcript(f.line.sent, events); }
@@ -542,6 +547,8 @@ TEST(Visit, TheCallerAfterSixteenHundredGetsRegisterFullAndExitCode1) {
   EXPECT_EQ(run.Run(), 1);
   EXPECT_EQ(Joined(run.Lines()), Joined({"<clear>", "{13/0}∙ Uusi käyttäjä.",
                                          "{12/0}!!! KÄYTTÄJÄTIETOKANTA ON TÄYNNÄ !!!", "{4/0}Kerro SysOpille."}));
+  EXPECT_EQ(run.sysop_message,
+            "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.");
   EXPECT_EQ(ReadFile("zorbeln.usr"), before);
   struct stat st_after {};
   ::stat("zorbeln.usr", &st_after);
@@ -550,6 +557,23 @@ TEST(Visit, TheCallerAfterSixteenHundredGetsRegisterFullAndExitCode1) {
   VisitRun known("p1600");  // a known caller still plays on a full register
   EXPECT_EQ(known.Run(), 0);
   EXPECT_EQ(DiskRegister()->GamesLeft(1600), 6);
+}
+
+TEST(Visit, ARegisterOfNoiseTakenAsFullSaysSo) {
+  TempFolder folder;
+  WriteFile("zorbeln.cfg", kSettings);
+  std::string noise(kRegisterSize, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  WriteFile("zorbeln.usr", noise);
+  VisitRun run("Kalle");
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_NE(run.sysop_message.find("zorbeln.usr has no free slot, but "), std::string::npos) << run.sysop_message;
+  EXPECT_NE(run.sysop_message.find("it may not be a player register at all"), std::string::npos);
+  EXPECT_EQ(ReadFile("zorbeln.usr"), noise);
 }
 
 }  // namespace

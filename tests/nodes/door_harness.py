@@ -39,6 +39,7 @@ FAKETIME_LIBRARY = os.environ.get("ZORBELIN_FAKETIME_LIBRARY", "")
 # clock runs SPEED times faster, and the play screen's animation waits shrink with it.
 FAKE_START = "2026-12-23 10:00:00"
 FAKE_DAY_STAMP = (10000 * 2026 + 100 * 12 + 23) % 65536
+YESTERDAY_STAMP = (10000 * 2026 + 100 * 12 + 22) % 65536  # what zorbeln-reg reset-day leaves
 
 
 class Failure(Exception):
@@ -61,11 +62,14 @@ def run_main(body):
 
 
 class Paths:
-    """The build's program, packer, word list and the source's settings, from argv."""
+    """The build's program, packer, word list and the source's settings, from argv, and the
+    register tool when one follows them."""
 
     def __init__(self, argv):
         self.program, self.packer, self.word_list, self.settings = (os.path.abspath(a) for a in argv[1:5])
         self.light = "--light" in argv[5:]
+        tools = [os.path.abspath(a) for a in argv[5:] if not a.startswith("--")]
+        self.register_tool = tools[0] if tools else None
 
 
 # --- the register's bytes -------------------------------------------------------------------
@@ -112,8 +116,9 @@ def players_of(data):
     return found
 
 
-def register_problem(data, most_games):
-    """Why the bytes are not a whole register of sound records, or None."""
+def register_problem(data, most_games, other_stamps=()):
+    """Why the bytes are not a whole register of sound records, or None. Day stamps other
+    than 1 and the fake day's are faults unless in `other_stamps`."""
     if len(data) != REGISTER_SIZE:
         return "the register holds %d bytes" % len(data)
     for slot in range(1, RECORDS + 1):
@@ -125,7 +130,7 @@ def register_problem(data, most_games):
             continue
         if rec["length"] > 30 or rec["score"] < 0 or rec["games"] > most_games:
             return "slot %d is not a sound record: %r" % (slot, rec)
-        if rec["stamp"] not in (1, FAKE_DAY_STAMP):
+        if rec["stamp"] not in (1, FAKE_DAY_STAMP) + tuple(other_stamps):
             return "slot %d has day stamp %d" % (slot, rec["stamp"])
     return None
 
@@ -136,6 +141,57 @@ def read_file(path):
             return f.read()
     except FileNotFoundError:
         return None
+
+
+# --- the visit log ------------------------------------------------------------------------
+
+def parse_log_line(line):
+    """{key: value} of one logfmt line (quoted values unescaped); a line that does not
+    parse whole is a fault."""
+    fields = {}
+    i = 0
+    text = line.decode("utf-8")
+    while i < len(text):
+        eq = text.find("=", i)
+        check(eq > i, "not key=value at %d: %r" % (i, line))
+        key = text[i:eq]
+        check(key.isidentifier(), "bad key %r in %r" % (key, line))
+        i = eq + 1
+        if text[i:i + 1] == '"':
+            value = []
+            i += 1
+            while text[i] != '"':
+                if text[i] == "\\":
+                    nxt = text[i + 1]
+                    if nxt == "x":
+                        value.append(chr(int(text[i + 2:i + 4], 16)))
+                        i += 4
+                        continue
+                    value.append({"n": "\n", "r": "\r", "t": "\t"}.get(nxt, nxt))
+                    i += 2
+                    continue
+                value.append(text[i])
+                i += 1
+            i += 1
+            value = "".join(value)
+        else:
+            end = text.find(" ", i)
+            end = len(text) if end < 0 else end
+            value = text[i:end]
+            i = end
+        check(key not in fields, "key %r twice in %r" % (key, line))
+        fields[key] = value
+        if i < len(text):
+            check(text[i] == " ", "no space after %s in %r" % (key, line))
+            i += 1
+    return fields
+
+
+def log_entries(data):
+    """The visit log's lines, parsed; every line must end with its newline."""
+    check(data is not None, "there is no visit log")
+    check(data.endswith(b"\n"), "the visit log does not end with a whole line: %r" % data[-200:])
+    return [parse_log_line(line) for line in data[:-1].split(b"\n")]
 
 
 # --- folders ----------------------------------------------------------------------------------
@@ -180,7 +236,7 @@ class DoorFolder:
     def leftovers(self):
         """Files other than the door's own: what a draw or a save leaves behind only when it
         did not finish (temporary word files, half-written replacements)."""
-        own = {"zorbeln.cfg", "zorbeln.dat", "zorbeln.usr", "zorbeln.lck", "register.new",
+        own = {"zorbeln.cfg", "zorbeln.dat", "zorbeln.usr", "zorbeln.lck", "zorbeln.log", "register.new",
                self.ansi_bulletin.lower(), self.plain_bulletin.lower()}
         return sorted(n for n in os.listdir(self.dir) if n.lower() not in own)
 
@@ -230,7 +286,7 @@ class DoorVisit:
     """One run of the real program for one caller over a socket pair. The door's end is
     inherited under its own descriptor number, which DOOR32.SYS line 2 names."""
 
-    def __init__(self, paths, folder, node, user, minutes=60, speed=10):
+    def __init__(self, paths, folder, node, user, minutes=60, speed=10, extra_env=None, drop_name=None):
         self.caller, door_end = socket.socketpair()
         fd = door_end.fileno()
         drop = os.path.join(folder.node_dir(node), "door32.sys")
@@ -244,9 +300,11 @@ class DoorVisit:
         env["FAKETIME_NO_CACHE"] = "1"
         # The preloaded clock library comes before the sanitizer runtime.
         env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0").lstrip(":")
+        env.pop("ZORBELIN_LOG", None)
+        env.update(extra_env or {})
         self.log_path = os.path.join(folder.node_dir(node), "sysop-%d.log" % time.monotonic_ns())
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([paths.program, "/D2", drop], cwd=folder.dir, pass_fds=[fd],
+            self.process = subprocess.Popen([paths.program, "/D2", drop_name or drop], cwd=folder.dir, pass_fds=[fd],
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=env)
         door_end.close()
         self.received = bytearray()

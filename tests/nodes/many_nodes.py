@@ -16,7 +16,11 @@ let go, the next visit saves again.
 A caller is on one node at a time, as a BBS allows; which node takes the caller next is
 left to the race between the nodes.
 
-usage: many_nodes.py PROGRAM PACKER WORD_LIST SETTINGS [--light]"""
+Meanwhile the sysop's register tool changes other players of the register again and again
+(their score, their games, a new allowance) and lists the register: afterwards each of
+them holds the tool's last change, and each caller what their visits did.
+
+usage: many_nodes.py PROGRAM PACKER WORD_LIST SETTINGS ZORBELN_REG [--light]"""
 
 import fcntl
 import json
@@ -41,6 +45,7 @@ def reader_main(argv):
     door_dir, stop_file, ansi_name, plain_name, most_games = argv
     most_games = int(most_games)
     seen = {"ansi": 0, "plain": 0, "register": 0, "problems": []}
+    stamps = (h.YESTERDAY_STAMP,)  # the register tool's reset-day
 
     def problem(text):
         if len(seen["problems"]) < 5:
@@ -60,7 +65,7 @@ def reader_main(argv):
         register = h.read_file(os.path.join(door_dir, h.REGISTER))
         if register is not None:
             seen["register"] += 1
-            why = h.register_problem(register, most_games)
+            why = h.register_problem(register, most_games, stamps)
             if why:
                 problem(why)
         time.sleep(0.001)
@@ -168,6 +173,53 @@ def node_main(paths, folder, node, plan, book):
         book.fail("node %d: %s: %s" % (node, type(failure).__name__, failure))
 
 
+class Sysop:
+    """Runs zorbeln-reg on the players who do not play, until told to stop; keeps what each
+    of them must hold afterwards."""
+
+    def __init__(self, paths, folder, names, most_games, rng):
+        self.paths, self.folder, self.rng, self.most_games = paths, folder, rng, most_games
+        self.want = {n: {"stamp": h.FAKE_DAY_STAMP, "games": 0, "score": 0} for n in names}
+        self.stop = threading.Event()
+        self.runs = 0
+        self.problems = []
+
+    def tool(self, *args):
+        env = dict(os.environ)
+        env["LD_PRELOAD"] = h.FAKETIME_LIBRARY
+        env["FAKETIME"] = "@" + h.FAKE_START
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0").lstrip(":")
+        done = subprocess.run([self.paths.register_tool] + list(args), cwd=self.folder.dir, env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.runs += 1
+        if done.returncode != 0:
+            self.problems.append("zorbeln-reg %s: exit %d: %r" % (" ".join(args), done.returncode, done.stderr))
+        return done.stdout.decode()
+
+    def main(self):
+        names = sorted(self.want)
+        while not self.stop.is_set() and len(self.problems) < 5:
+            name = self.rng.choice(names)
+            what = self.rng.choice(("score", "games", "reset", "list"))
+            if what == "score":
+                value = self.rng.randrange(0, 1000)
+                self.tool("set", name, "--score", str(value))
+                self.want[name]["score"] = value
+            elif what == "games":
+                value = self.rng.randrange(0, self.most_games + 1)
+                self.tool("set", name, "--games", str(value))
+                self.want[name]["games"] = value
+            elif what == "reset":
+                self.tool("reset-day", name)
+                self.want[name]["stamp"] = h.YESTERDAY_STAMP
+            else:
+                listed = self.tool("list")
+                for n in names:
+                    if n.decode() not in listed:
+                        self.problems.append("list lost %s: %r" % (n, listed))
+            time.sleep(0.02)
+
+
 def visit_under_held_lock(paths, folder, node, caller, outcome):
     """One visit while another process holds the register lock; plays whatever games the
     caller has and declines more. Puts (exit code, problem or None) into `outcome`."""
@@ -235,12 +287,18 @@ def score_of(results):
     return score
 
 
+def allowance_games(folder):
+    return folder.allowance + 2
+
+
 def test(paths):
     seed = int(os.environ.get("ZORBELIN_TEST_SEED", time.time_ns() % 1000000))
     print("seed", seed, flush=True)
     rng = random.Random(seed)
     visits_per_node = 3 if paths.light else 6
     folder = h.DoorFolder(paths)
+    others = [b"MUU PELAAJA %d" % n for n in range(1, 5)]
+    folder.write(h.REGISTER, h.make_register([(n, h.FAKE_DAY_STAMP, 0, 0) for n in others]))
     try:
         words = h.unpacked_words(paths, folder.base)
         book = Book(folder.allowance)
@@ -264,21 +322,28 @@ def test(paths):
         readers = [subprocess.Popen([sys.executable, os.path.abspath(__file__), "--reader", folder.dir, stop_file,
                                      folder.ansi_bulletin, folder.plain_bulletin, str(book.day_games)],
                                     stdout=subprocess.PIPE) for _ in range(3)]
+        sysop = Sysop(paths, folder, others, allowance_games(folder), rng)
+        sysop_thread = threading.Thread(target=sysop.main)
         started = time.monotonic()
+        sysop_thread.start()
         threads = [threading.Thread(target=node_main, args=(paths, folder, n + 1, plans[n], book))
                    for n in range(NODES)]
         for t in threads:
             t.start()
         for t in threads:
             t.join()
+        sysop.stop.set()
+        sysop_thread.join()
         elapsed = time.monotonic() - started
         open(stop_file, "w").close()
         seen = [json.loads(r.communicate()[0]) for r in readers]
 
         h.check(not book.problems, "; ".join(book.problems[:5]))
+        h.check(not sysop.problems, "; ".join(sysop.problems[:5]))
         games = sum(len(c.results) for c in callers)
         print("%d visits, %d games, %d won, in %.1f s; at most %d doors at once" %
               (len(book.exits), games, len(book.words), elapsed, book.most_running))
+        print("zorbeln-reg ran %d times" % sysop.runs)
         print("reads:", [(s["ansi"], s["plain"], s["register"]) for s in seen])
         h.check(len(book.exits) == NODES * visits_per_node, "only %d visits ended" % len(book.exits))
         for s in seen:
@@ -288,9 +353,14 @@ def test(paths):
             h.check(r.returncode == 0, "a reader failed")
 
         register = folder.read(h.REGISTER)
-        h.check(h.register_problem(register, book.day_games) is None, h.register_problem(register, book.day_games) or "")
+        why = h.register_problem(register, book.day_games, (h.YESTERDAY_STAMP,))
+        h.check(why is None, why or "")
         players = h.players_of(register)
-        h.check(len(players) == len(callers), "%d callers, %d records" % (len(callers), len(players)))
+        h.check(len(players) == len(callers) + len(others),
+                "%d callers and %d others, %d records" % (len(callers), len(others), len(players)))
+        for n in others:
+            got = {k: players[n][k] for k in sysop.want[n]}
+            h.check(got == sysop.want[n], "%s: %r, the register tool left %r" % (n, got, sysop.want[n]))
         for c in callers:
             rec = players.get(c.stored.encode())
             h.check(rec is not None, "%s is not in the register" % c.stored)
@@ -298,6 +368,16 @@ def test(paths):
             got = {k: rec[k] for k in want}
             h.check(got == want, "%s after %d visits and games %r: %r, expected %r" %
                     (c.stored, c.visits, c.results, got, want))
+        # One whole line per visit in the visit log, in the order the visits ended.
+        entries = h.log_entries(folder.read("zorbeln.log"))
+        h.check(len(entries) == len(book.exits), "%d visits, %d log lines" % (len(book.exits), len(entries)))
+        for e in entries:
+            h.check((e["end"], e["exit"], e["line"]) == ("farewell", "0", "socket"), "log line %r" % e)
+        for c in callers:
+            mine = [e for e in entries if e["user"] == c.stored]
+            h.check(len(mine) == c.visits, "%s: %d visits, %d log lines" % (c.stored, c.visits, len(mine)))
+            h.check(sum(int(e["games"]) for e in mine) == len(c.results), "%s: games in the log %r" % (c.stored, mine))
+            h.check(int(mine[-1]["score_after"]) == score_of(c.results), "%s: last log line %r" % (c.stored, mine[-1]))
         for w in book.words:
             h.check(w in words, "a won game revealed %r, not a word of the list" % w)
         h.check(not folder.leftovers(), "left in the door folder: %r" % folder.leftovers())

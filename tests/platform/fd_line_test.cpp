@@ -114,6 +114,48 @@ TEST_P(FdLineTest, FullScreenGoesOutInFewWritesAndIntact) {
   EXPECT_EQ(test::PeerRead(ch.peer_in), screen);
 }
 
+// A lone ESC is held until the escape timeout has passed since it came, and the line
+// tells a wait how long that is; an arrow key never reaches the door.
+TEST_P(FdLineTest, LoneEscIsHeldForTheEscapeTimeoutArrowsAreDropped) {
+  std::int64_t now = 5000;
+  line->SetMonotonicClock([&now] { return now; });
+  EXPECT_EQ(line->HeldInputDueMs(), -1);
+  ASSERT_EQ(::write(ch.peer_out, "a\x1B[Ab\x1B", 6), 6);
+  EXPECT_EQ(LineRead(*line), "ab");
+  EXPECT_EQ(line->HeldInputDueMs(), kLineEscapeTimeoutMs);
+  now += kLineEscapeTimeoutMs - 10;
+  EXPECT_FALSE(line->DataReady());
+  EXPECT_EQ(line->HeldInputDueMs(), 10);
+  now += 10;
+  EXPECT_EQ(LineRead(*line), "\x1B");
+  EXPECT_EQ(line->HeldInputDueMs(), -1);
+}
+
+// On a UTF-8 line every byte from 80 hex up goes out as its glyph; control bytes and
+// ANSI sequences pass unchanged, and the caller's UTF-8 comes back as code page 437.
+// On a code page 437 line only the UTF-8 Finnish letters are read as such.
+TEST_P(FdLineTest, CharacterSetOfTheLineBothWays) {
+  struct Case {
+    CharsetChoice choice;
+    std::string typed, door_reads, door_sends, caller_gets;
+  };
+  const Case cases[] = {
+      {CharsetChoice::kUtf8, "\xC3\xA4\xE2\x95\x94q", "\x84\xC9q", "\x1B[1;33;44m\x84\xC9\xDB\xFF\x07\r\n",
+       "\x1B[1;33;44m\xC3\xA4\xE2\x95\x94\xE2\x96\x88\xC2\xA0\x07\r\n"},
+      {CharsetChoice::kCp437, "\xC3\xA4\xE2\x95\x94q", "\x84\xE2\x95\x94q", "\x1B[0m\x84\xC9\xDB\xFF",
+       "\x1B[0m\x84\xC9\xDB\xFF"},
+  };
+  for (const Case& c : cases) {
+    line->ChooseCharset(c.choice);
+    ASSERT_EQ(::write(ch.peer_out, c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+    EXPECT_EQ(test::Hex(LineRead(*line)), test::Hex(c.door_reads));
+    EXPECT_EQ(line->Utf8(), c.choice == CharsetChoice::kUtf8);
+    Send(*line, c.door_sends);
+    line->Flush();
+    EXPECT_EQ(test::Hex(test::PeerRead(ch.peer_in)), test::Hex(c.caller_gets));
+  }
+}
+
 TEST_P(FdLineTest, BufferFillsAndFlushesByItself) {
   const std::string block(kTransmitBufferSize, 'x');
   Send(*line, block);

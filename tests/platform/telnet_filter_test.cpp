@@ -69,5 +69,33 @@ INSTANTIATE_TEST_SUITE_P(Telnet, TelnetFilterCases, ::testing::ValuesIn(kCases),
                            return n;
                          });
 
+// The caller's negotiations are kept for the line, whole and split alike.
+TEST(TelnetFilterAnswers, NegotiationsAndSubnegotiationsAreKept) {
+  const std::string in(
+      "a\xff\xfb\x18\xff\xfa\x18\x00xt\xff\xffrm\xff\xf0\xff\xfc\x1f"
+      "b",
+      20);
+  for (const bool split : {false, true}) {
+    TelnetFilter filter;
+    std::string data;
+    if (split) {
+      for (const char b : in) data += Filter(filter, std::string(1, b));
+    } else {
+      data = Filter(filter, in);
+    }
+    EXPECT_EQ(data, "ab");
+    const std::vector<TelnetAnswer> answers = filter.TakeAnswers();
+    ASSERT_EQ(answers.size(), 3u) << "split " << split;
+    EXPECT_EQ(answers[0].verb, kTelnetWill);
+    EXPECT_EQ(answers[0].option, kTelnetOptionTerminalType);
+    EXPECT_EQ(answers[1].verb, kTelnetSb);
+    EXPECT_EQ(answers[1].option, kTelnetOptionTerminalType);
+    EXPECT_EQ(answers[1].data, std::string("\0xt\xffrm", 6));
+    EXPECT_EQ(answers[2].verb, kTelnetWont);
+    EXPECT_EQ(answers[2].option, 0x1f);
+    EXPECT_TRUE(filter.TakeAnswers().empty());
+  }
+}
+
 }  // namespace
 }  // namespace zb

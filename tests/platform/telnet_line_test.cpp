@@ -1,5 +1,6 @@
 // The telnet line on a socket pair: the character-mode offer at open, FF doubled on the
-// way out, the filter on the way in, and a lost connection.
+// way out, the filter on the way in, a lost connection, and the terminal-type question
+// that decides the character set.
 #include "platform/telnet_line.hpp"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ class TelnetLineTest : public ::testing::Test {
     ::signal(SIGPIPE, SIG_IGN);
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     line = std::make_unique<TelnetLine>(sv[0]);
+    line->ChooseCharset(CharsetChoice::kCp437);  // no terminal-type question here
     std::string cause;
     ASSERT_TRUE(line->Open(cause)) << cause;
   }
@@ -69,6 +71,64 @@ TEST_F(TelnetLineTest, NegotiationOnlyReadIsNoKeyAndClosingIsLost) {
   sv[1] = -1;
   EXPECT_FALSE(line->Carrier());
 }
+
+// The caller's answers are in the socket before the line opens, as a client that answers
+// at once would have them there by the time the line reads.
+struct TypeCase {
+  const char* name;
+  CharsetChoice choice;
+  std::string answers;    // what the caller's client sends
+  std::string door_asks;  // after the character-mode offer
+  bool utf8;
+  std::string type;
+};
+
+const std::string kIs = std::string("\xff\xfa\x18\x00", 4);
+const std::string kWillType = "\xff\xfb\x18";
+const std::string kDoType = "\xff\xfd\x18";
+const std::string kSend = "\xff\xfa\x18\x01\xff\xf0";
+
+// clang-format off
+const TypeCase kTypeCases[] = {
+    {"Xterm", CharsetChoice::kAsk, kWillType + kIs + "xterm\xff\xf0", kDoType + kSend, true, "xterm"},
+    {"XtermVariantInCapitals", CharsetChoice::kAsk, kWillType + kIs + "XTERM-256COLOR\xff\xf0", kDoType + kSend, true,
+     "XTERM-256COLOR"},
+    {"Tmux", CharsetChoice::kAsk, kWillType + kIs + "tmux-256color\xff\xf0", kDoType + kSend, true, "tmux-256color"},
+    {"Ansi", CharsetChoice::kAsk, kWillType + kIs + "ANSI\xff\xf0", kDoType + kSend, false, "ANSI"},
+    {"Syncterm", CharsetChoice::kAsk, kWillType + kIs + "syncterm\xff\xf0", kDoType + kSend, false, "syncterm"},
+    {"Refused", CharsetChoice::kAsk, "\xff\xfc\x18", kDoType, false, ""},
+    {"NoAnswerInTime", CharsetChoice::kAsk, "", kDoType, false, ""},
+    {"ForcedCp437AsksNothing", CharsetChoice::kCp437, kWillType + kIs + "xterm\xff\xf0", "", false, ""},
+    {"ForcedUtf8AsksNothing", CharsetChoice::kUtf8, "", "", true, ""},
+};
+// clang-format on
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalTypeQuestion : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(TerminalTypeQuestion, DecidesTheCharacterSet) {
+  const TypeCase& c = GetParam();
+  ::signal(SIGPIPE, SIG_IGN);
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  ASSERT_EQ(::write(sv[1], c.answers.data(), c.answers.size()), static_cast<ssize_t>(c.answers.size()));
+  {
+    TelnetLine line(sv[0]);
+    line.ChooseCharset(c.choice);
+    std::string cause;
+    ASSERT_TRUE(line.Open(cause)) << cause;
+    EXPECT_EQ(test::Hex(test::PeerRead(sv[1])), test::Hex("\xff\xfb\x01\xff\xfb\x03" + c.door_asks));
+    EXPECT_EQ(line.Utf8(), c.utf8);
+    EXPECT_EQ(line.TerminalType(), c.type);
+    EXPECT_FALSE(line.DataReady()) << "the negotiation left a key behind";
+  }
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TerminalTypeQuestion, ::testing::ValuesIn(kTypeCases),
+                         [](const ::testing::TestParamInfo<TypeCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace zb

@@ -47,6 +47,7 @@ std::string FakeTimeLibrary() {
 }
 
 std::string FakeTime::Setting() const {
+  if (frozen) return start;
   return "@" + start + (speed > 1 ? " x" + std::to_string(speed) : std::string());
 }
 
@@ -56,6 +57,7 @@ std::vector<std::string> DoorEnvironment(const std::optional<FakeTime>& fake_tim
   if (fake_time) {
     own.push_back("LD_PRELOAD=" + FakeTimeLibrary());
     own.push_back("FAKETIME=" + fake_time->Setting());
+    if (fake_time->frozen) own.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
     // The preloaded clock library comes before the sanitizer runtime.
     const char* asan = std::getenv("ASAN_OPTIONS");
     own.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && *asan != 0 ? std::string(asan) + ":" : "") +

@@ -29,6 +29,9 @@ std::string FakeTimeLibrary();
 struct FakeTime {
   std::string start = "2026-12-23 10:00:00";
   int speed = 1;
+  // The wall clock stands still at `start` (the monotonic clock runs as it does), so two
+  // runs draw the same words.
+  bool frozen = false;
   // The FAKETIME value.
   std::string Setting() const;
 };

@@ -2,6 +2,7 @@
 // records every byte sent, a scripted keyboard, and a door wired to them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +20,11 @@ namespace zb::test {
 
 // Time in milliseconds that moves only when the door waits (Delay, idle release) or when
 // a test advances it.
+//
+// By default the clock cannot say how far the next minute is, so the door's waits stay
+// short slices, and a wait lasts the whole time asked for. With `precise` set it says so
+// and a wait ends early when scripted input falls due (`input_due`), as poll() returns
+// when a byte arrives.
 class FakeClock final : public Clock {
  public:
   std::int64_t now_ms = 0;
@@ -29,8 +35,11 @@ class FakeClock final : public Clock {
   struct Wait {
     std::vector<int> fds;
     int ms = 0;
+    int out_fd = -1;  // watched for room to write
   };
-  std::vector<Wait> waits;  // every WaitForInput, in order
+  bool precise = false;
+  std::function<std::int64_t()> input_due;  // when the next scripted input arrives
+  std::vector<Wait> waits;                  // every WaitForInput, in order
 
   int MinuteOfHour() override { return static_cast<int>(((start_minute_ms + now_ms) / 60000) % 60); }
   CivilDate Today() override { return today; }
@@ -39,10 +48,18 @@ class FakeClock final : public Clock {
     sleeps.push_back(ms);
     now_ms += ms;
   }
-  void WaitForInput(std::span<const int> fds, int ms) override {
-    waits.push_back({std::vector<int>(fds.begin(), fds.end()), ms});
-    now_ms += ms;
+  void WaitForInput(std::span<const int> fds, int ms) override { WaitForInputOrRoom(fds, -1, ms); }
+  void WaitForInputOrRoom(std::span<const int> fds, int out_fd, int ms) override {
+    waits.push_back({std::vector<int>(fds.begin(), fds.end()), ms, out_fd});
+    std::int64_t until = now_ms + ms;
+    if (precise && input_due) until = std::max(now_ms, std::min(until, input_due()));
+    now_ms = until;
     if (on_wait) on_wait();
+  }
+  int MsToNextMinute() override {
+    if (!precise) return -1;
+    const std::int64_t into = ((start_minute_ms + now_ms) % 60000 + 60000) % 60000;
+    return static_cast<int>(60000 - into);
   }
   // Runs after every idle wait: lets a test act while the door waits.
   std::function<void()> on_wait;
@@ -64,13 +81,16 @@ class ScriptedLine final : public Line {
   bool carrier = true;
   bool open_ok = true;
   int flushes = 0;
-  std::size_t flushed = 0;  // how much of `sent` had been sent at the last Flush
-  int input_fd = -1;        // what InputFd() reports; the fake clock only records it
+  std::size_t flushed = 0;                      // how much of `sent` had been sent at the last Flush
+  int input_fd = -1;                            // what InputFd() reports; the fake clock only records it
+  CharsetChoice charset = CharsetChoice::kAsk;  // as the start-up chose it
+  int held_due_ms = -1;                         // what HeldInputDueMs() reports
 
   void Type(std::string_view bytes, std::int64_t at_ms = 0) {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
   }
   bool InputLeft() const { return !input_.empty(); }
+  std::int64_t NextAt() const { return input_.empty() ? INT64_MAX : input_.front().at_ms; }
 
   bool Open(std::string& cause) override {
     if (!open_ok) cause = "refused";
@@ -90,6 +110,9 @@ class ScriptedLine final : public Line {
     flushed = sent.size();
   }
   int InputFd() const override { return input_fd; }
+  int HeldInputDueMs() const override { return held_due_ms; }
+  void ChooseCharset(CharsetChoice choice) override { charset = choice; }
+  bool Utf8() const override { return charset == CharsetChoice::kUtf8; }
 
  private:
   const FakeClock& clock_;
@@ -109,6 +132,7 @@ class ScriptedKeyboard final : public ConsoleBackend {
     keys_.push_back({at_ms, scan});
   }
   bool KeysLeft() const { return !keys_.empty(); }
+  std::int64_t NextAt() const { return keys_.empty() ? INT64_MAX : keys_.front().at_ms; }
 
   int presents = 0;
   int beeps = 0;
@@ -138,7 +162,10 @@ struct DoorFixture {
   Console console{keyboard, clock};
   Door door{console, clock};
 
+  DoorFixture(const DoorFixture&) = delete;
+  DoorFixture& operator=(const DoorFixture&) = delete;
   DoorFixture() {
+    clock.input_due = [this] { return std::min(keyboard.NextAt(), door.line != nullptr ? line.NextAt() : INT64_MAX); };
     DoorLayerDefaults(door);
     door.minutes_left_text = "60    ";
   }

@@ -33,6 +33,8 @@ class FaultyFiles final : public SystemFiles {
   std::optional<std::size_t> room;
   // Every TryLock finds the lock held.
   bool lock_held = false;
+  // Every TryLock fails with this error, as on a file system without working locks.
+  std::optional<int> lock_error;
 
   std::vector<std::string> created;     // every unique file made, as named
   std::chrono::milliseconds paused{0};  // the sum of the pauses before lock retries
@@ -74,8 +76,8 @@ class FaultyFiles final : public SystemFiles {
   }
   int TryLock(int fd) override {
     if (on_lock) on_lock();
-    if (lock_held) {
-      errno = EWOULDBLOCK;
+    if (lock_held || lock_error) {
+      errno = lock_error.value_or(EWOULDBLOCK);
       return -1;
     }
     return SystemFiles::TryLock(fd);

@@ -1,0 +1,95 @@
+// The HTML best-players page. Colours are the PC palette's, as an ANSI terminal shows the
+// bulletin's sequences: plain 31 red, 32 green; bold 1 with 34 light blue, 37 white, 35
+// light magenta, 32 light green, 31 light red; the default colour light grey, bold white.
+#include "game/best_players_page.hpp"
+
+#include "game/best_players.hpp"
+#include "game/finnish_case.hpp"
+#include "game/notice_line.hpp"
+#include "game/register_names.hpp"
+#include "platform/cp437.hpp"
+
+namespace zb {
+namespace {
+
+constexpr std::size_t kNameColumnWidth = 35;
+
+std::string Span(std::string_view css_class, std::string_view utf8) {
+  return "<span class=\"" + std::string(css_class) + "\">" + HtmlEscaped(utf8) + "</span>";
+}
+
+std::string DottedRuleUtf8() {
+  std::string rule;
+  for (int i = 0; i < 63; ++i) rule.push_back(static_cast<char>(i % 2 == 0 ? 0xFA : 0xF9));
+  return Utf8Glyphs(rule);
+}
+
+}  // namespace
+
+std::string HtmlEscaped(std::string_view utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made) {
+  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + kNoticeLineUtf8;
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Zorbelin: PARHAAT PELAAJAT</title>\n<style>\n"
+      "html, body { background: #000000; margin: 0; }\n"
+      "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em;\n"
+      "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
+      "      font-size: 16px; line-height: 1.2; }\n"
+      ".blue-bright { color: #5555ff; font-weight: bold; }\n"
+      ".white-bright { color: #ffffff; font-weight: bold; }\n"
+      ".magenta-bright { color: #ff55ff; font-weight: bold; }\n"
+      ".red { color: #aa0000; }\n"
+      ".red-bright { color: #ff5555; font-weight: bold; }\n"
+      ".grey { color: #aaaaaa; }\n"
+      ".green { color: #00aa00; }\n"
+      ".green-bright { color: #55ff55; font-weight: bold; }\n"
+      ".made { color: #555555; }\n"
+      "</style>\n</head>\n<body>\n<pre>";
+  page += Span("blue-bright", title) + "\n\n";
+  page += Span("white-bright", "    PARHAAT") + Span("magenta-bright", " PELAAJAT") + "\n";
+  page += Span("red", DottedRuleUtf8()) + "\n";
+  const BestPlayers best = SelectBestPlayers(players, most);
+  bool first = true;
+  for (const int slot : best.listed) {
+    const std::string stored = players.Name(slot);
+    const std::size_t fill = stored.size() < kNameColumnWidth ? kNameColumnWidth - stored.size() : 0;
+    const std::string name_part = std::string(9, ' ') + NameAsUtf8(FinnishUpper(stored)) + std::string(fill, ' ');
+    const std::string score = std::to_string(players.Score(slot));
+    page += first ? Span("grey", name_part) + Span("white-bright", score)
+                  : Span("green", name_part) + Span("green-bright", score);
+    page += "\n";
+    first = false;
+  }
+  if (best.listed.empty()) page += Span("red-bright", "       Sankareita ei ole vielä syntynyt.") + "\n";
+  page += Span("red", DottedRuleUtf8()) + "\n\n";
+  page += Span("made", std::string(made)) + "</pre>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace zb

@@ -1,0 +1,75 @@
+// --help and --version.
+#include "game/long_options.hpp"
+
+#include <string_view>
+
+#ifndef ZORBELIN_VERSION
+#error "ZORBELIN_VERSION comes from the build (the project version)"
+#endif
+
+namespace zb {
+
+std::string HelpText() {
+  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/M] [name ... | dropfile]
+       zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
+       zorbelin --help | --version
+Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
+in the door folder for one caller and gets control back when it ends.
+
+Switches begin with / or -, letters in either case; the value follows the letter.
+  /D0            local game on this terminal; the words are the name ("Local User")
+  /D1            the caller's facts on the command line: /T and /C are required,
+                 the words are the name
+  /D2 FILE       read DOOR.SYS, or DOOR32.SYS (a one-character first line)
+  /D3 FILE       read DORINFOx.DEF
+  /Tminutes      minutes left (also overrides the drop file)
+  /Cport         COM port, 1 for COM1 (also overrides the drop file); 0 is local
+  /Pwhere        where the COM port leads:
+                   stdio           the caller on stdin/stdout (a pty the BBS serves,
+                                   telnet handled by the BBS)
+                   fd:N            inherited descriptor N, raw bytes
+                   telnet:N        inherited descriptor N speaking telnet, when
+                                   nobody else handles telnet on that connection
+                   tcp:HOST:PORT   connect to the BBS at HOST:PORT
+                   DEVICE          a serial device path, such as /dev/ttyUSB0
+                 Without /P: the descriptor on DOOR32.SYS line 2, else /dev/ttyS(port-1).
+  /M             ignore multitasking
+  /?, /H         the usage screen
+A /T or /C value that is not a number reads as 0, and only its low bits count
+(16 for /T, 8 for /C); the door then says on stderr what it made of the value.
+
+Environment:
+  ZORBELIN_SEQUENCE  the hidden point sequence of the letter prompt: a mark, three
+                     capitals, the same mark (default #ZRB#; empty turns it off)
+  TERM               the sysop's terminal, for the display on this terminal
+
+Exit status:
+  0        normal end, usage screen, start-up refusal, ANSI declined, lost carrier,
+           time up or five idle minutes
+  1        player register full, word list not recognised, or the caller's line
+           could not be opened
+  2 3 4 5  file not found, path not found, too many open files, access denied
+  100 101  short read, write failed or disk full
+  103 106  file not open, a number in the settings that does not parse
+  143      ended by SIGTERM
+  203      out of memory
+  255      Ctrl-Break (Ctrl-C) on the sysop's keyboard
+Every stop but a normal end writes one line naming its cause on stderr.
+)";
+}
+
+std::optional<int> RunLongOption(const std::vector<std::string>& args, std::FILE* out) {
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(HelpText().c_str(), out);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::fputs("zorbelin " ZORBELIN_VERSION "\n", out);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zb

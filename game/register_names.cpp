@@ -1,0 +1,37 @@
+// Names between UTF-8 and the register's CP437.
+#include "game/register_names.hpp"
+
+#include "game/player_register.hpp"
+#include "game/visit.hpp"
+#include "platform/cp437.hpp"
+
+namespace zb {
+
+std::optional<std::string> StoredNameFromUtf8(std::string_view utf8, std::string& why) {
+  std::string cp437;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t at = pos;
+    const auto cp = DecodeUtf8(utf8, pos);
+    if (!cp) {
+      why = "the name is not UTF-8 text (byte " + std::to_string(at + 1) + ")";
+      return std::nullopt;
+    }
+    const int byte = UnicodeToCp437(*cp);
+    if (byte < 0) {
+      why = "the name holds \"" + std::string(utf8.substr(at, pos - at)) + "\", which code page 437 cannot write";
+      return std::nullopt;
+    }
+    cp437.push_back(static_cast<char>(byte));
+  }
+  std::string stored = NormalisedName(cp437);
+  if (stored.size() > kNameWidth) {
+    why =
+        "the name has " + std::to_string(stored.size()) + " characters; at most " + std::to_string(kNameWidth) + " fit";
+    return std::nullopt;
+  }
+  return stored;
+}
+
+std::string NameAsUtf8(std::string_view cp437) { return Utf8Glyphs(cp437); }
+
+}  // namespace zb

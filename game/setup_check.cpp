@@ -1,0 +1,445 @@
+// The checks of `zorbelin --check`, each on what a visit will read or write.
+#include "game/setup_check.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "door/command_line.hpp"
+#include "door/drop_files.hpp"
+#include "expand/splay_decoder.hpp"
+#include "expand/word_list_format.hpp"
+#include "game/hidden_sequence.hpp"
+#include "game/player_register.hpp"
+#include "game/register_file.hpp"
+#include "game/settings.hpp"
+#include "game/visit_log.hpp"
+#include "game/word_draw.hpp"
+#include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "platform/dos_text.hpp"
+#include "platform/files.hpp"
+#include "platform/mount_info.hpp"
+#include "platform/program_exit.hpp"
+
+namespace zb {
+namespace {
+
+constexpr std::size_t kShortestWord = 2;
+constexpr std::size_t kLongestWord = 40;
+
+class Report {
+ public:
+  explicit Report(SetupCheckReport& out) : out_(out) {}
+  void Ok(const std::string& text) { out_.lines.push_back("ok: " + text); }
+  void Note(const std::string& text) { out_.lines.push_back("note: " + text); }
+  void Warning(const std::string& text) { out_.lines.push_back("warning: " + text); }
+  void Problem(const std::string& text) {
+    out_.lines.push_back("problem: " + text);
+    ++out_.problems;
+  }
+
+ private:
+  SetupCheckReport& out_;
+};
+
+std::string Quoted(std::string_view cp437) {
+  std::string out(1, '"');
+  out += Utf8Glyphs(cp437);
+  out += '"';
+  return out;
+}
+
+// What a stop of the door's own readers says, without its "Zorbelin: ".
+std::string StopText(const ProgramExit& stop) {
+  std::string text = stop.sysop_message;
+  if (text.starts_with("Zorbelin: ")) text.erase(0, 10);
+  if (text.empty()) text = "the door stops with exit code " + std::to_string(stop.code);
+  return text;
+}
+
+std::string Cause(int err) { return std::strerror(err); }
+
+// The folder that holds a file named as the door names it.
+std::string FolderOf(const std::string& host_path) {
+  const std::filesystem::path parent = std::filesystem::path(host_path).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+bool FolderWritable(const std::string& folder, int& err) {
+  if (::access(folder.c_str(), W_OK | X_OK) == 0) return true;
+  err = errno;
+  return false;
+}
+
+void CheckSettings(Report& report) {
+  const std::string path = ResolveFileName(kSettingsFileName);
+  const auto text = TryReadFile(path);
+  if (!text) {
+    report.Problem("zorbeln.cfg: " + Cause(errno) + " (a caller's first visit of a day stops there)");
+    return;
+  }
+  // The allowance and lines 4 and 6, as the visit and the bulletin writer read them.
+  const Settings settings = ParseSettings(*text);
+  const struct { std::string ansi, plain; } names{settings.ansi_bulletin, settings.plain_bulletin};
+  std::string line = "zorbeln.cfg: ";
+  try {
+    const std::uint8_t read = DailyAllowanceOrStop(settings);
+    const int games = read < 3 ? 3 : read;
+    line += std::to_string(games) + " games a day";
+    if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to 3)";
+    line += "; ";
+  } catch (const ProgramExit& stop) {
+    report.Problem(StopText(stop));
+  }
+  line += "ANSI bulletin " + (names.ansi.empty() ? std::string("none") : Quoted(names.ansi));
+  line += ", plain bulletin " + (names.plain.empty() ? std::string("none") : Quoted(names.plain));
+  report.Ok(line);
+  for (const std::string& name : {names.ansi, names.plain}) {
+    if (name.empty()) continue;
+    const std::string target = ResolveFileName(name);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      report.Problem("bulletin " + Quoted(name) + ": is a folder");
+      continue;
+    }
+    // A bulletin is written beside itself and renamed over the old one.
+    int err = 0;
+    if (!FolderWritable(FolderOf(target), err)) {
+      report.Problem("bulletin " + Quoted(name) + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
+    } else {
+      report.Ok("bulletin " + Quoted(name) + ": can be written");
+    }
+  }
+}
+
+// Words as the draw takes them: DOS lines (CR, CR LF; Ctrl-Z ends) of 2-40 characters.
+std::size_t CountDrawableWords(std::string_view text) {
+  if (const auto eof = text.find('\x1A'); eof != std::string_view::npos) text = text.substr(0, eof);
+  std::size_t words = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\r', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::size_t length = end - start;
+    if (length >= kShortestWord && length <= kLongestWord) ++words;
+    start = end + 1;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  return words;
+}
+
+void CheckWordList(Report& report) {
+  const std::string name(kWordListName);
+  const auto data = TryReadFile(ResolveFileName(name));
+  if (!data) {
+    report.Problem(name + ": " + Cause(errno) + " (no game can start)");
+    return;
+  }
+  if (data->size() < kHeaderSize || std::string_view(*data).substr(0, 4) != kWordListSignature) {
+    report.Problem(name + ": not a word list (it does not start with " + std::string(kWordListSignature) +
+                   "); pack one with zorbeln-pack");
+    return;
+  }
+  std::string plain;
+  if (ExpandCodeStream(std::string_view(*data).substr(kHeaderSize), plain) != DecodeEnd::kEndCode) {
+    report.Problem(name + ": the word list is cut off (it ends before its end code)");
+    return;
+  }
+  const std::size_t words = CountDrawableWords(plain);
+  if (words == 0) {
+    report.Problem(name + ": holds no word of 2 to 40 characters");
+    return;
+  }
+  report.Ok(name + ": " + std::to_string(words) + " words of 2 to 40 characters");
+}
+
+CivilDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// What makes a register unsound: a wrong size, fields out of range, a name in two used
+// slots (the second can never be found), a day stamp after today, more games left than
+// a day gives.
+std::vector<std::string> RegisterProblems(std::string_view file, CivilDate today, std::optional<int> most_games) {
+  std::vector<std::string> problems;
+  if (file.size() != static_cast<std::size_t>(kRegisterSize)) {
+    problems.push_back("the file holds " + std::to_string(file.size()) + " bytes, not " +
+                       std::to_string(kRegisterSize));
+    if (file.size() < static_cast<std::size_t>(kRegisterSize)) return problems;
+  }
+  auto players = std::make_unique<PlayerRegister>();
+  std::memcpy(players->Raw().data(), file.data(), players->Raw().size());
+  const std::int32_t today_stamp = DayStampOf(today.year, today.month, today.day);
+  std::map<std::string, int> first_of_name;
+  for (int slot = 1; slot <= kRecordCount; ++slot) {
+    const std::int32_t stamp = players->DayStamp(slot);
+    if (stamp == 0) continue;
+    const std::string where = "slot " + std::to_string(slot) + ": ";
+    const std::uint8_t length = players->Raw()[static_cast<std::size_t>((slot - 1) * kRecordSize)];
+    if (length > kNameWidth) problems.push_back(where + "name length " + std::to_string(length) + ", at most 30");
+    if (stamp < 0) problems.push_back(where + "negative day stamp " + std::to_string(stamp));
+    if (players->Score(slot) < 0) problems.push_back(where + "negative score " + std::to_string(players->Score(slot)));
+    if (most_games && players->GamesLeft(slot) > *most_games) {
+      problems.push_back(where + std::to_string(players->GamesLeft(slot)) + " games left, a day gives at most " +
+                         std::to_string(*most_games));
+    }
+    if (stamp > today_stamp && stamp != 65536 && stamp != 65537) {
+      problems.push_back(where + "day stamp " + std::to_string(stamp) + " is after today");
+    }
+    const std::string name = players->Name(slot);
+    const auto [seen, added] = first_of_name.emplace(name, slot);
+    if (!added) {
+      problems.push_back(where + "the name " + Quoted(name) + " is also in slot " + std::to_string(seen->second) +
+                         ", which visits find first");
+    }
+  }
+  return problems;
+}
+
+// The most games a record may hold: a day's allowance and the newcomer's bonus; unknown
+// when the settings do not read.
+std::optional<int> MostGames() {
+  const auto settings = TryReadFile(ResolveFileName(kSettingsFileName));
+  if (!settings) return std::nullopt;
+  try {
+    // Games left saturate at 255.
+    return std::min(std::max<int>(DailyAllowanceOrStop(ParseSettings(*settings)), 3) + 2, 255);
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  }
+}
+
+void CheckRegister(Report& report) {
+  const std::string name = "zorbeln.usr";
+  const std::string path = ResolveFileName(kRegisterFileName);
+  const auto data = TryReadFile(path);
+  if (!data) {
+    if (errno == ENOENT) {
+      report.Note(name + ": not there yet; the first visit creates it");
+    } else {
+      report.Problem(name + ": " + Cause(errno));
+    }
+    return;
+  }
+  if (::access(path.c_str(), W_OK) != 0) {
+    report.Problem(name + ": cannot be written: " + Cause(errno));
+  }
+  const std::vector<std::string> problems = RegisterProblems(*data, Today(), MostGames());
+  for (const std::string& problem : problems) report.Problem(name + ": " + problem);
+  if (!problems.empty()) return;
+  int used = 0;
+  PlayerRegister players;
+  std::memcpy(players.Raw().data(), data->data(), players.Raw().size());
+  for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
+  const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
+  if (used == kRecordCount) {
+    report.Warning(line + ": every new caller is turned away");
+  } else {
+    report.Ok(line);
+  }
+}
+
+// File systems that share a folder between machines; their locks and renames need a
+// look (docs/network-file-systems.md).
+const char* NetworkFileSystem(const std::string& folder) {
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return nullptr;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:
+      return "NFS";
+    case 0x517BUL:
+      return "SMB";
+    case 0xFF534D42UL:
+      return "CIFS";
+    case 0xFE534D42UL:
+      return "SMB2";
+    case 0x65735546UL:
+      return "FUSE";
+    case 0x00C36400UL:
+      return "Ceph";
+    case 0x47504653UL:
+      return "GPFS";
+    default:
+      return nullptr;
+  }
+}
+
+// Tries the register's lock the way a save takes it, without waiting and without making
+// the lock file.
+void CheckLock(Report& report) {
+  const std::string name = "zorbeln.lck";
+  const std::string path = ResolveFileName(kRegisterLockName);
+  const FileDescriptor file = OpenFile(path, O_RDWR | O_NOCTTY);
+  if (!file.IsOpen()) {
+    if (errno == ENOENT) {
+      report.Note(name + ": not there yet; the first save makes it (the lock was not tried)");
+    } else {
+      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(errno));
+    }
+    return;
+  }
+  if (CurrentFiles().TryLock(file.Get()) == 0) {
+    report.Ok(name + ": the register's lock can be taken");
+  } else if (errno == EWOULDBLOCK) {
+    report.Note(name + ": a node holds the register's lock right now (a save under way, or a node that hangs)");
+  } else {
+    report.Problem(name + ": the register's lock cannot be taken: " + Cause(errno) +
+                   " (every save would stop; see network-file-systems.md)");
+  }
+  // Closing the file drops the lock.
+}
+
+void CheckFolder(Report& report) {
+  std::error_code ec;
+  const std::string here = std::filesystem::current_path(ec).string();
+  int err = 0;
+  if (FolderWritable(".", err)) {
+    report.Ok("door folder " + here + ": can be written");
+  } else {
+    report.Problem("door folder " + here + ": cannot be written (" + Cause(err) +
+                   "): the word draw and the register's saves need it");
+  }
+  // What the mount means for nodes on several machines (network-file-systems.md).
+  const auto mountinfo = TryReadFile("/proc/self/mountinfo");
+  const auto mount = mountinfo ? MountOf(*mountinfo, std::filesystem::canonical(".", ec).string()) : std::nullopt;
+  if (mount) {
+    for (const std::string& concern : SharedFolderConcerns(*mount)) {
+      report.Warning("door folder " + concern + " (see network-file-systems.md)");
+    }
+  } else if (const char* kind = NetworkFileSystem(".")) {
+    report.Warning(std::string("door folder on ") + kind +
+                   ": several machines may share it only with working locks and renames (see "
+                   "network-file-systems.md)");
+  }
+}
+
+void CheckDropFile(Report& report, const std::vector<std::string>& args) {
+  if (!SwitchPresent(args, 'D')) return;
+  const std::int32_t run_type = SwitchValue(args, 'D');
+  if (run_type != 2 && run_type != 3) {
+    report.Note("/D" + std::to_string(run_type) + " reads no drop file");
+    return;
+  }
+  const std::string file = ArgumentText(NonSwitchParam(args, 1));
+  if (!FileExists(file)) {
+    report.Problem((file.empty() ? std::string("drop file") : Quoted(file)) + ": not found");
+    return;
+  }
+  DropFileFacts facts;
+  DoorInfoDefaults(facts.info);
+  try {
+    if (run_type == 2) {
+      ReadDoorSys(file, facts);
+    } else {
+      ReadDorinfo(file, facts);
+    }
+  } catch (const ProgramExit& stop) {
+    report.Problem(StopText(stop));
+    return;
+  }
+  if (!facts.problem.empty()) {
+    report.Problem(Quoted(file) + ": " + facts.problem);
+    return;
+  }
+  const DoorInfo& info = facts.info;
+  std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + ", node " +
+                     std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) + " minutes left, ";
+  if (info.door32_comm_type == 2) {
+    line += "socket handle " + std::to_string(info.door32_comm_handle);
+  } else if (info.door32_comm_type == 1) {
+    line += "serial handle " + std::to_string(info.door32_comm_handle);
+  } else if (info.com_port == 0 || info.door32_comm_type == 0) {
+    line += "local";
+  } else {
+    line += "COM" + std::to_string(info.com_port);
+  }
+  if (!info.bbs_name.empty()) line += ", BBS " + Quoted(info.bbs_name);
+  report.Ok(line);
+}
+
+void CheckSequence(Report& report, const char* value) {
+  const HiddenSequenceSetting setting = ParseHiddenSequence(value);
+  if (!setting.problem.empty()) {
+    report.Warning(setting.problem);
+  } else if (setting.sequence.empty()) {
+    report.Ok(std::string(kHiddenSequenceVariable) + ": off");
+  } else {
+    report.Ok(std::string(kHiddenSequenceVariable) + ": " + Quoted(setting.sequence));
+  }
+}
+
+// The visit log is opened for appending at the end of each visit; one that cannot be
+// written costs a warning there, never the visit.
+void CheckVisitLog(Report& report, const char* setting) {
+  const LogTarget target = VisitLogTarget(setting);
+  if (target.kind == LogTarget::kNone) {
+    report.Ok("visit log: off (ZORBELIN_LOG is empty)");
+    return;
+  }
+  if (target.kind == LogTarget::kStderr) {
+    report.Ok("visit log: on stderr (ZORBELIN_LOG=-)");
+    return;
+  }
+  const std::string shown = "visit log " + target.path;
+  struct stat st {};
+  if (::stat(target.path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      report.Warning(shown + ": is a folder; visits will not be logged");
+    } else if (::access(target.path.c_str(), W_OK) != 0) {
+      report.Warning(shown + ": cannot be written (" + Cause(errno) + "); visits will not be logged");
+    } else {
+      report.Ok(shown + ": can be written");
+    }
+    return;
+  }
+  int err = 0;
+  if (!FolderWritable(FolderOf(target.path), err)) {
+    report.Warning(shown + ": cannot be made in " + FolderOf(target.path) + " (" + Cause(err) +
+                   "); visits will not be logged");
+  } else {
+    report.Ok(shown + ": can be made");
+  }
+}
+
+}  // namespace
+
+SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log) {
+  SetupCheckReport out;
+  Report report(out);
+  CheckSettings(report);
+  CheckWordList(report);
+  CheckRegister(report);
+  CheckLock(report);
+  CheckFolder(report);
+  CheckDropFile(report, args);
+  CheckSequence(report, sequence);
+  CheckVisitLog(report, log);
+  return out;
+}
+
+int RunSetupCheck(const std::vector<std::string>& args) {
+  const SetupCheckReport report = CheckSetup(args, std::getenv(kHiddenSequenceVariable), std::getenv("ZORBELIN_LOG"));
+  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+  std::printf("%s\n", report.problems == 0 ? "A visit would run." : "A visit would not run.");
+  std::fflush(stdout);
+  return report.problems == 0 ? 0 : 1;
+}
+
+}  // namespace zb

@@ -1,0 +1,98 @@
+// What a caller on an xterm-like terminal meets: screens that start at the top after a
+// clear, cursor keys that play nothing, and in the chat a Backspace that sends DEL and
+// an ESC key that ends it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/bbs_side.hpp"
+#include "tests/e2e/tmux_console.hpp"
+#include "tests/e2e/visit_steps.hpp"
+
+namespace zb::e2e {
+namespace {
+
+const FakeTime kFastClock{"2026-12-23 10:00:00", 10};
+
+std::vector<std::string> SocketCaller(const DoorFolder& folder, int minutes) {
+  folder.Write("door32.sys", Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", minutes, "\n"));
+  return {"/D2", folder.PathOf("door32.sys").string()};
+}
+
+// The terminal leaves the cursor where it was on ESC[2J; the best-players list after a
+// game still begins on the first row, as on the sysop's screen.
+TEST(CallerScreen, BestPlayersListStartsOnTheFirstRowAfterAGame) {
+  ASSERT_TRUE(DoorFolder::HaveWordList());
+  DoorFolder folder;
+  DoorRun run(folder, LineKind::kInheritedSocket);
+  run.Start(SocketCaller(folder, 60), kFastClock);
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
+  run.Send("K");
+  std::string why;
+  ASSERT_TRUE(PlayOneGame(run, why)) << why;
+  ASSERT_TRUE(run.WaitForText(kAnotherGame)) << Dump(run.Screen());
+  EXPECT_EQ(run.Screen().RowOf("PARHAAT PELAAJAT"), 1) << Dump(run.Screen());
+  EXPECT_EQ(run.Screen().ColumnOf(1, "    PARHAAT PELAAJAT"), 1) << Dump(run.Screen());
+  run.Send("e");
+  ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen());
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+}
+
+// Arrow keys, a function key and Home at the letter prompt are no guesses; the letter
+// after them is.
+TEST(CallerScreen, CursorAndFunctionKeysPlayNothing) {
+  ASSERT_TRUE(DoorFolder::HaveWordList());
+  DoorFolder folder;
+  DoorRun run(folder, LineKind::kInheritedSocket);
+  run.Start(SocketCaller(folder, 60), kFastClock);
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
+  run.Send("K");
+  ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
+  run.Send("\x1b[A\x1b[B\x1bOP\x1b[1~\x1b[15;2~");
+  run.Send("E");
+  ASSERT_TRUE(run.WaitUntil([](const CallerTerminal& t) { return t.Row(5).find("Käytetyt: E") != std::string::npos; }))
+      << Dump(run.Screen());
+  run.Drain(300ms);
+  const std::string row = run.Screen().TrimmedRow(5);
+  const std::string label = "Käytetyt: ";
+  std::string used = row.substr(row.find(label) + label.size());
+  used = used.substr(0, used.find("  "));
+  EXPECT_EQ(used, "E") << "a key sequence was taken for letters" << Dump(run.Screen());
+}
+
+// In the chat the caller's Backspace (DEL) erases, an arrow key neither shows nor ends the
+// chat, and the ESC key alone ends it.
+TEST(CallerScreen, ChatTakesDelAsBackspaceAndEndsOnTheEscKeyOnly) {
+  ASSERT_TRUE(DoorFolder::HaveWordList());
+  DoorFolder folder;
+  DoorRun line(folder, LineKind::kLoopbackTcp);
+  TmuxConsole console(folder);
+  console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
+  ASSERT_TRUE(line.WaitForText(kAnsiQuestion)) << Dump(line.Screen());
+  line.Send("K");
+  ASSERT_TRUE(line.WaitForText(kLetterPrompt)) << Dump(line.Screen());
+  ASSERT_TRUE(console.WaitForText(line, kLetterPrompt)) << Dump(*console.Screen());
+  line.Drain(300ms);
+  const ScreenImage caller_game = ImageOf(line.Screen(), true);
+
+  console.Key("F1");
+  ASSERT_TRUE(line.WaitForText("Quelvon Primitive Chatter")) << Dump(line.Screen());
+  line.Send("ab\x7f");
+  line.Send("c\x1b[A\x1bOB");
+  line.Send("d");
+  ASSERT_TRUE(line.WaitForText("acd")) << Dump(line.Screen());
+  ASSERT_TRUE(console.WaitForText(line, "acd")) << Dump(*console.Screen());
+  const auto local = console.Screen();
+  const int row = local->RowOf("acd");
+  EXPECT_EQ(local->TrimmedRow(row), "acd") << "an arrow key showed in the chat" << Dump(*local);
+
+  line.Send("\x1b");
+  const bool back = line.WaitUntil([&](const CallerTerminal& t) { return ImageOf(t, true) == caller_game; });
+  EXPECT_TRUE(back) << "the caller's ESC did not end the chat: "
+                    << FirstDifference(ImageOf(line.Screen(), true), caller_game) << Dump(line.Screen());
+  line.HangUp();
+  EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+}
+
+}  // namespace
+}  // namespace zb::e2e

@@ -1,0 +1,353 @@
+// `zorbelin --check`: each broken set-up is named, a good folder passes, nothing is written.
+#include "game/setup_check.hpp"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "expand/splay_encoder.hpp"
+#include "game/player_register.hpp"
+#include "support/faulty_files.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSettings = "Zorbelin\r\n5\r\nANSI\r\nzorbeln.ans\r\nplain\r\nzorbeln.asc\r\n";
+
+std::string RegisterWith(const std::function<void(PlayerRegister&)>& fill) {
+  PlayerRegister players;
+  players.Clear();
+  fill(players);
+  return std::string(reinterpret_cast<const char*>(players.Raw().data()), players.Raw().size());
+}
+
+std::int32_t Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DayStampOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+void GoodFolder() {
+  WriteFile("zorbeln.cfg", kSettings);
+  WriteFile("zorbeln.dat", PackWordListFile("KISSA\r\nKOIRA\r\nX\r\n"));
+  WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
+              p.Add(1, "MATTI");
+              p.Add(2, "KALLE");
+              p.SetDayStamp(2, Today());
+              p.SetScore(2, 12);
+            }));
+  WriteFile("zorbeln.lck", "");
+  WriteFile("door32.sys",
+            "2\r\n7\r\n115200\r\nTesti-BBS\r\n17\r\nPekka P\x94ll\x94\r\nAlias\r\n50\r\n42\r\n1\r\n3\r\n");
+}
+
+// Every file's bytes and modification time, to show the check wrote nothing.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> FolderState() {
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> state;
+  for (const auto& e : fs::recursive_directory_iterator(".")) {
+    state[e.path().string()] = {e.is_regular_file() ? ReadFile(e.path()) : "", e.last_write_time()};
+  }
+  return state;
+}
+
+std::string Joined(const SetupCheckReport& report) {
+  std::string all;
+  for (const auto& line : report.lines) all += line + "\n";
+  return all;
+}
+
+TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
+  TempFolder folder;
+  GoodFolder();
+  const auto before = FolderState();
+  const SetupCheckReport report = CheckSetup({"/D2", "door32.sys"}, nullptr, nullptr);
+  EXPECT_EQ(report.problems, 0) << Joined(report);
+  const std::string all = Joined(report);
+  for (const char* fact : {
+           "ok: zorbeln.cfg: 5 games a day; ANSI bulletin \"zorbeln.ans\", plain bulletin \"zorbeln.asc\"\n",
+           "ok: bulletin \"zorbeln.ans\": can be written\n",
+           "ok: zorbeln.dat: 2 words of 2 to 40 characters\n",
+           "ok: zorbeln.usr: sound, 2 of 1600 slots in use\n",
+           "ok: zorbeln.lck: the register's lock can be taken\n",
+           "ok: \"door32.sys\": caller \"Pekka Pöllö\", node 3, 42 minutes left, socket handle 7, BBS \"Testi-BBS\"\n",
+           "ok: ZORBELIN_SEQUENCE: \"#ZRB#\"\n",
+           "ok: visit log zorbeln.log: can be made\n",
+       }) {
+    EXPECT_NE(all.find(fact), std::string::npos) << fact << "\nin:\n" << all;
+  }
+  EXPECT_EQ(FolderState(), before);
+}
+
+std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
+  std::string out;
+  for (const auto& line : lines) out += line + end;
+  return out;
+}
+
+TEST(SetupCheck, ShowsTheDropFileAsTheDoorReadsIt) {
+  std::vector<std::string> door_sys(31, "");
+  door_sys[0] = "COM2:";
+  door_sys[3] = "4";
+  door_sys[9] = "Matti Meik\x84l\x84inen";
+  door_sys[18] = "25";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::vector<std::string> args;
+    const char* line;
+  } cases[] = {
+      {"DOOR.SYS",
+       Lines(door_sys),
+       {"/D2", "DOOR.SYS"},
+       "ok: \"DOOR.SYS\": caller \"Matti Meikäläinen\", node 4, 25 minutes left, COM2, BBS \"this BBS\""},
+      // Linux BBS software ends the lines with LF alone; the name is found in any case.
+      {"door32.sys",
+       Lines({"0", "0", "0", "Mystic", "1", "Kalle", "K", "10", "30", "1", "2"}, "\n"),
+       {"-D2", "DOOR32.SYS"},
+       "ok: \"DOOR32.SYS\": caller \"Kalle\", node 2, 30 minutes left, local, BBS \"Mystic\""},
+      {"DORINFO1.DEF",
+       Lines({"Testi-BBS", "Sysop", "X", "COM1", "38400 BAUD,N,8,1", "0", "Liisa", "Lukija", "Oulu", "1", "20", "12"}),
+       {"/D3", "DORINFO1.DEF"},
+       "ok: \"DORINFO1.DEF\": caller \"Liisa Lukija\", node 1, 12 minutes left, COM1, BBS \"Testi-BBS\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempFolder folder;
+    GoodFolder();
+    WriteFile(c.file, c.bytes);
+    const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
+    EXPECT_EQ(report.problems, 0) << Joined(report);
+    EXPECT_NE(Joined(report).find(std::string(c.line) + "\n"), std::string::npos) << Joined(report);
+  }
+}
+
+struct BrokenCase {
+  const char* label;
+  std::function<void()> spoil;
+  std::vector<std::string> args;
+  const char* line;  // the problem line, or its start
+};
+
+TEST(SetupCheck, NamesEachBrokenSetUp) {
+  const std::string cut_list = PackWordListFile("KISSA\r\nKOIRA\r\n");
+  const BrokenCase cases[] = {
+      {"settings missing", [] { fs::remove("zorbeln.cfg"); }, {}, "problem: zorbeln.cfg: No such file or directory"},
+      {"allowance not a number",
+       [] { WriteFile("zorbeln.cfg", "Zorbelin\r\nviisi\r\n"); },
+       {},
+       "problem: ZORBELN.CFG: cannot read: the daily allowance \"viisi\" is not a whole number (I/O error 106)"},
+      {"bulletin folder missing",
+       [] { WriteFile("zorbeln.cfg", "Z\r\n5\r\nA\r\nnowhere/zorbeln.ans\r\nP\r\nzorbeln.asc\r\n"); },
+       {},
+       "problem: bulletin \"nowhere/zorbeln.ans\": cannot be written in nowhere: No such file or directory"},
+      {"bulletin is a folder",
+       [] { fs::create_directory("zorbeln.asc"); },
+       {},
+       "problem: bulletin \"zorbeln.asc\": is a folder"},
+      {"word list missing", [] { fs::remove("zorbeln.dat"); }, {}, "problem: zorbeln.dat: No such file or directory"},
+      {"word list of another format",
+       [] { WriteFile("zorbeln.dat", "KISSA\r\nKOIRA\r\nHEVONEN\r\n"); },
+       {},
+       "problem: zorbeln.dat: not a word list"},
+      {"word list cut off",
+       [&cut_list] { WriteFile("zorbeln.dat", cut_list.substr(0, cut_list.size() - 3)); },
+       {},
+       "problem: zorbeln.dat: the word list is cut off"},
+      {"no word of 2-40 characters",
+       [] { WriteFile("zorbeln.dat", PackWordListFile("X\r\n" + std::string(41, 'A') + "\r\n")); },
+       {},
+       "problem: zorbeln.dat: holds no word of 2 to 40 characters"},
+      {"register short",
+       [] { WriteFile("zorbeln.usr", std::string(100, '\0')); },
+       {},
+       "problem: zorbeln.usr: the file holds 100 bytes, not 64000"},
+      {"register name twice",
+       [] {
+         WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
+                     p.Add(1, "MATTI");
+                     p.Add(5, "MATTI");
+                   }));
+       },
+       {},
+       "problem: zorbeln.usr: slot 5: the name \"MATTI\" is also in slot 1"},
+      {"register score below 0",
+       [] {
+         WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
+                     p.Add(3, "MATTI");
+                     p.SetScore(3, -4);
+                   }));
+       },
+       {},
+       "problem: zorbeln.usr: slot 3: negative score -4"},
+      {"register stamp after today",
+       [] {
+         WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
+                     p.Add(2, "MATTI");
+                     p.SetDayStamp(2, Today() + 1);
+                   }));
+       },
+       {},
+       "problem: zorbeln.usr: slot 2: day stamp "},
+      {"register games above a day's",
+       [] {
+         WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
+                     p.Add(2, "MATTI");
+                     p.SetGamesLeft(2, 50);
+                   }));
+       },
+       {},
+       "problem: zorbeln.usr: slot 2: 50 games left, a day gives at most 7"},
+      {"lock file a folder",
+       [] {
+         fs::remove("zorbeln.lck");
+         fs::create_directory("zorbeln.lck");
+       },
+       {},
+       "problem: zorbeln.lck: cannot be opened for the register's lock: Is a directory"},
+      {"drop file missing", [] {}, {"/D2", "door.sys"}, "problem: \"door.sys\": not found"},
+      {"drop file unusable",
+       [] { WriteFile("door32.sys", "7\r\n0\r\n115200\r\nBBS\r\n1\r\nSeppo\r\nSeppo\r\n10\r\n30\r\n1\r\n1\r\n"); },
+       {"/D2", "door32.sys"},
+       "problem: \"door32.sys\": "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    GoodFolder();
+    c.spoil();
+    const auto before = FolderState();
+    const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
+    EXPECT_GE(report.problems, 1);
+    int matching = 0;
+    for (const auto& line : report.lines) {
+      if (line.starts_with("problem: ")) {
+        EXPECT_EQ(line.find(c.line), 0u) << Joined(report);
+      }
+      matching += line.starts_with(c.line) ? 1 : 0;
+    }
+    EXPECT_EQ(matching, 1) << Joined(report);
+    EXPECT_EQ(FolderState(), before);
+  }
+}
+
+// A network file system without working locks (NFSv3 without its lock service, for one)
+// refuses the lock: every save of a visit would stop there.
+TEST(SetupCheck, ALockTheFileSystemRefusesIsAProblem) {
+  TempFolder folder;
+  GoodFolder();
+  FaultyFiles files;
+  files.lock_error = ENOLCK;
+  FilesOverride use(files);
+  const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+  EXPECT_EQ(report.problems, 1) << Joined(report);
+  EXPECT_NE(Joined(report).find("problem: zorbeln.lck: the register's lock cannot be taken: No locks available"),
+            std::string::npos)
+      << Joined(report);
+}
+
+TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
+  TempFolder folder;
+  GoodFolder();
+  // Another node in the middle of a save holds the lock.
+  const int held = ::open("zorbeln.lck", O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const SetupCheckReport report = CheckSetup({}, "ZRB", "nowhere/visits.log");
+  ::close(held);
+  const std::string all = Joined(report);
+  EXPECT_EQ(report.problems, 0) << all;
+  EXPECT_NE(all.find("note: zorbeln.lck: a node holds the register's lock right now"), std::string::npos) << all;
+  EXPECT_NE(all.find("warning: ZORBELIN_SEQUENCE=\"ZRB\" ignored"), std::string::npos) << all;
+  EXPECT_NE(all.find("warning: visit log nowhere/visits.log: cannot be made in nowhere (No such file or directory)"),
+            std::string::npos)
+      << all;
+
+  WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
+              for (int slot = 1; slot <= kRecordCount; ++slot) {
+                std::string name = "P";
+                name += std::to_string(slot);
+                p.Add(slot, name);
+              }
+            }));
+  const std::string full = Joined(CheckSetup({}, "", ""));
+  EXPECT_NE(full.find("warning: zorbeln.usr: sound, 1600 of 1600 slots in use: every new caller is turned away"),
+            std::string::npos)
+      << full;
+  EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: off"), std::string::npos) << full;
+  EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
+}
+
+TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
+  TempFolder folder;
+  GoodFolder();
+  const std::string command = std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile("out.txt");
+  EXPECT_NE(ReadFile("out.txt").find("A visit would run.\n"), std::string::npos) << ReadFile("out.txt");
+  fs::remove("zorbeln.dat");
+  status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile("out.txt");
+  EXPECT_NE(ReadFile("out.txt").find("problem: zorbeln.dat: "), std::string::npos) << ReadFile("out.txt");
+  EXPECT_FALSE(fs::exists("zorbeln.log"));
+}
+
+// The check run as a user who may read the folder but not write it, as a BBS user
+// meets a folder set up by root: root itself may write anywhere, so it runs the check
+// as nobody.
+TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
+  TempFolder folder;
+  GoodFolder();
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
+  ::chmod(".", 0555);
+  for (const auto& e : fs::directory_iterator(".")) ::chmod(e.path().c_str(), 0444);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) {
+      ::_exit(126);
+    }
+    const std::string all = Joined(CheckSetup({}, nullptr, nullptr));
+    const bool written = ::write(out[1], all.data(), all.size()) == static_cast<ssize_t>(all.size());
+    ::_exit(written ? 0 : 125);
+  }
+  ::close(out[1]);
+  std::string all;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod(".", 0755);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  for (const char* problem : {"problem: zorbeln.usr: cannot be written: Permission denied\n",
+                              "problem: zorbeln.lck: cannot be opened for the register's lock: Permission denied\n",
+                              "problem: door folder ", "problem: bulletin \"zorbeln.ans\": cannot be written in .: ",
+                              "warning: visit log zorbeln.log: cannot be made in . (Permission denied)"}) {
+    EXPECT_NE(all.find(problem), std::string::npos) << problem << "\nin:\n" << all;
+  }
+}
+
+}  // namespace
+}  // namespace zb::test
