@@ -49,6 +49,8 @@ Exit status:
   1        player register full, word list not recognised, or the caller's line
            could not be opened
   2 3 4 5  file not found, path not found, too many open files, access denied
+  12       settings line 4 or 6 names one of the door's own files as a bulletin
+  33       the register lock held by another process for 5 seconds
   100 101  short read, write failed or disk full
   103 106  file not open, a number in the settings that does not parse
   143      ended by SIGTERM
