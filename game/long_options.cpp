@@ -10,7 +10,8 @@
 namespace zb {
 
 std::string HelpText() {
-  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/M] [name ... | dropfile]
+  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/M]
+                [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
        zorbelin --help | --version
 Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
@@ -33,6 +34,11 @@ Switches begin with / or -, letters in either case; the value follows the letter
                    tcp:HOST:PORT   connect to the BBS at HOST:PORT
                    DEVICE          a serial device path, such as /dev/ttyUSB0
                  Without /P: the descriptor on DOOR32.SYS line 2, else /dev/ttyS(port-1).
+  /U             the caller's terminal speaks UTF-8: the door's code page 437 goes out
+                 as UTF-8 and the caller's UTF-8 is read back; leave it off when the
+                 BBS converts for its callers itself
+  /U0            code page 437 even on /Ptelnet:N, where the door otherwise asks the
+                 client's terminal type (xterm, screen, linux ... mean UTF-8)
   /M             ignore multitasking
   /?, /H         the usage screen
 A /T or /C value that is not a number reads as 0, and only its low bits count
