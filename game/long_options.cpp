@@ -13,6 +13,7 @@ std::string HelpText() {
   return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/M]
                 [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
+       zorbelin --check [/D2 FILE | /D3 FILE]   look at the door folder as a visit will
        zorbelin --help | --version
 Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
 in the door folder for one caller and gets control back when it ends.
@@ -47,6 +48,8 @@ A /T or /C value that is not a number reads as 0, and only its low bits count
 Environment:
   ZORBELIN_SEQUENCE  the hidden point sequence of the letter prompt: a mark, three
                      capitals, the same mark (default #ZRB#; empty turns it off)
+  ZORBELIN_LOG       the visit log: a file (default zorbeln.log in the door folder), - for
+                     stderr, empty for none
   TERM               the sysop's terminal, for the display on this terminal
 
 Exit status:
@@ -55,14 +58,15 @@ Exit status:
   1        player register full, word list not recognised, or the caller's line
            could not be opened
   2 3 4 5  file not found, path not found, too many open files, access denied
-  12       settings line 4 or 6 names one of the door's own files as a bulletin
-  33       the register lock held by another process for 5 seconds
+  12       a bulletin named like one of the door's own files; nothing written
+  33       the register lock held by another process too long; register not written
   100 101  short read, write failed or disk full
   103 106  file not open, a number in the settings that does not parse
   143      ended by SIGTERM
   203      out of memory
   255      Ctrl-Break (Ctrl-C) on the sysop's keyboard
-Every stop but a normal end writes one line naming its cause on stderr.
+Every failure and every start-up refusal writes one line naming its cause on stderr,
+and so does every start-up value read other than it was written.
 )";
 }
 
