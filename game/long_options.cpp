@@ -10,8 +10,10 @@
 namespace zb {
 
 std::string HelpText() {
-  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/M] [name ... | dropfile]
+  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/M]
+                [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
+       zorbelin --check [/D2 FILE | /D3 FILE]   look at the door folder as a visit will
        zorbelin --help | --version
 Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
 in the door folder for one caller and gets control back when it ends.
@@ -33,6 +35,11 @@ Switches begin with / or -, letters in either case; the value follows the letter
                    tcp:HOST:PORT   connect to the BBS at HOST:PORT
                    DEVICE          a serial device path, such as /dev/ttyUSB0
                  Without /P: the descriptor on DOOR32.SYS line 2, else /dev/ttyS(port-1).
+  /U             the caller's terminal speaks UTF-8: the door's code page 437 goes out
+                 as UTF-8 and the caller's UTF-8 is read back; leave it off when the
+                 BBS converts for its callers itself
+  /U0            code page 437 even on /Ptelnet:N, where the door otherwise asks the
+                 client's terminal type (xterm, screen, linux ... mean UTF-8)
   /M             ignore multitasking
   /?, /H         the usage screen
 A /T or /C value that is not a number reads as 0, and only its low bits count
@@ -41,6 +48,8 @@ A /T or /C value that is not a number reads as 0, and only its low bits count
 Environment:
   ZORBELIN_SEQUENCE  the hidden point sequence of the letter prompt: a mark, three
                      capitals, the same mark (default #ZRB#; empty turns it off)
+  ZORBELIN_LOG       the visit log: a file (default zorbeln.log in the door folder), - for
+                     stderr, empty for none
   TERM               the sysop's terminal, for the display on this terminal
 
 Exit status:
@@ -49,12 +58,15 @@ Exit status:
   1        player register full, word list not recognised, or the caller's line
            could not be opened
   2 3 4 5  file not found, path not found, too many open files, access denied
+  12       a bulletin named like one of the door's own files; nothing written
+  33       the register lock held by another process too long; register not written
   100 101  short read, write failed or disk full
   103 106  file not open, a number in the settings that does not parse
   143      ended by SIGTERM
   203      out of memory
   255      Ctrl-Break (Ctrl-C) on the sysop's keyboard
-Every stop but a normal end writes one line naming its cause on stderr.
+Every failure and every start-up refusal writes one line naming its cause on stderr,
+and so does every start-up value read other than it was written.
 )";
 }
 

@@ -24,6 +24,7 @@
 #include "expand/word_list_format.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/player_register.hpp"
+#include "game/register_check.hpp"
 #include "game/register_file.hpp"
 #include "game/settings.hpp"
 #include "game/visit_log.hpp"
@@ -172,45 +173,6 @@ CivilDate Today() {
   std::tm local{};
   localtime_r(&now, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-// What makes a register unsound: a wrong size, fields out of range, a name in two used
-// slots (the second can never be found), a day stamp after today, more games left than
-// a day gives.
-std::vector<std::string> RegisterProblems(std::string_view file, CivilDate today, std::optional<int> most_games) {
-  std::vector<std::string> problems;
-  if (file.size() != static_cast<std::size_t>(kRegisterSize)) {
-    problems.push_back("the file holds " + std::to_string(file.size()) + " bytes, not " +
-                       std::to_string(kRegisterSize));
-    if (file.size() < static_cast<std::size_t>(kRegisterSize)) return problems;
-  }
-  auto players = std::make_unique<PlayerRegister>();
-  std::memcpy(players->Raw().data(), file.data(), players->Raw().size());
-  const std::int32_t today_stamp = DayStampOf(today.year, today.month, today.day);
-  std::map<std::string, int> first_of_name;
-  for (int slot = 1; slot <= kRecordCount; ++slot) {
-    const std::int32_t stamp = players->DayStamp(slot);
-    if (stamp == 0) continue;
-    const std::string where = "slot " + std::to_string(slot) + ": ";
-    const std::uint8_t length = players->Raw()[static_cast<std::size_t>((slot - 1) * kRecordSize)];
-    if (length > kNameWidth) problems.push_back(where + "name length " + std::to_string(length) + ", at most 30");
-    if (stamp < 0) problems.push_back(where + "negative day stamp " + std::to_string(stamp));
-    if (players->Score(slot) < 0) problems.push_back(where + "negative score " + std::to_string(players->Score(slot)));
-    if (most_games && players->GamesLeft(slot) > *most_games) {
-      problems.push_back(where + std::to_string(players->GamesLeft(slot)) + " games left, a day gives at most " +
-                         std::to_string(*most_games));
-    }
-    if (stamp > today_stamp && stamp != 65536 && stamp != 65537) {
-      problems.push_back(where + "day stamp " + std::to_string(stamp) + " is after today");
-    }
-    const std::string name = players->Name(slot);
-    const auto [seen, added] = first_of_name.emplace(name, slot);
-    if (!added) {
-      problems.push_back(where + "the name " + Quoted(name) + " is also in slot " + std::to_string(seen->second) +
-                         ", which visits find first");
-    }
-  }
-  return problems;
 }
 
 // The most games a record may hold: a day's allowance and the newcomer's bonus; unknown

@@ -118,10 +118,11 @@ TEST(StartupProgram, HelpAndUsageWorkInAPipe) {
   const Outcome help = RunProgram("/tmp", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* mentioned :
-       {"/D0",    "/D1",      "/D2 FILE",      "/D3 FILE",     "/Tminutes", "/Cport",   "/Pwhere",           "stdio",
-        "fd:N",   "telnet:N", "tcp:HOST:PORT", "/dev/ttyUSB0", "/M ",       "/?, /H",   "ZORBELIN_SEQUENCE", "\n  0 ",
-        "\n  1 ", "2 3 4 5",  "100 101",       "103 106",      "\n  143 ",  "\n  203 ", "\n  255 "}) {
+  for (const char* mentioned : {"/D0",     "/D1",     "/D2 FILE", "/D3 FILE", "/Tminutes",         "/Cport",
+                                "/Pwhere", "stdio",   "fd:N",     "telnet:N", "tcp:HOST:PORT",     "/dev/ttyUSB0",
+                                "/U ",     "/U0 ",    "/M ",      "/?, /H",   "ZORBELIN_SEQUENCE", "ZORBELIN_LOG",
+                                "--check", "\n  0 ",  "\n  1 ",   "2 3 4 5",  "\n  12 ",           "\n  33 ",
+                                "100 101", "103 106", "\n  143 ", "\n  203 ", "\n  255 "}) {
     EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
   }
 }

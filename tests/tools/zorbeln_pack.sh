@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zorbeln-pack as a sysop runs it: pack leaves out the words the game cannot use and
-# counts them, unpack --utf8 gives the kept words back as UTF-8 lines, --help exits 0.
+# counts them, unpack --utf8 gives the kept words back as UTF-8 lines, unpack refuses a
+# file that is not a whole packed list, --help exits 0.
 set -uo pipefail
 pack=$1
 dir=$(mktemp -d)
@@ -28,6 +29,18 @@ grep -q '3 words' out.txt || fail "pack did not report 3 words: $(cat out.txt)"
 "$pack" unpack list.dat dos.txt >/dev/null 2>err.txt || fail "unpack exited $?: $(cat err.txt)"
 [ "$(od -An -tx1 dos.txt)" = "$(printf 'kissa\r\nP\x8e\x8eRYN\x8e\r\n\x94ljy\r\n' | od -An -tx1)" ] ||
   fail "unpack wrote: $(od -An -tx1 dos.txt)"
+
+# A file that is not a packed list, whole or cut off: one line on stderr, exit 1, and an
+# empty text, never a partial one.
+printf 'XRBN' | cat - <(tail -c +5 list.dat) >other.dat
+head -c 20 list.dat >cut.dat
+for bad in other.dat cut.dat; do
+  "$pack" unpack "$bad" bad.txt >/dev/null 2>err.txt
+  code=$?
+  [ $code -eq 1 ] || fail "unpack of $bad exited $code"
+  [ "$(cat err.txt)" = "zorbeln-pack: $bad: Unrecognized file format." ] || fail "unpack of $bad said: $(cat err.txt)"
+  [ -e bad.txt ] && [ ! -s bad.txt ] || fail "unpack of $bad left $(wc -c <bad.txt 2>/dev/null) bytes"
+done
 
 "$pack" --help >help.txt 2>err.txt
 code=$?
