@@ -15,7 +15,7 @@ namespace {
 
 std::string Slot(int slot) { return "slot " + std::to_string(slot) + ": "; }
 
-std::string Quoted(const std::string& cp437) { return "\"" + NameAsUtf8(cp437) + "\""; }
+std::string Quoted(const std::string& cp437) { return std::string("\"").append(NameAsUtf8(cp437)).append("\""); }
 
 void CheckRecord(const PlayerRegister& players, int slot, const DayStampCalendar& calendar,
                  std::optional<int> most_games, std::vector<std::string>& problems) {

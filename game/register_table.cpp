@@ -122,7 +122,7 @@ std::optional<std::int32_t> StampOfDayText(std::string_view text, std::string& w
     const auto m = WholeNumber<int>(text.substr(5, 2));
     const auto d = WholeNumber<int>(text.substr(8, 2));
     if (y && m && d && IsValidDate(CivilDate{*y, *m, *d})) return DayStampOf(*y, *m, *d);
-    why = "\"" + std::string(text) + "\" is not a date";
+    why = std::string("\"").append(text).append("\" is not a date");
     return std::nullopt;
   }
   if (const auto stamp = WholeNumber<std::int32_t>(text); stamp && *stamp >= 2 && *stamp <= 65537) return *stamp;

@@ -213,7 +213,8 @@ int Rename(std::string_view old_name, std::string_view new_name, const Tool& too
     const auto slot = FindPlayer(players, old_name, error, tool);
     if (!slot) return error;
     if (const auto other = players.FindByName(*stored); other && *other != *slot)
-      return "\"" + NameAsUtf8(*stored) + "\" is already the player of slot " + std::to_string(*other);
+      return std::string("\"").append(NameAsUtf8(*stored)).append("\" is already the player of slot ") +
+             std::to_string(*other);
     players.SetName(*slot, *stored);
     report = Describe(players, *slot, tool);
     return {};
@@ -326,7 +327,9 @@ int Prune(const std::vector<std::string_view>& args, const Tool& tool) {
 std::optional<std::string> WriteSeasonFile(const std::string& text, std::string& why) {
   const std::string base = "zorbeln-season-" + IsoDate(SystemClock().Today());
   for (int n = 1; n < 100; ++n) {
-    const std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt";
+    std::string name = base;
+    if (n > 1) name.append("-").append(std::to_string(n));
+    name += ".txt";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {

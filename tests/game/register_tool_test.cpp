@@ -133,6 +133,14 @@ TEST(RegisterCheck, ASoundRegisterHasNoProblem) {
   EXPECT_EQ(RegisterProblems(Bytes(*SoundRegister()), kToday, 7), std::vector<std::string>{});
 }
 
+TEST(RegisterCheck, StampsFromBeforeTheirWrapAreNotAfterToday) {
+  // 2032-01-01 is the first day whose full number passes a multiple of 65536 again.
+  auto players = SoundRegister();
+  players->SetDayStamp(1, StampOf({2031, 12, 30}));
+  EXPECT_GT(StampOf({2031, 12, 30}), StampOf({2032, 1, 2}));
+  EXPECT_EQ(RegisterProblems(Bytes(*players), {2032, 1, 2}, 7), std::vector<std::string>{});
+}
+
 TEST(RegisterCheck, EachFaultGivesItsLine) {
   struct Case {
     const char* what;

@@ -34,6 +34,7 @@ class Tool:
         self.program, self.folder = program, folder
 
     def run(self, *args, day=h.FAKE_START, cwd=None, expect=0):
+        h.check(h.FAKETIME_LIBRARY, "the test clock library is not known: set ZORBELIN_FAKETIME_LIBRARY (ctest does)")
         env = dict(os.environ)
         env["LD_PRELOAD"] = h.FAKETIME_LIBRARY
         env["FAKETIME"] = "@" + day
