@@ -15,7 +15,7 @@ std::string HelpText() {
   return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/M]
                 [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
-       zorbelin --check [/D2 FILE | /D3 FILE]   look at the door folder as a visit will
+       zorbelin --check [/D2 FILE | /D3 FILE]   check the door folder as a visit uses it
        zorbelin --help | --version
 Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
 in the door folder for one caller and gets control back when it ends.
