@@ -23,6 +23,7 @@
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "game/hidden_sequence.hpp"
+#include "game/own_files.hpp"
 #include "game/player_register.hpp"
 #include "game/register_check.hpp"
 #include "game/register_file.hpp"
@@ -111,6 +112,11 @@ void CheckSettings(Report& report) {
   report.Ok(line);
   for (const std::string& name : {names.ansi, names.plain}) {
     if (name.empty()) continue;
+    if (const auto own = OwnFileNamedBy(name)) {
+      report.Problem("bulletin " + Quoted(name) + ": is " + *own +
+                     "; a visit stops before writing anything (exit code 12)");
+      continue;
+    }
     const std::string target = ResolveFileName(name);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
