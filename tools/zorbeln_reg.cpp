@@ -41,8 +41,9 @@ constexpr int kDefaultTop = 10;
 constexpr int kLeastAllowance = 3;
 constexpr int kNewcomerBonus = 2;
 
-int Usage() {
-  std::fprintf(stderr,
+// On stderr with exit status 2 after a wrong command line; on stdout with 0 when asked.
+int Usage(std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: zorbeln-reg [-f FILE] COMMAND\n"
                "  list [--all] [--by-score]       the players, one line each\n"
                "  top [N] | top --html [N]        the best-players list (10 by default)\n"
@@ -56,7 +57,7 @@ int Usage() {
                "  import FILE.csv                 the register becomes what the CSV holds\n"
                "  check                           exit 0 when sound, else 1 and one line per problem\n"
                "FILE is zorbeln.usr in the current folder by default; names are UTF-8.\n");
-  return kUsageError;
+  return out == stdout ? 0 : kUsageError;
 }
 
 int Fail(const std::string& text) {
@@ -413,6 +414,7 @@ int Run(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
+  if (args[0] == "--help" || args[0] == "-h") return Usage(stdout);
   const std::string_view command = args[0];
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   try {

@@ -257,6 +257,9 @@ def test(argv):
             h.check(code != 0 and message in err, "zorbeln-reg %s: exit %d, %r" % (" ".join(args), code, err))
             h.check(folder.read(h.REGISTER) == written, "zorbeln-reg %s changed the register" % " ".join(args))
         h.check(sorted(os.listdir(folder.dir)) == entries_before, "left behind: %r" % os.listdir(folder.dir))
+        for asked in ("--help", "-h"):
+            code, out, err = tool.run(asked)
+            h.check(out.startswith("usage: zorbeln-reg") and err == "", "zorbeln-reg %s: %r %r" % (asked, out, err))
 
         # Changes touch only their record, and the door's next visits see them.
         matti, ake, kalle = by_name["MATTI MEIKÄLÄINEN"], by_name["ÅKE <Ö> & \"CO\""], by_name["KALLE"]
