@@ -7,7 +7,7 @@
 #
 # DOOR_FOLDER defaults to ./play-telnet; a folder without zorbeln.cfg or zorbeln.dat gets
 # the bundled ones. ZORBELIN_BIN names the program (default: the release build, else
-# zorbelin on PATH), ZORBELIN_BIND the address to listen on (default 127.0.0.1),
+# the program build, else zorbelin on PATH), ZORBELIN_BIND the address to listen on (default 127.0.0.1),
 # ZORBELIN_NAME the player every caller plays as (default Vieras). The sysop's lines and
 # the visit log come out here, on stderr.
 set -euo pipefail
@@ -22,11 +22,15 @@ fi
 port=${1:?usage: serve-telnet.sh PORT [DOOR_FOLDER]}
 door=${2:-$PWD/play-telnet}
 command -v socat >/dev/null || { echo "serve-telnet.sh: socat is missing (apt-get install socat, or scripts/install-deps.sh --test)" >&2; exit 1; }
-bin=${ZORBELIN_BIN:-$top/build/release/zorbelin}
+# The release build, else the lean program build, else an installed zorbelin.
+build="$top/build/release"
+[ -x "$build/zorbelin" ] || build="$top/build/program"
+bin=${ZORBELIN_BIN:-$build/zorbelin}
 [ -x "$bin" ] || bin=$(command -v zorbelin) || { echo "serve-telnet.sh: no zorbelin program; build it first" >&2; exit 1; }
 mkdir -p "$door"
 for f in zorbeln.cfg zorbeln.dat; do
-  src="$top/build/release/data/$f"
+  src="$build/data/$f"
+  [ -f "$src" ] || src="$(dirname "$(dirname "$(readlink -f "$bin")")")/share/zorbelin/$f"
   [ -f "$src" ] || src="$top/data/$f"
   [ -f "$door/$f" ] || cp "$src" "$door/$f"
 done
