@@ -301,6 +301,10 @@ void CheckFolder(Report& report) {
 void CheckDropFile(Report& report, const std::vector<std::string>& args) {
   if (!SwitchPresent(args, 'D')) return;
   const std::int32_t run_type = SwitchValue(args, 'D');
+  if (run_type == 1 && (NonSwitchCount(args) == 0 || !SwitchPresent(args, 'T') || !SwitchPresent(args, 'C'))) {
+    report.Problem("/D1 needs /T, /C and the caller's name; the visit is refused at start-up");
+    return;
+  }
   if (run_type != 2 && run_type != 3) {
     report.Note("/D" + std::to_string(run_type) + " reads no drop file");
     return;

@@ -229,6 +229,9 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
        {},
        "problem: zorbeln.lck: cannot be opened for the register's lock: Is a directory"},
       {"drop file missing", [] {}, {"/D2", "door.sys"}, "problem: \"door.sys\": not found"},
+      {"/D1 without minutes", [] {}, {"/D1", "/C1", "Matti"}, "problem: /D1 needs /T, /C and the caller's name"},
+      {"/D1 without a port", [] {}, {"/D1", "/T30", "Matti"}, "problem: /D1 needs /T, /C and the caller's name"},
+      {"/D1 without a name", [] {}, {"/D1", "/T30", "/C1"}, "problem: /D1 needs /T, /C and the caller's name"},
       {"drop file unusable",
        [] { WriteFile("door32.sys", "7\r\n0\r\n115200\r\nBBS\r\n1\r\nSeppo\r\nSeppo\r\n10\r\n30\r\n1\r\n1\r\n"); },
        {"/D2", "door32.sys"},
@@ -252,6 +255,14 @@ TEST(SetupCheck, NamesEachBrokenSetUp) {
     EXPECT_EQ(matching, 1) << Joined(report);
     EXPECT_EQ(FolderState(), before);
   }
+}
+
+TEST(SetupCheck, AWholeD1CommandLineRunsWithoutADropFile) {
+  TempFolder folder;
+  GoodFolder();
+  const SetupCheckReport report = CheckSetup({"/D1", "/T30", "/C1", "Matti"}, nullptr, nullptr);
+  EXPECT_EQ(report.problems, 0) << Joined(report);
+  EXPECT_NE(Joined(report).find("note: /D1 reads no drop file\n"), std::string::npos) << Joined(report);
 }
 
 // A network file system without working locks (NFSv3 without its lock service, for one)
