@@ -432,7 +432,10 @@ int Run(int argc, char** argv) {
     if (command == "import" && rest.size() == 1) return Import((started_in / rest[0]).string());
     if (command == "check" && rest.empty()) return Check(host_name, tool);
   } catch (const ProgramExit& stop) {
-    if (!stop.sysop_message.empty()) std::fprintf(stderr, "zorbeln-reg: %s\n", stop.sysop_message.c_str());
+    // The door's own readers word their stops for the door's stderr ("Zorbelin: ...").
+    std::string_view text = stop.sysop_message;
+    if (text.starts_with("Zorbelin: ")) text.remove_prefix(10);
+    if (!text.empty()) std::fprintf(stderr, "zorbeln-reg: %.*s\n", static_cast<int>(text.size()), text.data());
     return stop.code == 0 ? kFailed : stop.code;
   }
   return Usage();

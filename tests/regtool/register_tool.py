@@ -7,6 +7,7 @@ The word list holds one word, so a caller wins with S A U N and loses with five 
 
 usage: register_tool.py PROGRAM PACKER WORD_LIST SETTINGS ZORBELN_REG CHROMIUM"""
 
+import fcntl
 import html.parser
 import json
 import os
@@ -257,6 +258,13 @@ def test(argv):
             h.check(code != 0 and message in err, "zorbeln-reg %s: exit %d, %r" % (" ".join(args), code, err))
             h.check(folder.read(h.REGISTER) == written, "zorbeln-reg %s changed the register" % " ".join(args))
         h.check(sorted(os.listdir(folder.dir)) == entries_before, "left behind: %r" % os.listdir(folder.dir))
+        # A node holding the lock: the tool waits, gives up with the door's code and
+        # words the door's line as its own.
+        with open(os.path.join(folder.dir, "zorbeln.lck"), "a") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            code, out, err = tool.run("set", "Kalle", "--score", "1", expect=None)
+        h.check(code == 33 and err.startswith("zorbeln-reg: ZORBELN.LCK: cannot lock"), "lock held: %d %r" % (code, err))
+        h.check(folder.read(h.REGISTER) == written, "zorbeln-reg set under a held lock changed the register")
         for asked in ("--help", "-h"):
             code, out, err = tool.run(asked)
             h.check(out.startswith("usage: zorbeln-reg") and err == "", "zorbeln-reg %s: %r %r" % (asked, out, err))
