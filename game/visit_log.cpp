@@ -2,7 +2,6 @@
 #include "game/visit_log.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 
 #include "door/command_line.hpp"
 #include "door/door.hpp"
+#include "door/line_setup.hpp"
 #include "platform/cp437.hpp"
 
 namespace zb {
@@ -104,10 +104,10 @@ std::string LineKind(const Door& door, const std::vector<std::string>& args) {
   if (!port.empty() || (type != 1 && type != 2)) return "serial";
   // DOOR32.SYS: what its descriptor is, as the line was chosen by it.
   const int fd = door.info.door32_comm_handle;
-  struct stat st {};
   if (fd == STDIN_FILENO) return "stdio";
-  if (fd < 0 || ::fstat(fd, &st) != 0) return type == 2 ? "stdio" : "serial";
-  return S_ISSOCK(st.st_mode) ? "socket" : "fd";
+  const DescriptorKind kind = ProbeDescriptor(fd);
+  if (kind == DescriptorKind::kNotOpen) return type == 2 ? "stdio" : "serial";
+  return kind == DescriptorKind::kSocket ? "socket" : "fd";
 }
 
 std::string Iso8601(const std::tm& local_time) {
