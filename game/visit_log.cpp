@@ -12,6 +12,7 @@
 #include "door/door.hpp"
 #include "door/line_setup.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 
 namespace zb {
 namespace {
@@ -154,18 +155,20 @@ LogTarget VisitLogTarget(const char* zorbelin_log) {
 
 std::string AppendVisitLog(const LogTarget& target, std::string_view line) {
   if (target.kind == LogTarget::kNone) return {};
+  FileDescriptor file;
   int fd = STDERR_FILENO;
   if (target.kind == LogTarget::kFile) {
     // O_NONBLOCK: a FIFO nobody reads must not hold the node at its exit.
-    fd = ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (fd < 0) return "Zorbelin: cannot open the visit log " + target.path + ": " + std::strerror(errno);
+    file = OpenFile(target.path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0644);
+    if (!file.IsOpen()) return "Zorbelin: cannot open the visit log " + target.path + ": " + std::strerror(errno);
+    fd = file.Get();
   }
   ssize_t written = -1;
   do {
-    written = ::write(fd, line.data(), line.size());
+    written = CurrentFiles().Write(fd, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
   const int err = errno;
-  if (target.kind == LogTarget::kFile) ::close(fd);
+  file.Close();
   const std::string name = target.kind == LogTarget::kFile ? target.path : std::string("(stderr)");
   if (written < 0) return "Zorbelin: cannot write the visit log " + name + ": " + std::strerror(err);
   if (static_cast<std::size_t>(written) != line.size()) {
