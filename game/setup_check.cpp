@@ -99,9 +99,9 @@ void CheckSettings(Report& report) {
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
-    const int games = read < 3 ? 3 : read;
+    const int games = std::max(read, kLeastAllowance);
     line += std::to_string(games) + " games a day";
-    if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to 3)";
+    if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to " + std::to_string(games) + ")";
     line += "; ";
   } catch (const ProgramExit& stop) {
     report.Problem(StopText(stop));
