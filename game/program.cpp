@@ -33,6 +33,7 @@
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
+#include "platform/stdio_line.hpp"
 #include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 
@@ -93,8 +94,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   std::unique_ptr<ConsoleBackend> backend;
   if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
   if (!backend) backend = std::make_unique<HeadlessBackend>();
-  // Under stdio the caller's pty is often stderr too.
-  const bool stderr_is_caller = line_on_stdio && ::isatty(STDERR_FILENO);
+  const bool stderr_is_caller = line_on_stdio && StderrReachesCaller();
 
   SystemClock clock;
   Console console(*backend, clock);

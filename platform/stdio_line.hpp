@@ -15,4 +15,9 @@ class StdioLine final : public FdLine {
   bool CarrierSignal() override;
 };
 
+// True when `err_fd` leads to the caller on `line_fd`: a terminal (the caller's pty is
+// often stderr too), or the very connection (inetd and systemd's Accept=yes hand one
+// socket over as 0, 1 and 2). Sysop lines must not go there.
+bool StderrReachesCaller(int line_fd = 0, int err_fd = 2);
+
 }  // namespace zb

@@ -3,8 +3,10 @@
 // other side closing are lost carrier.
 #include "platform/stdio_line.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -102,6 +104,30 @@ TEST_F(StdioOnPty, ClosingTheOtherSideIsLostCarrier) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Sysop lines go to stderr unless it leads to the caller: the pty itself, or the one
+// socket inetd hands over as 0, 1 and 2.
+TEST_F(StdioOnPty, StderrReachesTheCallerOnlyThroughTheSameConnectionOrATerminal) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int same_socket = ::dup(pair[0]);
+  const int log_file = ::open("/dev/null", O_WRONLY);
+  struct Case {
+    const char* what;
+    int line_fd, err_fd;
+    bool reaches;
+  } const cases[] = {
+      {"the connection dup'ed onto stderr", pair[0], same_socket, true},
+      {"the caller's pty", slave, slave, true},
+      {"the other end of the connection", pair[0], pair[1], false},
+      {"a log pipe", pair[0], pipe_fds[1], false},
+      {"a log file", pair[0], log_file, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StderrReachesCaller(c.line_fd, c.err_fd), c.reaches) << c.what;
+  for (const int fd : {pair[0], pair[1], pipe_fds[0], pipe_fds[1], same_socket, log_file}) ::close(fd);
 }
 
 }  // namespace
