@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/register_file.hpp"
+#include "game/visit_log.hpp"
 #include "game/word_draw.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
@@ -12,8 +13,6 @@
 
 namespace zb {
 namespace {
-
-constexpr const char* kDefaultLogName = "zorbeln.log";
 
 struct OwnFile {
   std::string what;       // for the sysop's line
@@ -27,12 +26,11 @@ std::vector<OwnFile> OwnFiles() {
       {std::string("the player register ") + kRegisterFileName, ResolveFileName(kRegisterFileName)},
       {std::string("the register's lock ") + kRegisterLockName, ResolveFileName(kRegisterLockName)},
   };
-  // ZORBELIN_LOG: a path, "-" for stderr, empty for no log.
-  const char* log = std::getenv("ZORBELIN_LOG");
-  if (log == nullptr) {
-    files.push_back({std::string("the visit log ") + kDefaultLogName, ResolveFileName(kDefaultLogName)});
-  } else if (std::string_view(log) != "" && std::string_view(log) != "-") {
-    files.push_back({std::string("the visit log ") + log, log});
+  const char* setting = std::getenv("ZORBELIN_LOG");
+  const LogTarget log = VisitLogTarget(setting);
+  if (log.kind == LogTarget::kFile) {
+    // The default name is found in any letter case, as the door's other files are.
+    files.push_back({"the visit log " + log.path, setting == nullptr ? ResolveFileName(log.path) : log.path});
   }
   return files;
 }
