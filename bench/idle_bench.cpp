@@ -44,6 +44,7 @@
 #include "door/snapshots.hpp"
 #include "door/terminal_io.hpp"
 #include "door/time_accounting.hpp"
+#include "idle_seconds_main.hpp"
 #include "platform/clock.hpp"
 #include "platform/fd_line.hpp"
 #include "platform/key_decoder.hpp"
@@ -304,19 +305,6 @@ BENCHMARK(BM_Waiting)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--idle_seconds=", 15) == 0) {
-      g_idle_seconds = std::max(1, std::atoi(argv[i] + 15));
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
   ::signal(SIGPIPE, SIG_IGN);
-  int count = static_cast<int>(rest.size());
-  benchmark::Initialize(&count, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zb::bench::RunWithIdleSeconds(argc, argv, g_idle_seconds);
 }

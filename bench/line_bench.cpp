@@ -26,6 +26,7 @@
 #include "door/port.hpp"
 #include "door/snapshots.hpp"
 #include "door/terminal_io.hpp"
+#include "idle_seconds_main.hpp"
 #include "platform/clock.hpp"
 #include "platform/console_backend.hpp"
 #include "platform/fd_line.hpp"
@@ -192,19 +193,6 @@ BENCHMARK(BM_RepaintWrites)->ArgsProduct({{8, 1}, {0, 1}, {0, 1}})->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--idle_seconds=", 15) == 0) {
-      g_idle_seconds = std::max(1, std::atoi(argv[i] + 15));
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
   zb::InstallSignalHandlers();
-  int count = static_cast<int>(rest.size());
-  benchmark::Initialize(&count, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zb::bench::RunWithIdleSeconds(argc, argv, g_idle_seconds);
 }

@@ -124,12 +124,10 @@ bool FileExists(std::string_view cp437_name) {
   if (::stat(path.c_str(), &named) != 0 || S_ISDIR(named.st_mode)) return false;
   // Something other than a file exists but is not opened here: the reader refuses it.
   if (!S_ISREG(named.st_mode)) return ::access(path.c_str(), R_OK) == 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  const FileDescriptor file = OpenFile(path, O_RDONLY | O_NONBLOCK);
+  if (!file.IsOpen()) return false;
   struct stat st {};
-  const bool text_file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  ::close(fd);
-  return text_file;
+  return ::fstat(file.Get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool IsDoor32(std::string_view data) {

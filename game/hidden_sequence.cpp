@@ -30,13 +30,9 @@ HiddenSequenceSetting ParseHiddenSequence(const char* value) {
   const std::string_view text(value);
   if (text.empty()) return {};
 
-  std::string bytes;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const auto cp = DecodeUtf8(text, pos);
-    const int byte = cp ? UnicodeToCp437(*cp) : -1;
-    if (byte < 0) return Refused(text, "a character outside code page 437");
-    bytes.push_back(static_cast<char>(byte));
-  }
+  const std::optional<std::string> converted = Cp437OfEvery(text);
+  if (!converted) return Refused(text, "a character outside code page 437");
+  const std::string& bytes = *converted;
   if (bytes.size() != 5) return Refused(text, "it must be five characters");
   const auto at = [&bytes](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
   if (!IsMarker(at(0)) || at(4) != at(0)) {

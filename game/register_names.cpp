@@ -8,22 +8,18 @@
 namespace zb {
 
 std::optional<std::string> StoredNameFromUtf8(std::string_view utf8, std::string& why) {
-  std::string cp437;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::size_t at = pos;
-    const auto cp = DecodeUtf8(utf8, pos);
-    if (!cp) {
+  std::size_t at = 0;
+  const std::optional<std::string> cp437 = Cp437OfEvery(utf8, &at);
+  if (!cp437) {
+    std::size_t end = at;
+    if (!DecodeUtf8(utf8, end)) {
       why = "the name is not UTF-8 text (byte " + std::to_string(at + 1) + ")";
-      return std::nullopt;
+    } else {
+      why = "the name holds \"" + std::string(utf8.substr(at, end - at)) + "\", which code page 437 cannot write";
     }
-    const int byte = UnicodeToCp437(*cp);
-    if (byte < 0) {
-      why = "the name holds \"" + std::string(utf8.substr(at, pos - at)) + "\", which code page 437 cannot write";
-      return std::nullopt;
-    }
-    cp437.push_back(static_cast<char>(byte));
+    return std::nullopt;
   }
-  std::string stored = NormalisedName(cp437);
+  std::string stored = NormalisedName(*cp437);
   if (stored.size() > kNameWidth) {
     why =
         "the name has " + std::to_string(stored.size()) + " characters; at most " + std::to_string(kNameWidth) + " fit";

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "door/drop_files.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
+#include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/own_files.hpp"
 #include "game/player_register.hpp"
@@ -100,9 +100,9 @@ void CheckSettings(Report& report) {
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
-    const int games = read < 3 ? 3 : read;
+    const int games = std::max(read, kLeastAllowance);
     line += std::to_string(games) + " games a day";
-    if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to 3)";
+    if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to " + std::to_string(games) + ")";
     line += "; ";
   } catch (const ProgramExit& stop) {
     report.Problem(StopText(stop));
@@ -174,24 +174,11 @@ void CheckWordList(Report& report) {
   report.Ok(name + ": " + std::to_string(words) + " words of 2 to 40 characters");
 }
 
-CivilDate Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-// The most games a record may hold: a day's allowance and the newcomer's bonus; unknown
-// when the settings do not read.
+// The most games a record may hold; unknown when the settings do not read.
 std::optional<int> MostGames() {
-  const auto settings = TryReadFile(ResolveFileName(kSettingsFileName));
+  const auto settings = TryReadSettings();
   if (!settings) return std::nullopt;
-  try {
-    // Games left saturate at 255.
-    return std::min(std::max<int>(DailyAllowanceOrStop(ParseSettings(*settings)), 3) + 2, 255);
-  } catch (const ProgramExit&) {
-    return std::nullopt;
-  }
+  return MostGamesARecordHolds(*settings);
 }
 
 void CheckRegister(Report& report) {
@@ -209,7 +196,7 @@ void CheckRegister(Report& report) {
   if (::access(path.c_str(), W_OK) != 0) {
     report.Problem(name + ": cannot be written: " + Cause(errno));
   }
-  const std::vector<std::string> problems = RegisterProblems(*data, Today(), MostGames());
+  const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames());
   for (const std::string& problem : problems) report.Problem(name + ": " + problem);
   if (!problems.empty()) return;
   int used = 0;

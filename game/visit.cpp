@@ -15,6 +15,7 @@
 #include "door/terminal_io.hpp"
 #include "game/bulletins.hpp"
 #include "game/finnish_case.hpp"
+#include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
@@ -29,10 +30,6 @@
 
 namespace zb {
 namespace {
-
-constexpr std::uint8_t kLeastAllowance = 3;
-constexpr std::uint8_t kNewcomerBonus = 2;
-constexpr std::uint8_t kMostGamesLeft = 255;  // the register keeps games left in one byte
 
 // "<lead><n> peli" with "ä" unless n is exactly 1, then the tail on the same line.
 void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, std::string_view tail) {

@@ -2,7 +2,6 @@
 #include "game/visit_log.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +10,9 @@
 
 #include "door/command_line.hpp"
 #include "door/door.hpp"
+#include "door/line_setup.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 
 namespace zb {
 namespace {
@@ -104,10 +105,10 @@ std::string LineKind(const Door& door, const std::vector<std::string>& args) {
   if (!port.empty() || (type != 1 && type != 2)) return "serial";
   // DOOR32.SYS: what its descriptor is, as the line was chosen by it.
   const int fd = door.info.door32_comm_handle;
-  struct stat st {};
   if (fd == STDIN_FILENO) return "stdio";
-  if (fd < 0 || ::fstat(fd, &st) != 0) return type == 2 ? "stdio" : "serial";
-  return S_ISSOCK(st.st_mode) ? "socket" : "fd";
+  const DescriptorKind kind = ProbeDescriptor(fd);
+  if (kind == DescriptorKind::kNotOpen) return type == 2 ? "stdio" : "serial";
+  return kind == DescriptorKind::kSocket ? "socket" : "fd";
 }
 
 std::string Iso8601(const std::tm& local_time) {
@@ -154,18 +155,20 @@ LogTarget VisitLogTarget(const char* zorbelin_log) {
 
 std::string AppendVisitLog(const LogTarget& target, std::string_view line) {
   if (target.kind == LogTarget::kNone) return {};
+  FileDescriptor file;
   int fd = STDERR_FILENO;
   if (target.kind == LogTarget::kFile) {
     // O_NONBLOCK: a FIFO nobody reads must not hold the node at its exit.
-    fd = ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (fd < 0) return "Zorbelin: cannot open the visit log " + target.path + ": " + std::strerror(errno);
+    file = OpenFile(target.path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0644);
+    if (!file.IsOpen()) return "Zorbelin: cannot open the visit log " + target.path + ": " + std::strerror(errno);
+    fd = file.Get();
   }
   ssize_t written = -1;
   do {
-    written = ::write(fd, line.data(), line.size());
+    written = CurrentFiles().Write(fd, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
   const int err = errno;
-  if (target.kind == LogTarget::kFile) ::close(fd);
+  file.Close();
   const std::string name = target.kind == LogTarget::kFile ? target.path : std::string("(stderr)");
   if (written < 0) return "Zorbelin: cannot write the visit log " + name + ": " + std::strerror(err);
   if (static_cast<std::size_t>(written) != line.size()) {

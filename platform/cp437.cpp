@@ -124,6 +124,22 @@ std::string Cp437(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> Cp437OfEvery(std::string_view utf8, std::size_t* stop) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t at = pos;
+    const auto cp = DecodeUtf8(utf8, pos);
+    const int b = cp ? UnicodeToCp437(*cp) : -1;
+    if (b < 0) {
+      if (stop != nullptr) *stop = at;
+      return std::nullopt;
+    }
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
 std::string Utf8FromCp437(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);

@@ -22,6 +22,10 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 // UTF-8 text to CP437 bytes; a character CP437 lacks becomes '?'.
 std::string Cp437(std::string_view utf8);
 
+// UTF-8 text to CP437 bytes when CP437 has every character; otherwise nullopt, and
+// `stop` (when given) is the offset of the first character that is malformed or missing.
+std::optional<std::string> Cp437OfEvery(std::string_view utf8, std::size_t* stop = nullptr);
+
 // CP437 bytes to UTF-8 text; bytes below 80 hex are kept as they are (control bytes stay
 // control bytes), so the result is what a UTF-8 terminal should receive.
 std::string Utf8FromCp437(std::string_view cp437);

@@ -7,18 +7,9 @@
 
 #include <cerrno>
 
+#include "platform/files.hpp"
+
 namespace zb {
-namespace {
-
-// Closes the descriptor on every way out of the read.
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
 
 FileHead ReadFileHead(const std::string& host_path, std::size_t max_lines, std::size_t max_line_bytes) {
   FileHead head;
@@ -29,13 +20,13 @@ FileHead ReadFileHead(const std::string& host_path, std::size_t max_lines, std::
     head.result = FileHead::Result::kNotRegular;
     return head;
   }
-  const OpenFile file{::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (file.fd < 0) {
+  const FileDescriptor file = OpenFile(host_path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!file.IsOpen()) {
     head.error = errno;
     return head;
   }
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0) {
+  if (::fstat(file.Get(), &st) != 0) {
     head.error = errno;
     return head;
   }
@@ -56,7 +47,7 @@ FileHead ReadFileHead(const std::string& host_path, std::size_t max_lines, std::
   char buf[4096];
   bool done = max_lines == 0;
   while (!done) {
-    const ssize_t n = ::read(file.fd, buf, sizeof buf);
+    const ssize_t n = CurrentFiles().Read(file.Get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       head.error = errno;

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -29,8 +30,8 @@ std::string AsciiLower(std::string s) {
   return s;
 }
 
-// Lower-cases ASCII letters and the CP437 letters the game itself upper-cases, compared on
-// the UTF-8 form: enough for the names a BBS and the game use.
+// Equal but for the case of ASCII letters, compared on the UTF-8 form: enough for the
+// names a BBS and the game use.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
 }
@@ -41,6 +42,25 @@ SystemFiles& HostFiles() {
 }
 
 Files* current_files = nullptr;
+
+constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit
+
+// The path a write to `path` ends up at: symbolic links of the last component followed
+// (also a link to a file that does not exist yet), the folder made canonical.
+std::filesystem::path WhereWritten(std::string path) {
+  namespace fs = std::filesystem;
+  for (int i = 0; i < kMostLinksFollowed; ++i) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n < 0) break;
+    const fs::path next(std::string(target, static_cast<std::size_t>(n)));
+    path = next.is_absolute() ? next.string() : (fs::path(path).parent_path() / next).string();
+  }
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+  return folder / absolute.filename();
+}
 
 // The file a replace writes: `host_path` itself, or the file a symbolic link there points
 // at (through every link of the chain). nullopt with errno set for a dangling link.
@@ -225,6 +245,18 @@ void RemoveOldFiles(const std::string& folder, const std::function<bool(std::str
   }
   ::closedir(d);
   for (const std::string& path : old) CurrentFiles().Remove(path);
+}
+
+bool NameTheSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  // One of them is still to be made: the same place, the name in any letter case (the
+  // door finds its files so).
+  const std::filesystem::path wa = WhereWritten(a);
+  const std::filesystem::path wb = WhereWritten(b);
+  return wa.parent_path() == wb.parent_path() && SameNameIgnoringCase(wa.filename().string(), wb.filename().string());
 }
 
 bool EndsInUniquePart(std::string_view name, std::string_view stem) {

@@ -134,6 +134,11 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
 void RemoveOldFiles(const std::string& folder, const std::function<bool(std::string_view)>& is_ours,
                     std::chrono::seconds age);
 
+// True when host paths `a` and `b` name the same file: the same file where both exist,
+// else the same place a write would reach (symbolic links followed, the folder made
+// canonical) with the name in any letter case.
+bool NameTheSameFile(const std::string& a, const std::string& b);
+
 // True when `name` ends in the six characters a unique temporary name gets.
 bool EndsInUniquePart(std::string_view name, std::string_view stem);
 

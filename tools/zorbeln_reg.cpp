@@ -22,6 +22,7 @@
 #include "game/best_players.hpp"
 #include "game/best_players_page.hpp"
 #include "game/day_stamp_calendar.hpp"
+#include "game/games_allowance.hpp"
 #include "game/player_register.hpp"
 #include "game/register_check.hpp"
 #include "game/register_file.hpp"
@@ -38,8 +39,6 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 constexpr int kDefaultTop = 10;
-constexpr int kLeastAllowance = 3;
-constexpr int kNewcomerBonus = 2;
 
 // On stderr with exit status 2 after a wrong command line; on stdout with 0 when asked.
 int Usage(std::FILE* out = stderr) {
@@ -389,8 +388,7 @@ int Check(const std::string& host_name, const Tool& tool) {
   if (!bytes) return Fail(tool.file_label + ": cannot read: " + std::strerror(errno));
   std::optional<int> most_games;
   // An allowance that does not read as a number leaves the games unchecked.
-  if (const auto settings = TryReadSettings(); settings && settings->daily_allowance)
-    most_games = std::max<int>(*settings->daily_allowance, kLeastAllowance) + kNewcomerBonus;
+  if (const auto settings = TryReadSettings()) most_games = MostGamesARecordHolds(*settings);
   const auto problems = RegisterProblems(*bytes, tool.calendar.Today(), most_games);
   for (const std::string& line : problems) Print(tool.file_label + ": " + line + "\n");
   return problems.empty() ? 0 : kFailed;

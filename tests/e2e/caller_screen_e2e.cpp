@@ -45,9 +45,7 @@ TEST(CallerScreen, CursorAndFunctionKeysPlayNothing) {
   DoorFolder folder;
   DoorRun run(folder, LineKind::kInheritedSocket);
   run.Start(SocketCaller(folder, 60), kFastClock);
-  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
-  run.Send("K");
-  ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
+  ASSERT_TRUE(ReachTheLetterPrompt(run)) << Dump(run.Screen());
   run.Send("\x1b[A\x1b[B\x1bOP\x1b[1~\x1b[15;2~");
   run.Send("E");
   ASSERT_TRUE(run.WaitUntil([](const CallerTerminal& t) { return t.Row(5).find("Käytetyt: E") != std::string::npos; }))
@@ -68,9 +66,7 @@ TEST(CallerScreen, ChatTakesDelAsBackspaceAndEndsOnTheEscKeyOnly) {
   DoorRun line(folder, LineKind::kLoopbackTcp);
   TmuxConsole console(folder);
   console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
-  ASSERT_TRUE(line.WaitForText(kAnsiQuestion)) << Dump(line.Screen());
-  line.Send("K");
-  ASSERT_TRUE(line.WaitForText(kLetterPrompt)) << Dump(line.Screen());
+  ASSERT_TRUE(ReachTheLetterPrompt(line)) << Dump(line.Screen());
   ASSERT_TRUE(console.WaitForText(line, kLetterPrompt)) << Dump(*console.Screen());
   line.Drain(300ms);
   const ScreenImage caller_game = ImageOf(line.Screen(), true);

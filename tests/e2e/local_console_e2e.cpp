@@ -71,9 +71,7 @@ TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
   TmuxConsole console(folder);
   // The clock stands still enough: the visit is over long before its first minute ends.
   console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
-  ASSERT_TRUE(line.WaitForText(kAnsiQuestion)) << Dump(line.Screen());
-  line.Send("K");
-  ASSERT_TRUE(line.WaitForText(kLetterPrompt)) << Dump(line.Screen());
+  ASSERT_TRUE(ReachTheLetterPrompt(line)) << Dump(line.Screen());
   ASSERT_TRUE(console.WaitForText(line, kLetterPrompt)) << Dump(*console.Screen());
   line.Drain(300ms);
   const ScreenImage caller_game = ImageOf(line.Screen(), true);
@@ -128,9 +126,7 @@ TEST(SysopConsole, LastScreenAfterAHangUpKeepsTheErrorLineInSight) {
   DoorRun line(folder, LineKind::kLoopbackTcp);
   TmuxConsole console(folder);
   console.Start({"/D1", "/T60", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
-  ASSERT_TRUE(line.WaitForText(kAnsiQuestion)) << Dump(line.Screen());
-  line.Send("K");
-  ASSERT_TRUE(line.WaitForText(kLetterPrompt)) << Dump(line.Screen());
+  ASSERT_TRUE(ReachTheLetterPrompt(line)) << Dump(line.Screen());
   line.HangUp();
   ASSERT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
   EXPECT_EQ(console.ExitCode(), 0);

@@ -75,9 +75,7 @@ TEST(Utf8Caller, UmlautTypedAsUtf8PlaysOnBothKindsOfLine) {
     run.SetUtf8Terminal(utf8_line);
     run.Start(SocketCaller(folder, utf8_line ? std::vector<std::string>{"/U"} : std::vector<std::string>{}),
               kStillClock);
-    ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
-    run.Send("K");
-    ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
+    ASSERT_TRUE(ReachTheLetterPrompt(run)) << Dump(run.Screen());
     run.SendRaw("\xC3\xA4");
     EXPECT_TRUE(run.WaitUntil([](const CallerTerminal& t) {
       return t.Row(5).find("Käytetyt: Ä") != std::string::npos;

@@ -11,6 +11,12 @@ std::string Dump(const CallerTerminal& screen) {
   return out + "--------------\n";
 }
 
+bool ReachTheLetterPrompt(DoorRun& run) {
+  if (!run.WaitForText(kAnsiQuestion)) return false;
+  run.Send("K");
+  return run.WaitForText(kLetterPrompt);
+}
+
 bool PlayOneGame(DoorRun& run, std::string& why) {
   struct Letter {
     const char* shown;  // as the used-letters line shows it

@@ -16,6 +16,10 @@ inline constexpr const char* kAnotherGame = "Uusi peli (K/e) ?";
 inline constexpr const char* kLetterPrompt = "Paina kirjainta";
 inline constexpr const char* kReturning = "Returning..";
 
+// Answers the ANSI question with K and waits for the first game's letter prompt; false
+// when either does not come.
+bool ReachTheLetterPrompt(DoorRun& run);
+
 // Guesses letters, one at a time as the door takes them, until the game is over and the
 // question for another game is up. False (with the screen in the message) when the door
 // stops answering.

@@ -58,9 +58,7 @@ TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
 
   DoorRun run(folder, c.line);
   run.Start(CommandLineCaller(run, c.minutes), c.clock);
-  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
-  run.Send("K");
-  ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
+  ASSERT_TRUE(ReachTheLetterPrompt(run)) << Dump(run.Screen());
   const std::size_t game_bytes = run.Received().size();
 
   if (c.what == Watchdog::kHangUp) {
@@ -111,9 +109,7 @@ TEST(CallerRepaint, CtrlRRedrawsTheCallersScreen) {
   DoorFolder folder;
   DoorRun run(folder, LineKind::kTelnetSocket);
   run.Start(CommandLineCaller(run, 60), kNormalPace);
-  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
-  run.Send("K");
-  ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
+  ASSERT_TRUE(ReachTheLetterPrompt(run)) << Dump(run.Screen());
   run.Send("E");
   ASSERT_TRUE(run.WaitUntil([](const CallerTerminal& t) {
     return t.Row(5).find("Käytetyt: E") != std::string::npos && t.Shows(kLetterPrompt);

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "door/door.hpp"
 #include "support/fakes.hpp"
+#include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -176,6 +179,29 @@ TEST(VisitLog, AppendsWholeLinesAndWarnsWhenItCannot) {
   const std::string warning = AppendVisitLog({LogTarget::kFile, denied}, "x=1\n");
   EXPECT_NE(warning.find("cannot open the visit log " + denied), std::string::npos) << warning;
   EXPECT_EQ(AppendVisitLog({LogTarget::kNone, {}}, "x=1\n"), "");
+}
+
+// Each way the file can fail gets its own warning; a part-written line is not taken for
+// a written one.
+TEST(VisitLog, WarnsOfAFullDiskAndARefusedOpen) {
+  struct Case {
+    std::optional<std::size_t> room;
+    int open_error;  // 0: the open succeeds
+    const char* warning;
+  };
+  const Case cases[] = {
+      {0, 0, "Zorbelin: cannot write the visit log zorbeln.log: No space left on device"},
+      {2, 0, "Zorbelin: the visit log zorbeln.log took only part of the line (disk full?)"},
+      {std::nullopt, EACCES, "Zorbelin: cannot open the visit log zorbeln.log: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    FaultyFiles files;
+    files.room = c.room;
+    if (c.open_error != 0) files.open_faults.push_back({"zorbeln.log", 0, c.open_error});
+    const FilesOverride use(files);
+    EXPECT_EQ(AppendVisitLog({LogTarget::kFile, "zorbeln.log"}, "x=1\n"), c.warning);
+  }
 }
 
 }  // namespace

@@ -282,6 +282,16 @@ def door32_sys(handle, user, minutes, node):
     return b"".join(l + b"\r\n" for l in lines)
 
 
+def wait_for_received(peer, predicate, limit):
+    """Pumps `peer` until `predicate(peer.received)` holds; false when the peer closed
+    or `limit` seconds passed first."""
+    end = time.monotonic() + limit
+    while not predicate(peer.received):
+        if time.monotonic() > end or not peer.pump(0.02):
+            return predicate(peer.received)
+    return True
+
+
 class DoorVisit:
     """One run of the real program for one caller over a socket pair. The door's end is
     inherited under its own descriptor number, which DOOR32.SYS line 2 names."""
@@ -329,11 +339,7 @@ class DoorVisit:
         return True
 
     def wait_for(self, predicate, limit=30.0):
-        end = time.monotonic() + limit
-        while not predicate(self.received):
-            if time.monotonic() > end or not self.pump(0.02):
-                return predicate(self.received)
-        return True
+        return wait_for_received(self, predicate, limit)
 
     def wait_count(self, text, count, limit=30.0):
         return self.wait_for(lambda r: r.count(text) >= count, limit)

@@ -97,11 +97,7 @@ class TelnetCaller:
         return True
 
     def wait_for(self, predicate, limit=30.0):
-        end = time.monotonic() + limit
-        while not predicate(self.received):
-            if time.monotonic() > end or not self.pump(0.02):
-                return predicate(self.received)
-        return True
+        return h.wait_for_received(self, predicate, limit)
 
     def send(self, data):
         self.sock.sendall(data.replace(b"\xff", b"\xff\xff"))
