@@ -140,13 +140,22 @@ std::optional<std::string> Cp437OfEvery(std::string_view utf8, std::size_t* stop
   return out;
 }
 
+Utf8Form Utf8OfCp437Byte(std::uint8_t byte) {
+  // Control bytes and plain ASCII stay themselves; only 80-FF need their glyphs, and
+  // every one of those lies below 10000 hex.
+  if (byte < 0x80) return {{byte, 0, 0}, 1};
+  const char32_t cp = kToUnicode[byte];
+  const auto continuation = [](char32_t bits) { return static_cast<std::uint8_t>(0x80 | (bits & 0x3F)); };
+  if (cp < 0x800) return {{static_cast<std::uint8_t>(0xC0 | (cp >> 6)), continuation(cp), 0}, 2};
+  return {{static_cast<std::uint8_t>(0xE0 | (cp >> 12)), continuation(cp >> 6), continuation(cp)}, 3};
+}
+
 std::string Utf8FromCp437(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (const char c : cp437) {
-    const auto b = static_cast<std::uint8_t>(c);
-    // Control bytes and plain ASCII stay themselves; only 80-FF need their glyphs.
-    AppendUtf8(out, b < 0x80 ? static_cast<char32_t>(b) : kToUnicode[b]);
+    const Utf8Form form = Utf8OfCp437Byte(static_cast<std::uint8_t>(c));
+    out.append(reinterpret_cast<const char*>(form.bytes.data()), form.size);
   }
   return out;
 }

@@ -2,6 +2,8 @@
 // source literals are written in UTF-8 and turned into CP437 with Cp437().
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +31,14 @@ std::optional<std::string> Cp437OfEvery(std::string_view utf8, std::size_t* stop
 // CP437 bytes to UTF-8 text; bytes below 80 hex are kept as they are (control bytes stay
 // control bytes), so the result is what a UTF-8 terminal should receive.
 std::string Utf8FromCp437(std::string_view cp437);
+
+// What a UTF-8 terminal should receive for one CP437 byte, as Utf8FromCp437 sends it:
+// bytes below 80 hex as they are, the others as their glyph's two or three bytes.
+struct Utf8Form {
+  std::array<std::uint8_t, 3> bytes;
+  std::size_t size;
+};
+Utf8Form Utf8OfCp437Byte(std::uint8_t byte);
 
 // CP437 bytes to UTF-8 with every byte as its screen glyph (control bytes too).
 std::string Utf8Glyphs(std::string_view cp437);

@@ -190,19 +190,12 @@ void FdLine::QueueByte(std::uint8_t byte) {
 }
 
 void FdLine::SendChar(std::uint8_t byte) {
-  if (byte < 0x80 || !input_.Utf8()) {
+  if (!input_.Utf8()) {
     SendFramed(byte);
     return;
   }
-  // Every glyph of 80-FF hex lies below 10000 hex: two or three bytes.
-  const char32_t cp = Cp437ToUnicode(byte);
-  if (cp < 0x800) {
-    SendFramed(static_cast<std::uint8_t>(0xC0 | (cp >> 6)));
-  } else {
-    SendFramed(static_cast<std::uint8_t>(0xE0 | (cp >> 12)));
-    SendFramed(static_cast<std::uint8_t>(0x80 | ((cp >> 6) & 0x3F)));
-  }
-  SendFramed(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
+  const Utf8Form form = Utf8OfCp437Byte(byte);
+  for (std::size_t i = 0; i < form.size; ++i) SendFramed(form.bytes[i]);
 }
 
 void FdLine::Flush() {
