@@ -6,7 +6,6 @@
 
 #include "door/console.hpp"
 #include "door/door.hpp"
-#include "door/port.hpp"
 #include "door/time_accounting.hpp"
 #include "platform/clock.hpp"
 #include "platform/line.hpp"
@@ -34,10 +33,9 @@ namespace {
 
 int AtMost(int ms, int limit) { return limit >= 0 && limit < ms ? limit : ms; }
 
-// Output leaves before the wait; bytes the line could not hand over yet make it watch
-// for room as well, when `watch_room` says so.
+// The pass has flushed the line; the sysop's screen is shown before the wait. Bytes the
+// line could not hand over yet make it watch for room as well, when `watch_room` says so.
 void WaitOnInputs(Door& door, int ms, bool watch_room) {
-  FlushLine(door);
   door.console.Flush();
   const int out_fd = watch_room && door.line != nullptr ? door.line->OutputRoomFd() : -1;
   const std::array<int, 2> fds = {door.console.Backend().InputFd(), door.line != nullptr ? door.line->InputFd() : -1};

@@ -56,9 +56,9 @@ inline constexpr int kIdleSliceMs = 50;
 // first pass that finds nothing, so a longer wait there would only hold the question back.
 inline constexpr int kKeypressedSliceMs = 5;
 
-// Gives the time back until something can happen: flushes what is queued for both
-// screens, then blocks in one wait on the keyboard, the caller's line and the signals
-// until input comes or the next deadline of a pass falls due (the minute tick with the
+// Gives the time back until something can happen: called after the pass has flushed the
+// caller's line, it shows the sysop's screen, then blocks in one wait on the keyboard, the
+// caller's line and the signals until input comes or the next deadline of a pass falls due (the minute tick with the
 // time-up and inactivity steps, a held key's or byte's escape timeout, a carrier check
 // the line needs); never longer than `limit_ms` when that is 0 or more.
 void IdleRelease(Door& door, int limit_ms = -1);
@@ -67,8 +67,7 @@ void IdleRelease(Door& door, int limit_ms = -1);
 // same inputs, and room on the line while it still holds bytes, for one slice at most.
 void OutputWait(Door& door);
 
-// `ms`, or less when the keyboard or the caller's line must be asked again sooner to
-// finish a key.
+// `ms`, or less when the keyboard must be asked again sooner to finish a key.
 int BoundedByKeyboard(Door& door, int ms);
 // `ms`, or less when the caller's line must be asked again sooner: input it holds back
 // falls due, its carrier needs a look, or it has no descriptor to wake a wait.
