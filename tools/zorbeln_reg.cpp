@@ -125,6 +125,18 @@ int Change(const std::function<std::string(PlayerRegister&, std::string& report)
   return 0;
 }
 
+// A change of the one player the door's rules find by `name` (UTF-8), or the reason there
+// is none.
+int ChangePlayer(std::string_view name, const Tool& tool,
+                 const std::function<std::string(PlayerRegister&, int slot, std::string& report)>& change) {
+  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
+    std::string error;
+    const auto slot = FindPlayer(players, name, error, tool);
+    if (!slot) return error;
+    return change(players, *slot, report);
+  });
+}
+
 int List(const std::vector<std::string_view>& args, const Tool& tool) {
   bool all = false;
   bool by_score = false;
@@ -208,26 +220,20 @@ int Rename(std::string_view old_name, std::string_view new_name, const Tool& too
   std::string why;
   const auto stored = StoredNameFromUtf8(new_name, why);
   if (!stored) return Fail(why);
-  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
-    std::string error;
-    const auto slot = FindPlayer(players, old_name, error, tool);
-    if (!slot) return error;
-    if (const auto other = players.FindByName(*stored); other && *other != *slot)
+  return ChangePlayer(old_name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    if (const auto other = players.FindByName(*stored); other && *other != slot)
       return std::string("\"").append(NameAsUtf8(*stored)).append("\" is already the player of slot ") +
              std::to_string(*other);
-    players.SetName(*slot, *stored);
-    report = Describe(players, *slot, tool);
+    players.SetName(slot, *stored);
+    report = Describe(players, slot, tool);
     return {};
   });
 }
 
 int Delete(std::string_view name, const Tool& tool) {
-  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
-    std::string error;
-    const auto slot = FindPlayer(players, name, error, tool);
-    if (!slot) return error;
-    report = "deleted: " + Describe(players, *slot, tool);
-    EmptySlot(players, *slot);
+  return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    report = "deleted: " + Describe(players, slot, tool);
+    EmptySlot(players, slot);
     return {};
   });
 }
@@ -250,13 +256,10 @@ int Set(std::string_view name, const std::vector<std::string_view>& args, const 
     }
   }
   if (!score && !games) return Usage();
-  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
-    std::string error;
-    const auto slot = FindPlayer(players, name, error, tool);
-    if (!slot) return error;
-    if (score) players.SetScore(*slot, *score);
-    if (games) players.SetGamesLeft(*slot, *games);
-    report = Describe(players, *slot, tool);
+  return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    if (score) players.SetScore(slot, *score);
+    if (games) players.SetGamesLeft(slot, *games);
+    report = Describe(players, slot, tool);
     return {};
   });
 }
@@ -264,15 +267,12 @@ int Set(std::string_view name, const std::vector<std::string_view>& args, const 
 // Yesterday's stamp differs from today's and from both markers, so the next visit gives
 // the day's allowance again, without the newcomer's bonus.
 int ResetDay(std::string_view name, const Tool& tool) {
-  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
-    std::string error;
-    const auto slot = FindPlayer(players, name, error, tool);
-    if (!slot) return error;
-    if (players.DayStamp(*slot) == tool.calendar.TodayStamp()) {
+  return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    if (players.DayStamp(slot) == tool.calendar.TodayStamp()) {
       const CivilDate yesterday = AddDays(tool.calendar.Today(), -1);
-      players.SetDayStamp(*slot, DayStampOf(yesterday.year, yesterday.month, yesterday.day));
+      players.SetDayStamp(slot, DayStampOf(yesterday.year, yesterday.month, yesterday.day));
     }
-    report = Describe(players, *slot, tool);
+    report = Describe(players, slot, tool);
     return {};
   });
 }
