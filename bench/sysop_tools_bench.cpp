@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "game/player_register.hpp"
-#include "game/setup_check.hpp"
 #include "game/visit_log.hpp"
+#include "program/setup_check.hpp"
 #include "program_caller.hpp"
+#include "register/player_register.hpp"
 
 namespace {
 

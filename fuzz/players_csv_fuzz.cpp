@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/day_stamp_calendar.hpp"
-#include "game/register_table.hpp"
+#include "register/day_stamp_calendar.hpp"
+#include "register/register_table.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 
 namespace zb {
 

@@ -4,10 +4,10 @@
 #include "game/best_players_page.hpp"
 
 #include "game/best_players.hpp"
-#include "game/finnish_case.hpp"
 #include "game/notice_line.hpp"
-#include "game/register_names.hpp"
 #include "platform/cp437.hpp"
+#include "platform/finnish_case.hpp"
+#include "register/register_names.hpp"
 
 namespace zb {
 namespace {

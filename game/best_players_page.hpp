@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 
 namespace zb {
 

@@ -10,13 +10,13 @@
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
 #include "game/best_players.hpp"
-#include "game/finnish_case.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
 #include "game/settings.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/finnish_case.hpp"
 
 namespace zb {
 namespace {

@@ -1,7 +1,7 @@
 // The guess letters.
 #include "game/guess_letters.hpp"
 
-#include "game/finnish_case.hpp"
+#include "platform/finnish_case.hpp"
 
 namespace zb {
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/register_file.hpp"
 #include "game/visit_log.hpp"
 #include "game/word_draw.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
+#include "register/register_file.hpp"
 
 namespace zb {
 namespace {
@@ -58,5 +58,7 @@ void StopIfABulletinIsAnOwnFile(const Settings& settings) {
   CheckBulletin(settings.ansi_bulletin, 4, "ANSI");
   CheckBulletin(settings.plain_bulletin, 6, "plain");
 }
+
+void SweepOwnTemporariesWithTheRegister() { SetOtherLeftoverNames(IsTemporaryWordFileName); }
 
 }  // namespace zb

@@ -21,4 +21,8 @@ std::optional<std::string> OwnFileNamedBy(std::string_view cp437_name);
 // door's own files: writing that bulletin would replace the file.
 void StopIfABulletinIsAnOwnFile(const Settings& settings);
 
+// Makes the register's lock sweep remove the game's own old temporary files (expanded
+// word lists a killed run left) beside its own register copies.
+void SweepOwnTemporariesWithTheRegister();
+
 }  // namespace zb

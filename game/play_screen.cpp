@@ -10,12 +10,12 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
-#include "game/finnish_case.hpp"
 #include "game/guess_letters.hpp"
 #include "game/notice_line.hpp"
 #include "game/random.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
+#include "platform/finnish_case.hpp"
 
 namespace zb {
 namespace {

@@ -14,19 +14,20 @@
 #include "door/startup.hpp"
 #include "door/terminal_io.hpp"
 #include "game/bulletins.hpp"
-#include "game/finnish_case.hpp"
 #include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
 #include "game/play_screen.hpp"
-#include "game/register_file.hpp"
 #include "game/settings.hpp"
 #include "game/visit_state.hpp"
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
+#include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
+#include "register/register_file.hpp"
+#include "register/register_names.hpp"
 
 namespace zb {
 namespace {
@@ -168,12 +169,6 @@ std::string RegisterFullLine(const PlayerRegister& players) {
 
 }  // namespace
 
-std::string NormalisedName(std::string_view name) {
-  std::string out = FinnishUpper(name);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 VisitSteps GameVisitSteps() { return VisitSteps{WordDrawSetup, DrawWord, PlayOneGame, WriteBestPlayersBulletins}; }
 
 int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps) {
@@ -183,6 +178,7 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   if (const auto settings = TryReadSettings()) StopIfABulletinIsAnOwnFile(*settings);
   Fclrscr(door);
 
+  SweepOwnTemporariesWithTheRegister();
   if (RegisterExists()) {
     LoadRegister(visit.players);
   } else {

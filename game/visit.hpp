@@ -34,7 +34,4 @@ int RunVisit(Door& door, const std::vector<std::string>& args, const std::string
 int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps);
 int RunVisitAfterStartup(Door& door, VisitState& visit);  // with GameVisitSteps()
 
-// The caller's name as the register keys it: Finnish capitals, trailing spaces dropped.
-std::string NormalisedName(std::string_view name);
-
 }  // namespace zb

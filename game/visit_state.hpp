@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "game/player_register.hpp"
 #include "game/random.hpp"
-#include "game/register_file.hpp"
 #include "game/visit_log.hpp"
+#include "register/player_register.hpp"
+#include "register/register_file.hpp"
 
 namespace zb {
 

@@ -13,11 +13,11 @@
 #include "door/door.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/word_list_format.hpp"
-#include "game/finnish_case.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_error.hpp"
 #include "platform/files.hpp"
+#include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
 
 namespace zb {

@@ -21,17 +21,18 @@
 
 #include "game/best_players.hpp"
 #include "game/best_players_page.hpp"
-#include "game/day_stamp_calendar.hpp"
 #include "game/games_allowance.hpp"
-#include "game/player_register.hpp"
-#include "game/register_check.hpp"
-#include "game/register_file.hpp"
-#include "game/register_names.hpp"
-#include "game/register_table.hpp"
+#include "game/own_files.hpp"
 #include "game/settings.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
+#include "register/day_stamp_calendar.hpp"
+#include "register/player_register.hpp"
+#include "register/register_check.hpp"
+#include "register/register_file.hpp"
+#include "register/register_names.hpp"
+#include "register/register_table.hpp"
 
 namespace zb {
 namespace {
@@ -415,6 +416,7 @@ int Run(int argc, char** argv) {
   if (args[0] == "--help" || args[0] == "-h") return Usage(stdout);
   const std::string_view command = args[0];
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+  SweepOwnTemporariesWithTheRegister();
   try {
     if (command == "list") return List(rest, tool);
     if (command == "top") return Top(rest);

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/program.hpp"
+#include "program/program.hpp"
 #include "tests/support/door_launch.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 #include "tests/e2e/bbs_side.hpp"
 #include "tests/e2e/visit_steps.hpp"
 

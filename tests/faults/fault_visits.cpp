@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "game/player_register.hpp"
 #include "platform/cp437.hpp"
+#include "register/player_register.hpp"
 #include "tests/support/door_launch.hpp"
 
 namespace {

@@ -12,12 +12,12 @@
 
 #include "expand/splay_encoder.hpp"
 #include "game/bulletins.hpp"
-#include "game/register_file.hpp"
 #include "game/visit.hpp"
 #include "game/visit_state.hpp"
 #include "game/word_draw.hpp"
 #include "platform/cp437.hpp"
 #include "platform/signals.hpp"
+#include "register/register_file.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "game/day_stamp_calendar.hpp"
-#include "game/register_check.hpp"
-#include "game/register_file.hpp"
-#include "game/register_names.hpp"
-#include "game/register_table.hpp"
 #include "platform/cp437.hpp"
+#include "register/day_stamp_calendar.hpp"
+#include "register/register_check.hpp"
+#include "register/register_file.hpp"
+#include "register/register_names.hpp"
+#include "register/register_table.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "door/door.hpp"
-#include "game/register_file.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
+#include "register/register_file.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_folder.hpp"
 

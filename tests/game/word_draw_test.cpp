@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
-#include "game/finnish_case.hpp"
 #include "platform/cp437.hpp"
+#include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_files.hpp"

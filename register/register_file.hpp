@@ -1,5 +1,5 @@
 // The player register on disk: the file zorbeln.usr in the current folder (64000 bytes,
-// the layout of game/player_register.hpp), looked up case-insensitively.
+// the layout of register/player_register.hpp), looked up case-insensitively.
 //
 // Several nodes of one BBS may run the game at once in the same folder, so a write never
 // truncates the register in place: the new bytes go to a new file beside it, are synced
@@ -10,7 +10,8 @@
 //
 // A lock another process holds is waited for at most kRegisterLockWait; then the
 // program stops with I/O error 33 (lock violation) and the register stays as it was.
-// Under the lock, the door's own temporary files (register copies and word files) that
+// Under the lock, the program's own temporary files (register copies, and what
+// SetOtherLeftoverNames adds: the game's word files) that
 // a killed run left behind are removed once they are older than kTemporaryFileAge.
 #pragma once
 
@@ -19,8 +20,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 
 namespace zb {
 
@@ -28,6 +30,10 @@ inline constexpr const char* kRegisterFileName = "ZORBELN.USR";
 inline constexpr const char* kRegisterLockName = "ZORBELN.LCK";
 inline constexpr std::chrono::milliseconds kRegisterLockWait{5000};
 inline constexpr std::chrono::seconds kTemporaryFileAge{3600};
+
+// Names (in the current folder) of other temporary files of the program that the sweep
+// under the lock removes too once they are old; register copies are always swept.
+void SetOtherLeftoverNames(std::function<bool(std::string_view)> is_leftover);
 
 // Called once when a create or save finds the lock held and begins to wait, with a line
 // for the sysop's side.

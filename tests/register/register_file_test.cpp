@@ -1,6 +1,6 @@
 // The register file: its bytes, loading, creating, and saves that keep the old file and
 // what other nodes saved meanwhile (also with two real processes).
-#include "game/register_file.hpp"
+#include "register/register_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 
+#include "game/own_files.hpp"
 #include "platform/cp437.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_folder.hpp"
@@ -173,6 +174,7 @@ TEST(RegisterFile, TheLockRemovesOldTemporariesOfTheDoorsOwnNamesOnly) {
   std::filesystem::create_directory("zorbeln.usr.Dir001");
   std::filesystem::last_write_time("zorbeln.usr.Dir001", two_hours_ago);
 
+  SweepOwnTemporariesWithTheRegister();
   auto players = std::make_unique<PlayerRegister>();
   CreateRegister(*players);
   for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;

@@ -1,11 +1,17 @@
 // Names between UTF-8 and the register's CP437.
-#include "game/register_names.hpp"
+#include "register/register_names.hpp"
 
-#include "game/player_register.hpp"
-#include "game/visit.hpp"
 #include "platform/cp437.hpp"
+#include "platform/finnish_case.hpp"
+#include "register/player_register.hpp"
 
 namespace zb {
+
+std::string NormalisedName(std::string_view name) {
+  std::string out = FinnishUpper(name);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
 
 std::optional<std::string> StoredNameFromUtf8(std::string_view utf8, std::string& why) {
   std::size_t at = 0;

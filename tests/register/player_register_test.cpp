@@ -1,5 +1,5 @@
 // The register in memory: day stamps, the find rules and what storing a name touches.
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Dates of day stamps, through the civil calendar of <chrono>.
-#include "game/day_stamp_calendar.hpp"
+#include "register/day_stamp_calendar.hpp"
 
 #include <chrono>
 #include <cstdio>
 
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 
 namespace zb {
 namespace {

@@ -1,5 +1,5 @@
 // The checks of `zorbelin --check`, each on what a visit will read or write.
-#include "game/setup_check.hpp"
+#include "program/setup_check.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,9 +24,6 @@
 #include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/own_files.hpp"
-#include "game/player_register.hpp"
-#include "game/register_check.hpp"
-#include "game/register_file.hpp"
 #include "game/settings.hpp"
 #include "game/visit_log.hpp"
 #include "game/word_draw.hpp"
@@ -36,6 +33,9 @@
 #include "platform/files.hpp"
 #include "platform/mount_info.hpp"
 #include "platform/program_exit.hpp"
+#include "register/player_register.hpp"
+#include "register/register_check.hpp"
+#include "register/register_file.hpp"
 
 namespace zb {
 namespace {

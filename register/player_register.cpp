@@ -1,5 +1,5 @@
 // The player register in memory: field access and the find rules.
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 
 #include <cstring>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/day_stamp_calendar.hpp"
-#include "game/player_register.hpp"
+#include "register/day_stamp_calendar.hpp"
+#include "register/player_register.hpp"
 
 namespace zb {
 

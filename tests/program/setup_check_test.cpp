@@ -1,5 +1,5 @@
 // `zorbelin --check`: each broken set-up is named, a good folder passes, nothing is written.
-#include "game/setup_check.hpp"
+#include "program/setup_check.hpp"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
-#include "game/player_register.hpp"
+#include "register/player_register.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 

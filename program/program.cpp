@@ -1,5 +1,5 @@
 // Program set-up and the one place where every stop ends.
-#include "game/program.hpp"
+#include "program/program.hpp"
 
 #include <unistd.h>
 
@@ -22,8 +22,6 @@
 #include "door/screen_text.hpp"
 #include "door/startup.hpp"
 #include "door/time_accounting.hpp"
-#include "game/long_options.hpp"
-#include "game/register_file.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
 #include "game/visit_state.hpp"
@@ -36,6 +34,9 @@
 #include "platform/stdio_line.hpp"
 #include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
+#include "program/long_options.hpp"
+#include "register/register_file.hpp"
+#include "register/register_names.hpp"
 
 namespace zb {
 namespace {

@@ -1,5 +1,5 @@
 // Rows of the register as text, and the CSV read back.
-#include "game/register_table.hpp"
+#include "register/register_table.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "game/register_names.hpp"
 #include "platform/cp437.hpp"
+#include "register/register_names.hpp"
 
 namespace zb {
 namespace {

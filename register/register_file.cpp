@@ -1,5 +1,5 @@
 // The player register file: exists, load, create and the merging save, under a lock.
-#include "game/register_file.hpp"
+#include "register/register_file.hpp"
 
 #include <fcntl.h>
 
@@ -12,7 +12,6 @@
 #include <string_view>
 #include <utility>
 
-#include "game/word_draw.hpp"
 #include "platform/dos_error.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -33,10 +32,17 @@ std::string RegisterPath() {
 
 std::function<void(const std::string&)> lock_wait_notice;
 
+std::function<bool(std::string_view)>& OtherLeftovers() {
+  static std::function<bool(std::string_view)> is_leftover;
+  return is_leftover;
+}
+
 // The door's own temporary files in the current folder: copies of the register a save
-// was writing, and expanded word lists.
+// was writing, and whatever else SetOtherLeftoverNames names.
 bool IsOwnTemporary(std::string_view name, const std::string& register_name) {
-  return EndsInUniquePart(name, register_name + ".") || IsTemporaryWordFileName(name);
+  if (EndsInUniquePart(name, register_name + ".")) return true;
+  const auto& other = OtherLeftovers();
+  return other && other(name);
 }
 
 // Holds an exclusive flock on the lock file beside the register while it lives. The lock
@@ -128,6 +134,10 @@ void MergeCallerRecord(const PlayerRegister& mine, int caller, const CallerBasel
 }  // namespace
 
 void UseRegisterFile(std::string host_name) { RegisterFileOverride() = std::move(host_name); }
+
+void SetOtherLeftoverNames(std::function<bool(std::string_view)> is_leftover) {
+  OtherLeftovers() = std::move(is_leftover);
+}
 
 void SetRegisterLockWaitNotice(std::function<void(const std::string&)> notice) { lock_wait_notice = std::move(notice); }
 

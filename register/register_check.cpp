@@ -1,14 +1,13 @@
 // Checks a register file's bytes record by record.
-#include "game/register_check.hpp"
+#include "register/register_check.hpp"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "game/day_stamp_calendar.hpp"
-#include "game/player_register.hpp"
-#include "game/register_names.hpp"
-#include "game/visit.hpp"
+#include "register/day_stamp_calendar.hpp"
+#include "register/player_register.hpp"
+#include "register/register_names.hpp"
 
 namespace zb {
 namespace {

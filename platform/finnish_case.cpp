@@ -1,5 +1,5 @@
 // Finnish upper-casing over CP437.
-#include "game/finnish_case.hpp"
+#include "platform/finnish_case.hpp"
 
 namespace zb {
 

@@ -7,6 +7,9 @@
 
 namespace zb {
 
+// The caller's name as the register keys it: Finnish capitals, trailing spaces dropped.
+std::string NormalisedName(std::string_view name);
+
 // A UTF-8 name in the form the register stores it (CP437, Finnish upper-casing, trailing
 // spaces removed, as a visit stores its caller), or nullopt with the reason in `why`:
 // not UTF-8, a character code page 437 lacks, or longer than 30 characters.

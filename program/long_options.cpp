@@ -1,9 +1,9 @@
 // --help, --version and --check.
-#include "game/long_options.hpp"
+#include "program/long_options.hpp"
 
 #include <string_view>
 
-#include "game/setup_check.hpp"
+#include "program/setup_check.hpp"
 
 #ifndef ZORBELIN_VERSION
 #error "ZORBELIN_VERSION comes from the build (the project version)"

@@ -1,4 +1,4 @@
 // zorbelin: the hangman door.
-#include "game/program.hpp"
+#include "program/program.hpp"
 
 int main(int argc, char** argv) { return zb::ZorbelinMain(argc, argv); }
