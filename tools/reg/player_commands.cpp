@@ -1,0 +1,193 @@
+// zorbeln-reg's commands on the players: list, top, show, rename, delete, set,
+// reset-day and prune.
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "game/best_players_page.hpp"
+#include "register/register_file.hpp"
+#include "register/register_names.hpp"
+#include "register/register_table.hpp"
+#include "tools/reg/reg_tool.hpp"
+
+namespace zb::reg {
+
+int List(const Args& args, const Tool& tool) {
+  bool all = false;
+  bool by_score = false;
+  for (const auto arg : args) {
+    if (arg == "--all") {
+      all = true;
+    } else if (arg == "--by-score") {
+      by_score = true;
+    } else {
+      return Usage();
+    }
+  }
+  const auto players = Load();
+  Print(ListHeading());
+  if (all && !by_score) {
+    for (int slot = 1; slot <= kRecordCount; ++slot) {
+      if (players->DayStamp(slot) != 0) {
+        Print(Describe(*players, slot, tool));
+      } else {
+        char line[32];
+        std::snprintf(line, sizeof line, "%4d  free\n", slot);
+        Print(line);
+      }
+    }
+    return 0;
+  }
+  for (const PlayerRow& row : by_score ? PlayersByScore(*players) : PlayersBySlot(*players))
+    Print(ListLine(row, tool.calendar));
+  return 0;
+}
+
+int Top(const Args& args, const Tool&) {
+  bool html = false;
+  int most = kDefaultTop;
+  for (const auto arg : args) {
+    if (arg == "--html") {
+      html = true;
+    } else if (const auto n = Number(arg); n && *n >= 1 && *n <= kRecordCount) {
+      most = static_cast<int>(*n);
+    } else {
+      return Usage();
+    }
+  }
+  const auto players = Load();
+  Print(html ? BestPlayersPage(*players, most, MadeText()) : TopList(*players, most));
+  return 0;
+}
+
+int Show(const Args& args, const Tool& tool) {
+  if (args.size() != 1) return Usage();
+  const std::string_view name = args[0];
+  const auto players = Load();
+  std::string why;
+  const auto slot = FindPlayer(*players, name, why, tool);
+  if (!slot) return Fail(why);
+  Print(ListHeading() + Describe(*players, *slot, tool));
+  return 0;
+}
+
+int Rename(const Args& args, const Tool& tool) {
+  if (args.size() != 2) return Usage();
+  const std::string_view old_name = args[0];
+  const std::string_view new_name = args[1];
+  std::string why;
+  const auto stored = StoredNameFromUtf8(new_name, why);
+  if (!stored) return Fail(why);
+  return ChangePlayer(old_name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    if (const auto other = players.FindByName(*stored); other && *other != slot)
+      return std::string("\"").append(NameAsUtf8(*stored)).append("\" is already the player of slot ") +
+             std::to_string(*other);
+    players.SetName(slot, *stored);
+    report = Describe(players, slot, tool);
+    return {};
+  });
+}
+
+int Delete(const Args& args, const Tool& tool) {
+  if (args.size() != 1) return Usage();
+  const std::string_view name = args[0];
+  return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    report = "deleted: " + Describe(players, slot, tool);
+    EmptySlot(players, slot);
+    return {};
+  });
+}
+
+int Set(const Args& words, const Tool& tool) {
+  if (words.empty()) return Usage();
+  const std::string_view name = words[0];
+  const Args args(words.begin() + 1, words.end());
+  std::optional<std::int32_t> score;
+  std::optional<std::uint8_t> games;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return Usage();
+    const auto n = Number(args[i + 1]);
+    if (args[i] == "--score") {
+      if (!n || *n < 0 || *n > std::numeric_limits<std::int32_t>::max())
+        return Fail("the score must be a whole number from 0 to 2147483647");
+      score = static_cast<std::int32_t>(*n);
+    } else if (args[i] == "--games") {
+      if (!n || *n < 0 || *n > 255) return Fail("games left must be a whole number from 0 to 255");
+      games = static_cast<std::uint8_t>(*n);
+    } else {
+      return Usage();
+    }
+  }
+  if (!score && !games) return Usage();
+  return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    if (score) players.SetScore(slot, *score);
+    if (games) players.SetGamesLeft(slot, *games);
+    report = Describe(players, slot, tool);
+    return {};
+  });
+}
+
+// Yesterday's stamp differs from today's and from both markers, so the next visit gives
+// the day's allowance again, without the newcomer's bonus.
+int ResetDay(const Args& args, const Tool& tool) {
+  if (args.size() != 1) return Usage();
+  const std::string_view name = args[0];
+  return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
+    if (players.DayStamp(slot) == tool.calendar.TodayStamp()) {
+      const CivilDate yesterday = AddDays(tool.calendar.Today(), -1);
+      players.SetDayStamp(slot, DayStampOf(yesterday.year, yesterday.month, yesterday.day));
+    }
+    report = Describe(players, slot, tool);
+    return {};
+  });
+}
+
+int Prune(const Args& args, const Tool& tool) {
+  std::optional<long long> days;
+  bool dry_run = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--dry-run") {
+      dry_run = true;
+    } else if (args[i] == "--unseen-days" && i + 1 < args.size()) {
+      days = Number(args[++i]);
+      if (!days || *days < 0 || *days > 366 * kStampYearsBack)
+        return Fail("--unseen-days takes a number of days from 0 to " + std::to_string(366 * kStampYearsBack));
+    } else {
+      return Usage();
+    }
+  }
+  if (!days) return Usage();
+  auto unseen = [&](const PlayerRegister& players, int slot) {
+    const auto date = tool.calendar.DateOf(players.DayStamp(slot));
+    return date && DaysBetween(*date, tool.calendar.Today()) > *days;
+  };
+  std::string report;
+  auto prune = [&](PlayerRegister& players) {
+    int removed = 0;
+    report.clear();
+    for (int slot = 1; slot <= kRecordCount; ++slot) {
+      if (players.DayStamp(slot) <= 0 || !unseen(players, slot)) continue;
+      report += (dry_run ? "would remove: " : "removed: ") + Describe(players, slot, tool);
+      EmptySlot(players, slot);
+      ++removed;
+    }
+    return removed;
+  };
+  if (dry_run) {
+    const auto players = Load();
+    const int n = prune(*players);
+    Print(report + std::to_string(n) + " player(s) would be removed\n");
+    return 0;
+  }
+  int removed = 0;
+  ChangeRegister([&](PlayerRegister& players) {
+    removed = prune(players);
+    return removed > 0;
+  });
+  Print(report + std::to_string(removed) + " player(s) removed\n");
+  return 0;
+}
+
+}  // namespace zb::reg

@@ -1,0 +1,122 @@
+// The register tool's shared parts.
+#include "tools/reg/reg_tool.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+
+#include "game/best_players.hpp"
+#include "register/register_file.hpp"
+#include "register/register_names.hpp"
+#include "register/register_table.hpp"
+
+namespace zb::reg {
+
+int Usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: zorbeln-reg [-f FILE] COMMAND\n"
+               "  list [--all] [--by-score]       the players, one line each\n"
+               "  top [N] | top --html [N]        the best-players list (10 by default)\n"
+               "  show NAME                       one player\n"
+               "  rename OLD NEW | delete NAME\n"
+               "  set NAME [--score N] [--games N]\n"
+               "  reset-day NAME                  the next visit gives the day's games again\n"
+               "  prune --unseen-days N [--dry-run]\n"
+               "  season                          every score to 0, the old list kept in a file\n"
+               "  export --csv | --json\n"
+               "  import FILE.csv                 the register becomes what the CSV holds\n"
+               "  check                           exit 0 when sound, else 1 and one line per problem\n"
+               "FILE is zorbeln.usr in the current folder by default; names are UTF-8.\n");
+  return out == stdout ? 0 : kUsageError;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "zorbeln-reg: %s\n", text.c_str());
+  return kFailed;
+}
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+std::unique_ptr<PlayerRegister> Load() {
+  auto players = std::make_unique<PlayerRegister>();
+  LoadRegister(*players);
+  return players;
+}
+
+std::optional<long long> Number(std::string_view text) {
+  long long value = 0;
+  const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || err != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<int> FindPlayer(const PlayerRegister& players, std::string_view utf8, std::string& why,
+                              const Tool& tool) {
+  const auto name = StoredNameFromUtf8(utf8, why);
+  if (!name) return std::nullopt;
+  const auto slot = players.FindByName(*name);
+  if (!slot) why = "no player \"" + NameAsUtf8(*name) + "\" in " + tool.file_label;
+  return slot;
+}
+
+void EmptySlot(PlayerRegister& players, int slot) {
+  static const auto empty = [] {
+    auto r = std::make_unique<PlayerRegister>();
+    r->Clear();
+    return r;
+  }();
+  const auto at = static_cast<std::size_t>((slot - 1) * kRecordSize);
+  std::copy_n(empty->Raw().begin() + static_cast<std::ptrdiff_t>(at), kRecordSize,
+              players.Raw().begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+std::string Describe(const PlayerRegister& players, int slot, const Tool& tool) {
+  return ListLine(RowOf(players, slot), tool.calendar);
+}
+
+int Change(const std::function<std::string(PlayerRegister&, std::string& report)>& change) {
+  std::string error;
+  std::string report;
+  ChangeRegister([&](PlayerRegister& players) {
+    report.clear();
+    error = change(players, report);
+    return error.empty();
+  });
+  if (!error.empty()) return Fail(error);
+  Print(report);
+  return 0;
+}
+
+int ChangePlayer(std::string_view name, const Tool& tool,
+                 const std::function<std::string(PlayerRegister&, int slot, std::string& report)>& change) {
+  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
+    std::string error;
+    const auto slot = FindPlayer(players, name, error, tool);
+    if (!slot) return error;
+    return change(players, *slot, report);
+  });
+}
+
+std::string MadeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+std::string TopList(const PlayerRegister& players, int most) {
+  std::string out;
+  int rank = 0;
+  for (const int slot : SelectBestPlayers(players, most).listed) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%3d. ", ++rank);
+    std::string name = NameAsUtf8(players.Name(slot));
+    if (players.Name(slot).size() < kNameWidth) name.append(kNameWidth - players.Name(slot).size(), ' ');
+    out += head + name + " " + std::to_string(players.Score(slot)) + "\n";
+  }
+  return out;
+}
+
+}  // namespace zb::reg
