@@ -17,6 +17,7 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
+#include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
 #include "door/screen_text.hpp"
@@ -157,6 +158,7 @@ int RunGuarded(const std::function<int()>& run) {
 }
 
 int ZorbelinMain(int argc, char** argv) {
+  RecordInheritedDescriptors();
   return RunGuarded([argc, argv] {
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunProgram(args, argc > 0 ? argv[0] : "zorbelin");

@@ -149,6 +149,22 @@ TEST_P(LineBackend, CallerPlaysAGameAndReachesTheFarewell) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineBackend, ::testing::ValuesIn(kBackends), NameOfCase);
 
+// A DOOR32.SYS naming a descriptor the BBS passed nothing on (3 and 4 are where the
+// door's own pipe and files come) is stdio, as a closed one is. Not under the test clock:
+// its library holds descriptors of its own from before the door starts.
+TEST(Door32Handle, ADescriptorTheBbsDidNotHandOverIsStdio) {
+  for (const int handle : {3, 4}) {
+    DoorFolder folder;
+    DoorRun run(folder, LineKind::kStdioPty);
+    folder.Write("DOOR32.SYS", Door32Sys(2, handle, "Seppo Testaaja", 0));
+    run.Start({"/D2", folder.PathOf("DOOR32.SYS").string()});
+    ExpectGreeting(run);
+    run.Send("K");
+    ASSERT_TRUE(run.WaitForText(kFarewell)) << "handle " << handle << "\n" << Dump(run.Screen()) << run.SysopLog();
+    EXPECT_EQ(run.WaitForExit(), 0) << "handle " << handle << ": " << run.SysopLog();
+  }
+}
+
 // A minutes value that does not parse reads as 0: the visit runs to the farewell without
 // a game, and the sysop is told what was made of the value.
 TEST(StartupValues, MinutesThatDoNotParseRunAsNoMinutesWithAWarning) {
