@@ -1,6 +1,7 @@
 // `zorbelin --check`: each broken set-up is named, a good folder passes, nothing is written.
 #include "program/setup_check.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
+#include "game/word_table.hpp"
 #include "register/player_register.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
@@ -43,9 +45,19 @@ std::int32_t Today() {
   return DayStampOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// The word table of the list now in zorbeln.dat.
+void WriteWordTable() {
+  struct stat st {};
+  ASSERT_EQ(::stat("zorbeln.dat", &st), 0);
+  WordTable table;
+  ASSERT_EQ(BuildWordTable(ReadFile("zorbeln.dat"), st, table), TableBuild::kBuilt);
+  WriteFile("zorbeln.idx", WordTableBytes(table));
+}
+
 void GoodFolder() {
   WriteFile("zorbeln.cfg", kSettings);
   WriteFile("zorbeln.dat", PackWordListFile("KISSA\r\nKOIRA\r\nX\r\n"));
+  WriteWordTable();
   WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
               p.Add(1, "MATTI");
               p.Add(2, "KALLE");
@@ -83,6 +95,7 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
            "ok: zorbeln.cfg: 5 games a day; ANSI bulletin \"zorbeln.ans\", plain bulletin \"zorbeln.asc\"\n",
            "ok: bulletin \"zorbeln.ans\": can be written\n",
            "ok: zorbeln.dat: 2 words of 2 to 40 characters\n",
+           "ok: zorbeln.idx: the word table of zorbeln.dat; each draw goes straight to its word\n",
            "ok: zorbeln.usr: sound, 2 of 1600 slots in use\n",
            "ok: zorbeln.lck: the register's lock can be taken\n",
            "ok: \"door32.sys\": caller \"Pekka Pöllö\", node 3, 42 minutes left, socket handle 7, BBS \"Testi-BBS\"\n",
@@ -310,6 +323,39 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
       << full;
   EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: off"), std::string::npos) << full;
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
+}
+
+TEST(SetupCheck, AWordTableThatCannotServeTheListIsAWarningWithTheCommandThatRemakesIt) {
+  const struct {
+    const char* label;
+    std::function<void()> spoil;
+    const char* warning;
+  } cases[] = {
+      {"missing", [] { fs::remove("zorbeln.idx"); }, "warning: zorbeln.idx: missing, so every draw expands"},
+      {"of another list", [] { WriteFile("zorbeln.dat", PackWordListFile("HEVONEN\r\nLEHM\x8e\r\nSIKA\r\n")); },
+       "warning: zorbeln.idx: does not belong to this zorbeln.dat (made for a list of "},
+      {"the list copied without its time",
+       [] {
+         const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ::utimensat(AT_FDCWD, "zorbeln.dat", times, 0);
+       },
+       "warning: zorbeln.idx: records another modification time than zorbeln.dat's"},
+      {"not a table", [] { WriteFile("zorbeln.idx", "ZRBNIDX1 and nothing more"); },
+       "warning: zorbeln.idx: cannot be used (not a word table, or a damaged one)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    GoodFolder();
+    c.spoil();
+    const SetupCheckReport report = CheckSetup({}, "", "");
+    const std::string all = Joined(report);
+    EXPECT_EQ(report.problems, 0) << all;
+    const std::size_t at = all.find(c.warning);
+    ASSERT_NE(at, std::string::npos) << all;
+    EXPECT_NE(all.find("`zorbeln-pack index zorbeln.dat` in the door folder makes it anew\n", at), std::string::npos)
+        << all;
+  }
 }
 
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
