@@ -79,7 +79,7 @@ void LogVisit(const Door& door, const std::vector<std::string>& args, const Visi
   facts.line_kind = LineKind(door, args);
   facts.user_cp437 = NormalisedName(door.info.user_name);
   facts.summary = visit.summary;
-  facts.minutes_left = MinutesLeftCount(door);
+  facts.minutes_left = MinutesLeftAsTold(door);
   facts.end = *end;
   facts.exit_code = code;
   facts.message = stop.sysop_message;
