@@ -224,12 +224,21 @@ void SavedRegisterView(const PlayerRegister& fallback, PlayerRegister& view) {
 }
 
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {
+  return ChangeRegister(RegisterChange{change, false, {}});
+}
+
+bool ChangeRegister(const RegisterChange& request) {
   RegisterLock lock;
   auto now = std::make_unique<PlayerRegister>();
-  LoadRegister(*now);
-  if (!change(*now)) return false;
+  if (request.start_empty_when_missing && !CheckWritable(RegisterPath())) {
+    now->Clear();
+  } else {
+    LoadRegister(*now);
+  }
+  if (!request.change(*now)) return false;
   CheckWritable(RegisterPath());
   WriteRegisterFile(RegisterPath(), *now);
+  if (request.after_save) request.after_save(*now);
   return true;
 }
 
