@@ -25,7 +25,7 @@ constexpr int kListLength = 10;
 constexpr std::size_t kNameColumnWidth = 35;  // name and fill; nine spaces go before them
 constexpr std::string_view kEsc = "\x1B";
 
-const std::string kNoHeroesUtf8 = "       Sankareita ei ole vielä syntynyt.";
+constexpr std::string_view kNoHeroesIndent = "       ";
 
 // 63 characters: · ∙ · ∙ ... · (FA and F9, FA at both ends).
 std::string DottedRule() {
@@ -71,21 +71,24 @@ struct Output {
 
 void WriteHeadings(Output& out, const std::string& rule) {
   Fcolor(out.door, 15, 0);
-  Fwrite(out.door, "    PARHAAT ");
+  const Catalogue& texts = out.door.texts;
+  const std::string best = texts.Say(Text::kBest);
+  const std::string players = texts.Say(Text::kPlayers);
+  Fwrite(out.door, "    " + best + " ");
   Fcolor(out.door, 13, 0);
-  Fwriteln(out.door, "PELAAJAT");
+  Fwriteln(out.door, players);
   Fcolor(out.door, 4, 0);
   Fwriteln(out.door, rule);
 
-  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + Cp437(kNoticeLineUtf8);
+  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + texts.Say(Text::kNoticeLine);
   out.plain.Line(title);
   out.plain.Line("");
-  out.plain.Line("    PARHAAT PELAAJAT");
+  out.plain.Line("    " + best + " " + players);
   out.plain.Line(rule);
 
   out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + Ansi("1") + Ansi("34") + title);
   out.ansi.Line("");
-  out.ansi.Line(Ansi("1") + Ansi("37") + "    PARHAAT" + Ansi("35") + " PELAAJAT");
+  out.ansi.Line(Ansi("1") + Ansi("37") + "    " + best + Ansi("35") + " " + players);
   out.ansi.Line(Ansi("0") + Ansi("31") + rule);
 }
 
@@ -137,7 +140,7 @@ void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
   const int listed = static_cast<int>(best.listed.size());
 
   if (listed == 0) {
-    const std::string no_heroes = Cp437(kNoHeroesUtf8);
+    const std::string no_heroes = std::string(kNoHeroesIndent) + door.texts.Say(Text::kNoHeroes);
     Fcolor(door, 12, 0);
     Fwriteln(door, no_heroes);
     out.plain.Line(no_heroes);

@@ -57,10 +57,11 @@ Settings ParseSettings(std::string_view text) {
   Settings settings;
   ParseDailyAllowance(text, settings);
   DosTextReader reader(text);
-  for (int line = 1; line <= 6; ++line) {
+  for (int line = 1; line <= 8; ++line) {
     std::string read = reader.ReadLine();
     if (line == 4) settings.ansi_bulletin = std::move(read);
     if (line == 6) settings.plain_bulletin = std::move(read);
+    if (line == 8) settings.catalogue = std::move(read);
   }
   return settings;
 }

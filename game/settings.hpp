@@ -2,9 +2,11 @@
 //   line 1  free text          line 4  file name of the ANSI bulletin
 //   line 2  daily allowance    line 5  free text
 //   line 3  free text          line 6  file name of the plain bulletin
+//   line 7  free text          line 8  file name of the text catalogue (a PO file);
+//                                      empty or missing: the built-in Finnish
 // The daily allowance is read as a number is read from DOS text: the first token after
 // line 1, with every byte up to 20 hex before it skipped, so it may stand on a later line.
-// Lines after line 6 are not read.
+// Lines after line 8 are not read.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct Settings {
   std::string allowance_token;  // the token as it stands, for the stop's message
   std::string ansi_bulletin;    // CP437, line 4; empty: the bulletin goes to the local console
   std::string plain_bulletin;   // CP437, line 6; the same
+  std::string catalogue;        // CP437, line 8; empty: the built-in Finnish
 };
 
 Settings ParseSettings(std::string_view text);
