@@ -25,7 +25,13 @@ struct LineRequest {
 enum class DescriptorKind { kNotOpen, kSocket, kTerminal, kPipe, kOther };
 using DescriptorProbe = std::function<DescriptorKind(int fd)>;
 
-// The real probe: fcntl, fstat and isatty on the descriptor.
+// Notes which descriptors the process was started with. Called first thing, before the
+// program opens any of its own, so that a drop file naming a descriptor the BBS did not
+// hand over cannot lead the door to one of its own pipes or files.
+void RecordInheritedDescriptors();
+
+// The real probe: fcntl, fstat and isatty on the descriptor. Once the inherited
+// descriptors are recorded, one that was not among them is not open.
 DescriptorKind ProbeDescriptor(int fd);
 
 enum class LineBackend { kLocal, kRefused, kStdio, kFd, kTelnet, kTcp, kSerial };

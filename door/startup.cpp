@@ -40,10 +40,14 @@ std::optional<int> RunType(const Arguments& args) {
 std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFF); }
 
 // The active port before local operation is made 255: none in run type 0, /C in run
-// type 1, the drop file's port with /C over it in run types 2 and 3.
+// type 1, the drop file's port with /C over it in run types 2 and 3. A drop file that
+// says local (COM0:, DOOR32.SYS comm type 0) does not outweigh a /P naming the caller's
+// line: BBS software writes local for a caller it runs on stdin/stdout. Only the command
+// line (/D0, /C0) makes a visit local over /P.
 std::uint8_t ChosenPort(const Arguments& args, int run_type, std::uint8_t file_port) {
   if (run_type == 0) return 0;
   if (run_type == 1 || SwitchPresent(args, 'C')) return Low8(SwitchValue(args, 'C'));
+  if ((file_port == 0 || file_port == kLocalPort) && SwitchPresent(args, 'P')) return 1;
   return file_port;
 }
 

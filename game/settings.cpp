@@ -18,10 +18,10 @@ void ParseDailyAllowance(std::string_view text, Settings& settings) {
   settings.daily_allowance = 0;
   if (const auto eof = text.find(kCtrlZ); eof != std::string_view::npos) text = text.substr(0, eof);
 
-  // Line 1 ends at its CR; a lone LF does not end a DOS line.
-  const auto cr = text.find('\r');
-  if (cr == std::string_view::npos) return;
-  std::size_t pos = cr + 1;
+  // Line 1 ends at its CR or its LF; the line-end bytes are separators themselves.
+  const auto line_end = text.find_first_of("\r\n");
+  if (line_end == std::string_view::npos) return;
+  std::size_t pos = line_end + 1;
   while (pos < text.size() && IsSeparator(text[pos])) ++pos;
   if (pos == text.size()) return;
   std::size_t end = pos;
@@ -56,7 +56,7 @@ void ParseDailyAllowance(std::string_view text, Settings& settings) {
 Settings ParseSettings(std::string_view text) {
   Settings settings;
   ParseDailyAllowance(text, settings);
-  DosTextReader reader(text);
+  DosTextReader reader(text, DosTextReader::LineEnds::kDosOrLf);
   for (int line = 1; line <= 8; ++line) {
     std::string read = reader.ReadLine();
     if (line == 4) settings.ansi_bulletin = std::move(read);

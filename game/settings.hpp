@@ -1,4 +1,5 @@
-// The game's settings file zorbeln.cfg (DOS text, read only):
+// The game's settings file zorbeln.cfg (DOS text, read only; a line ends at CR, CR LF or
+// a lone LF, since Linux editors save LF-only lines):
 //   line 1  free text          line 4  file name of the ANSI bulletin
 //   line 2  daily allowance    line 5  free text
 //   line 3  free text          line 6  file name of the plain bulletin

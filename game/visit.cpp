@@ -24,6 +24,7 @@
 #include "game/visit_state.hpp"
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
+#include "platform/files.hpp"
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
@@ -227,6 +228,7 @@ void ChooseLanguage(Door& door, VisitState& visit) {
 }  // namespace
 
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
+  const OneFolderReadPerVisit folder_reads;
   ChooseLanguage(door, visit);
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;

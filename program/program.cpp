@@ -17,6 +17,7 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
+#include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
 #include "door/screen_text.hpp"
@@ -78,7 +79,7 @@ void LogVisit(const Door& door, const std::vector<std::string>& args, const Visi
   facts.line_kind = LineKind(door, args);
   facts.user_cp437 = NormalisedName(door.info.user_name);
   facts.summary = visit.summary;
-  facts.minutes_left = MinutesLeftCount(door);
+  facts.minutes_left = MinutesLeftAsTold(door);
   facts.end = *end;
   facts.exit_code = code;
   facts.message = stop.sysop_message;
@@ -160,6 +161,7 @@ int RunGuarded(const std::function<int()>& run) {
 }
 
 int ZorbelinMain(int argc, char** argv) {
+  RecordInheritedDescriptors();
   return RunGuarded([argc, argv] {
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunProgram(args, argc > 0 ? argv[0] : "zorbelin");

@@ -298,10 +298,14 @@ TEST_F(StartupTest, Door32HandleReachesTheLineRequest) {
   const struct {
     std::vector<std::string> args;
     int port, type, handle;
+    const char* port_switch = "";
   } cases[] = {
       {{"/D2", "door32.sys"}, 1, 2, 7},
       {{"/D2", "door32.sys", "/C4"}, 4, 2, 7},
       {{"/D2", "local32.sys", "/C3"}, 3, -1, -1},  // a local session's handle names no line
+      // Synchronet's Standard I/O writes comm type 0: /P names the line all the same.
+      {{"/D2", "local32.sys", "/Pstdio"}, 1, -1, -1, "stdio"},
+      {{"/D2", "local32.sys", "/C2", "/Pstdio"}, 2, -1, -1, "stdio"},
   };
   for (const auto& c : cases) {
     requests.clear();
@@ -311,7 +315,7 @@ TEST_F(StartupTest, Door32HandleReachesTheLineRequest) {
     EXPECT_EQ(requests[0].com_port, c.port);
     EXPECT_EQ(requests[0].door32_comm_type, c.type);
     EXPECT_EQ(requests[0].door32_comm_handle, c.handle);
-    EXPECT_EQ(requests[0].port_switch, "");
+    EXPECT_EQ(requests[0].port_switch, c.port_switch);
   }
 }
 
@@ -472,7 +476,11 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
       {{"/D2", "mystic.sys", "/Ptelnet:4"}, false},  // /P overrides the file
       {{"/D2", "local.sys"}, false},
       {{"/D2", "door.sys"}, false},
-      {{"/D2", "com0.sys", "/Pstdio"}, false},  // the file says local
+      {{"/D2", "com0.sys", "/Pstdio"}, true},  // /P over a file that says local
+      {{"/D2", "local.sys", "/Pstdio"}, true},
+      {{"/D2", "local.sys", "/Pfd:0"}, true},
+      {{"/D2", "local.sys", "/Ptelnet:3"}, false},
+      {{"/D2", "com0.sys", "/Pstdio", "/C0"}, false},  // the command line says local
       {{"/D2", "com0.sys", "/Pstdio", "/C1"}, true},
       {{"/D2", "mystic.sys", "/C0"}, false},
       {{"/D2", "local.sys", "/C1"}, false},  // type 0: the handle is no line

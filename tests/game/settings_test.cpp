@@ -32,11 +32,14 @@ TEST(Settings, AllowanceIsTheFirstTokenAfterLineOneAndTheBulletinsAreLinesFourAn
       {"Zorbelin", 0, "", ""},                                // no line 2 at all
       {"Zorbelin\r\n\x1A\r\n5\r\nbul.ans\r\n", 0, "", ""},   // Ctrl-Z ends the file
       {"Zorbelin\r\n9\x1A", 9, "", ""},
-      {"one\ntwo 4\r\n6\r\n", 6, "", ""},  // a lone LF does not end line 1
+      {"Zorbelin\n5\nANSI:\nbul.ans\nPlain:\nbul.asc\n", 5, "bul.ans", "bul.asc"},  // LF-only lines
+      {"Zorbelin\n\n7\n", 7, "", ""},
+      {"one\ntwo 4\r\n6\r\n", -106, "", ""},  // a lone LF ends line 1 too
       {"Zorbelin\n\r\n8", 8, "", ""},
       {"1\r\n5\r\n3\r\n\r\n5\r\nbul.asc", 5, "", "bul.asc"},            // empty line 4, no last line end
-      {"1\n2\r\n5\r\n3\r\nA B.ANS \r\n5\r\n\x84.txt\r\n", 5, "A B.ANS ", "\x84.txt"},  // names as they stand
+      {"1\r\n5\r\n3\r\nA B.ANS \r\n5\r\n\x84.txt\r\n", 5, "A B.ANS ", "\x84.txt"},  // names as they stand
       {"1\r\n5\r\n3\r\na.ans\rb\r\nc.txt\r\n", 5, "a.ans", "c.txt"},     // a lone CR ends a line
+      {"1\r\n5\n3\r\na.ans\n\nc.txt", 5, "a.ans", "c.txt"},                // mixed line ends
       {"Zorbelin\r\nabc\r\nx\r\nbul.ans\r\n", -106, "bul.ans", ""},      // the names do not need the number
       {"Zorbelin\r\n12abc\r\n", -106, "", ""},
       {"Zorbelin\r\n-\r\n", -106, "", ""},
@@ -96,7 +99,7 @@ TEST(Settings, TheBundledSettingsFileGivesItsAllowanceAndBulletins) {
   const std::string text = ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln.cfg");
   ASSERT_FALSE(text.empty());
   const Settings settings = ParseSettings(text);
-  EXPECT_EQ(settings.daily_allowance, 5);  // with LF-only line ends line 1 would take it all
+  EXPECT_EQ(settings.daily_allowance, 5);
   EXPECT_EQ(settings.ansi_bulletin, "zorbeln.ans");
   EXPECT_EQ(settings.plain_bulletin, "zorbeln.asc");
 }
