@@ -214,10 +214,9 @@ int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterSt
 namespace {
 
 // The door folder's catalogue, before the start-up asks its question.
-void ChooseLanguage(Door& door, VisitState& visit) {
-  const auto settings = TryReadSettings();
-  if (!settings || settings->catalogue.empty()) return;
-  visit.catalogue = ChooseCatalogue(settings->catalogue);
+void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
+  if (settings.catalogue.empty()) return;
+  visit.catalogue = ChooseCatalogue(settings.catalogue);
   door.texts = visit.catalogue.texts;
   if (visit.catalogue.unreadable) {
     door.sysop_notes.push_back("Zorbelin: the text catalogue \"" + visit.catalogue.file +
@@ -229,7 +228,12 @@ void ChooseLanguage(Door& door, VisitState& visit) {
 
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
   const OneFolderReadPerVisit folder_reads;
-  ChooseLanguage(door, visit);
+  // Which drop-file field names the caller, and the language; a file that cannot be read
+  // stops the visit later, where its allowance is read.
+  if (const auto settings = TryReadSettings()) {
+    door.alias_names = settings->alias_names;
+    ChooseLanguage(door, visit, *settings);
+  }
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
