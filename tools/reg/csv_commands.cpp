@@ -1,6 +1,7 @@
 // zorbeln-reg export and import: the players as CSV or JSON, and a register made from a CSV.
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/files.hpp"
@@ -26,6 +27,12 @@ int Import(const Args& args, const Tool& tool) {
   if (!text) return Fail(csv_path + ": cannot read: " + std::strerror(errno));
   const CsvRead read = ReadPlayersCsv(*text);
   if (!read.error.empty()) return Fail(csv_path + ": " + read.error + "; nothing was changed");
+  // Nothing goes in that `check` would then call a problem.
+  auto imported = std::make_unique<PlayerRegister>();
+  ReplacePlayers(*imported, read.rows);
+  const auto& bytes = imported->Raw();
+  const auto problems = ProblemsOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), tool);
+  if (!problems.empty()) return Fail(csv_path + ": " + problems.front() + "; nothing was changed");
   ChangeRegister([&](PlayerRegister& players) {
     ReplacePlayers(players, read.rows);
     return true;
