@@ -53,6 +53,8 @@ struct Door {
   std::uint16_t inactivity_counter = 0;
 
   DoorInfo info;
+  // Set before the start-up: the caller's name comes from the drop file's alias field.
+  bool alias_names = false;
   std::string title_text;         // at most 26
   std::string status_name;        // at most 23
   std::string minutes_left_text;  // at most 6

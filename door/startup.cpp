@@ -145,8 +145,9 @@ DropFileFacts DropFile(const std::string& file, int run_type, const DoorInfo& de
 void ReadDropFile(Door& door, const Arguments& args, int run_type) {
   const std::string file = ArgumentText(NonSwitchParam(args, 1));
   if (!FileExists(file)) Refuse(door, {file + " not found!"});
-  const DropFileFacts facts = DropFile(file, run_type, door.info);
+  DropFileFacts facts = DropFile(file, run_type, door.info);
   if (!facts.problem.empty()) Refuse(door, {file + ": " + facts.problem + "; not a usable drop file."});
+  if (door.alias_names) UseAliasAsName(facts);
   for (const std::string& warning : facts.warnings) WarnSysop(door, file + ": " + warning);
   door.info = facts.info;
   door.status_name = facts.status_name;

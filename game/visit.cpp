@@ -24,6 +24,7 @@
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 #include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
@@ -212,6 +213,10 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
 int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterStartup(door, visit, GameVisitSteps()); }
 
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
+  const OneFolderReadPerVisit folder_reads;
+  // Which drop-file field names the caller; a file that cannot be read stops the visit
+  // later, where its allowance is read.
+  if (const auto settings = TryReadSettings()) door.alias_names = settings->alias_names;
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();

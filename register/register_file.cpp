@@ -219,12 +219,21 @@ int CurrentRegisterView(const PlayerRegister& players, int caller, const std::op
 }
 
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {
+  return ChangeRegister(RegisterChange{change, false, {}});
+}
+
+bool ChangeRegister(const RegisterChange& request) {
   RegisterLock lock;
   auto now = std::make_unique<PlayerRegister>();
-  LoadRegister(*now);
-  if (!change(*now)) return false;
+  if (request.start_empty_when_missing && !CheckWritable(RegisterPath())) {
+    now->Clear();
+  } else {
+    LoadRegister(*now);
+  }
+  if (!request.change(*now)) return false;
   CheckWritable(RegisterPath());
   WriteRegisterFile(RegisterPath(), *now);
+  if (request.after_save) request.after_save(*now);
   return true;
 }
 

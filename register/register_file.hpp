@@ -86,4 +86,14 @@ int CurrentRegisterView(const PlayerRegister& players, int caller, const std::op
 // the old one). Returns what `change` returned. A missing register stops with its I/O error.
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change);
 
+// The same with two more things done under the same lock: a missing register may start as
+// the empty register (the file is then created), and `after_save` sees what was written
+// before the lock is let go (for files that must stay in step with the register).
+struct RegisterChange {
+  std::function<bool(PlayerRegister&)> change;
+  bool start_empty_when_missing = false;
+  std::function<void(const PlayerRegister&)> after_save;
+};
+bool ChangeRegister(const RegisterChange& request);
+
 }  // namespace zb

@@ -63,6 +63,32 @@ TEST(Settings, AllowanceIsTheFirstTokenAfterLineOneAndTheBulletinsAreLinesFourAn
   }
 }
 
+TEST(Settings, LineTenKeysPlayersByTheAliasField) {
+  const std::string six = "Z\r\n5\r\n\r\nbul.ans\r\n\r\nbul.asc\r\n";
+  const struct {
+    std::string text;
+    bool alias;
+  } cases[] = {
+      {six, false},
+      {six + "\r\n\r\n\r\nalias\r\n", true},
+      {six + "7\r\n8\r\nPlayers by:\r\n ALIAS \r\n", true},
+      {"Z\n5\n\nbul.ans\n\nbul.asc\n\n\n\nHandle\n", true},  // LF-only lines
+      {six + "\r\n\r\n\r\nalias", true},                     // no last line end
+      {six + "\r\n\r\nalias\r\n", false},                    // line 9 is free text
+      {six + "\r\n\r\n\r\nname\r\n", false},
+      {six + "\r\n\r\n\r\nalias names\r\n", false},
+      {six + "\r\n\r\n\r\n\x1A"
+             "alias\r\n",
+       false},  // Ctrl-Z ends the file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Hex(c.text));
+    const Settings settings = ParseSettings(c.text);
+    EXPECT_EQ(settings.alias_names, c.alias);
+    EXPECT_EQ(settings.plain_bulletin, "bul.asc");
+  }
+}
+
 TEST(Settings, ReadsTheFileInAnyCaseAndStopsWith2WhenItIsMissing) {
   TempFolder folder;
   EXPECT_EQ(StopCode([] { ReadSettings(); }), 2);

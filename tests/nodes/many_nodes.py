@@ -369,7 +369,8 @@ def test(paths):
             h.check(got == want, "%s after %d visits and games %r: %r, expected %r" %
                     (c.stored, c.visits, c.results, got, want))
         # One whole line per visit in the visit log, in the order the visits ended.
-        entries = h.log_entries(folder.read("zorbeln.log"))
+        # The register tool's audit lines stand between them.
+        entries = [e for e in h.log_entries(folder.read("zorbeln.log")) if e.get("program") != "zorbeln-reg"]
         h.check(len(entries) == len(book.exits), "%d visits, %d log lines" % (len(book.exits), len(entries)))
         for e in entries:
             h.check((e["end"], e["exit"], e["line"]) == ("farewell", "0", "socket"), "log line %r" % e)

@@ -142,18 +142,18 @@ TEST(PlayersCsv, TheFirstBadLineIsNamedAndNoRowIsGiven) {
   };
   // clang-format off
   const Case cases[] = {
-      {"1,\"A\",1,1,new\n0,\"B\",1,1,new\n", "line 3: the slot"},
-      {"1,\"A\",1,1,new\n1,\"B\",1,1,new\n", "line 3: slot 1 is given twice"},
-      {"1,\"A\",1,1,new\n2,\"a \",1,1,new\n", "line 3: the name \"a \" is on line 2"},
+      {"1,\"A\",1,1,new\n0,\"B\",1,1,new\n", "line 3, column 1 (slot): the slot"},
+      {"1,\"A\",1,1,new\n1,\"B\",1,1,new\n", "line 3, column 1 (slot): slot 1 is given twice"},
+      {"1,\"A\",1,1,new\n2,\"a \",1,1,new\n", "line 3, column 2 (name): the name \"a \" is on line 2"},
       {"1,\"A\",1,1\n", "line 2: 4 fields"},
       {"1,\"A,1,1,new\n", "line 2: a quote"},
       {"1,\"A\"x,1,1,new\n", "line 2: a quote"},
-      {"1,\"A\",-1,1,new\n", "line 2: the score"},
-      {"1,\"A\",1,256,new\n", "line 2: games left"},
-      {"1,\"A\",1,1,2026-02-30\n", "line 2: \"2026-02-30\" is not a date"},
-      {"1,\"A\",1,1,0\n", "line 2: the day"},
-      {"1,\"€\",1,1,new\n", "line 2: the name holds"},
-      {"\n\n1,\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE\",1,1,new\n", "line 4: the name has 31"},
+      {"1,\"A\",-1,1,new\n", "line 2, column 3 (score): the score"},
+      {"1,\"A\",1,256,new\n", "line 2, column 4 (games): games left"},
+      {"1,\"A\",1,1,2026-02-30\n", "line 2, column 5 (day): \"2026-02-30\" is not a date"},
+      {"1,\"A\",1,1,0\n", "line 2, column 5 (day): the day"},
+      {"1,\"€\",1,1,new\n", "line 2, column 2 (name): the name holds"},
+      {"\n\n1,\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE\",1,1,new\n", "line 4, column 2 (name): the name has 31"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -250,7 +250,7 @@ def test(argv):
             (["rename", "Kalle", "häviäjä"], "already the player of slot"),
             (["delete", "Kall"], "no player"),
             (["reset-day", "Ei Ole"], "no player"),
-            (["import", bad_csv], "line 4: the day \"eilen\""),
+            (["import", bad_csv], "line 4, column 5 (day): the day \"eilen\""),
             (["import", later_csv], "slot 9: day stamp"),  # what check would call a problem
             (["import", os.path.join(folder.base, "missing.csv")], "cannot read"),
             (["prune", "--unseen-days", "x"], "--unseen-days takes"),

@@ -9,7 +9,7 @@
 namespace zb::reg {
 
 int Check(const Args& args, const Tool& tool) {
-  if (!args.empty()) return Usage();
+  if (const auto wrong = WrongCount(args, 0, "")) return *wrong;
   const auto bytes = TryReadFile(tool.host_name);
   if (!bytes) return Fail(tool.file_label + ": cannot read: " + std::strerror(errno));
   const auto problems = ProblemsOf(*bytes, tool);
