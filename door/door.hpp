@@ -41,6 +41,9 @@ struct Door {
   // The line behind the active port when it is 1-254; null in local mode.
   Line* line = nullptr;
   std::shared_ptr<Line> owned_line;  // keeps a line the start-up opened
+  // The caller's line as the start-up's line decision named it (LineKindName), kept when
+  // the line then fails to open; "local" when no remote port asked for one.
+  std::string line_kind = "local";
 
   // Terminal I/O: colours (255 = not yet set) and the emulation code, 'N' or 'A'.
   std::uint8_t current_foreground = 255;

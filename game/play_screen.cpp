@@ -185,11 +185,6 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
   std::string used;
   int hits = 0;
   int misses = 0;
-  // The visit only starts a game with games left; a byte that is already 0 stays 0.
-  if (const std::uint8_t games = visit.players.GamesLeft(visit.caller); games > 0) {
-    visit.players.SetGamesLeft(visit.caller, static_cast<std::uint8_t>(games - 1));
-  }
-
   for (;;) {
     Fgotoxy(door, 50, 5);
     Fcolor(door, 15, 0);

@@ -3,6 +3,7 @@
 #include "game/visit.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,20 +87,54 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
   players.SetDayStamp(caller, today);
 }
 
-// The best-players list from the register as the file holds it now, so that what other
-// nodes saved during this visit is listed too, with this visit's caller record in it.
+// The best-players list from the register as saved (with what other nodes saved during
+// this visit): never ahead of it, so a save that fails later cannot leave the bulletins
+// listing a score the register does not hold.
 void Bulletins(Door& door, const VisitState& visit, const VisitSteps& steps) {
   auto view = std::make_unique<VisitState>();
-  view->caller = CurrentRegisterView(visit.players, visit.caller, visit.baseline, view->players);
+  SavedRegisterView(visit.players, view->players);
+  const std::string& name = visit.players.Name(visit.caller);
+  if (view->players.Name(visit.caller) == name && view->players.DayStamp(visit.caller) > 0) {
+    view->caller = visit.caller;
+  } else {
+    view->caller = view->players.FindByName(name).value_or(0);
+  }
   steps.bulletins(door, *view);
+}
+
+// Saves the caller's record under the register lock, merged into the register as it
+// stands (with `change` applied there), and takes what was saved as the new baseline.
+void SaveCaller(VisitState& visit, const std::function<void(PlayerRegister&, int)>& change = {}) {
+  visit.caller = SaveCallerRecord(visit.players, visit.caller, visit.baseline, change);
+  CallerBaseline& baseline = visit.baseline.emplace();
+  baseline.score = visit.players.Score(visit.caller);
+  baseline.games = visit.players.GamesLeft(visit.caller);
+  visit.summary.score_after = baseline.score;
+}
+
+// A game is paid for when it starts: one game taken from the games left as the register
+// holds them under the lock, where other visits under the same name take theirs too.
+// False when none is left there.
+bool TakeGame(VisitState& visit) {
+  bool taken = false;
+  SaveCaller(visit, [&taken](PlayerRegister& now, int record) {
+    const std::uint8_t games = now.GamesLeft(record);
+    if (games == 0) return;
+    now.SetGamesLeft(record, static_cast<std::uint8_t>(games - 1));
+    taken = true;
+  });
+  return taken;
 }
 
 void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   steps.setup_word_draw(visit.random, door.clock);
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
+    if (!TakeGame(visit)) return;
     steps.play_one_game(door, visit, word);
     ++visit.summary.games_played;
+    // The game's points, before the bulletins list them.
+    SaveCaller(visit);
     Fclrscr(door);
     Bulletins(door, visit, steps);
 
@@ -204,8 +239,7 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   // The farewell reaches the caller before the save, which may wait for the lock.
   door.console.Flush();
   FlushLine(door);
-  const int saved_at = SaveRegister(visit.players, visit.caller, visit.baseline);
-  visit.summary.score_after = visit.players.Score(saved_at);
+  SaveCaller(visit);
   return kExitNormal;
 }
 

@@ -16,7 +16,8 @@ namespace zb {
 struct VisitState {
   PlayerRegister players;
   int caller = 0;  // record number 1-1600 once found or added
-  // The caller's record as found, once today's allowance is settled (for merging saves).
+  // The caller's record as found once today's allowance is settled, then as last saved:
+  // what the next save adds the visit's changes to.
   std::optional<CallerBaseline> baseline;
   Random random;
   // Marker, three capitals, marker; empty turns the sequence off.
