@@ -83,7 +83,10 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   facts.exit_code = code;
   facts.message = stop.sysop_message;
   if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
-  TellSysop(AppendVisitLog(target, VisitLogLine(facts)), stderr_is_caller);
+  std::string lines;
+  const std::string head = "time=" + Iso8601(facts.local_time) + " node=" + std::to_string(facts.node);
+  for (const std::string& line : CatalogueLogLines(visit.catalogue, head)) lines += line;
+  TellSysop(AppendVisitLog(target, lines + VisitLogLine(facts)), stderr_is_caller);
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
