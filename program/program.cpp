@@ -94,8 +94,9 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
-  if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
-  if (!backend) backend = std::make_unique<HeadlessBackend>();
+  std::string no_terminal = "stdin and stdout are the caller's line";
+  if (!line_on_stdio) backend = MakeTerminalBackend(no_terminal);
+  if (!backend) backend = std::make_unique<HeadlessBackend>(no_terminal);
   const bool stderr_is_caller = line_on_stdio && StderrReachesCaller();
 
   SystemClock clock;
