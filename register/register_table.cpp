@@ -21,6 +21,18 @@ std::string PadGlyphs(const std::string& cp437, std::size_t width) {
   return out;
 }
 
+// A spreadsheet opening the export runs a cell that starts with one of these as a formula.
+bool StartsAsFormula(std::string_view text) {
+  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
+// A name cell that would start as a formula is written after an apostrophe, which a
+// spreadsheet takes for "text". So that an import can take the apostrophe off again, a
+// name that already starts with apostrophes before such a character gets one more.
+bool TakesAnApostrophe(std::string_view name) {
+  return StartsAsFormula(name.substr(std::min(name.find_first_not_of('\''), name.size())));
+}
+
 std::string CsvQuoted(const std::string& utf8) {
   std::string out = "\"";
   for (const char c : utf8) {
@@ -143,8 +155,9 @@ std::string ListLine(const PlayerRow& row, const DayStampCalendar& calendar) {
 std::string CsvOf(const std::vector<PlayerRow>& rows, const DayStampCalendar& calendar) {
   std::string out = std::string(kCsvHeader) + "\r\n";
   for (const PlayerRow& row : rows) {
-    out += std::to_string(row.slot) + "," + CsvQuoted(NameAsUtf8(row.name)) + "," + std::to_string(row.score) + "," +
-           std::to_string(row.games) + "," + DayText(row.stamp, calendar) + "\r\n";
+    const std::string name = NameAsUtf8(row.name);
+    out += std::to_string(row.slot) + "," + CsvQuoted(TakesAnApostrophe(name) ? "'" + name : name) + "," +
+           std::to_string(row.score) + "," + std::to_string(row.games) + "," + DayText(row.stamp, calendar) + "\r\n";
   }
   return out;
 }
@@ -199,6 +212,7 @@ CsvRead ReadPlayersCsv(std::string_view text) {
     if (!slot || *slot < 1 || *slot > kRecordCount) return fail_at(number, 1, "the slot must be 1 to 1600");
     if (!slots.insert(*slot).second) return fail_at(number, 1, "slot " + fields[0] + " is given twice");
     std::string why;
+    if (fields[1].starts_with('\'') && TakesAnApostrophe(fields[1])) fields[1].erase(0, 1);
     const auto name = StoredNameFromUtf8(fields[1], why);
     if (!name) return fail_at(number, 2, why);
     if (const auto [seen, added] = names.emplace(*name, number); !added)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,12 @@ int Import(const Args& args, const Tool& tool) {
   if (!text) return Fail(given + ": cannot read: " + std::strerror(errno) + "; nothing was changed");
   const CsvRead read = ReadPlayersCsv(*text);
   if (!read.error.empty()) return Fail(given + ": " + read.error + "; nothing was changed");
+  // Nothing goes in that `check` would then call a problem.
+  auto imported = std::make_unique<PlayerRegister>();
+  ReplacePlayers(*imported, read.rows);
+  const auto& bytes = imported->Raw();
+  const auto problems = ProblemsOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), tool);
+  if (!problems.empty()) return Fail(given + ": " + problems.front() + "; nothing was changed");
   std::string backup;
   std::string why;
   std::string audit = "file=" + LogfmtQuoted(given);

@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "game/best_players.hpp"
+#include "game/games_allowance.hpp"
+#include "game/settings.hpp"
+#include "register/register_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 #include "register/register_table.hpp"
@@ -132,6 +135,15 @@ int ChangePlayer(std::string_view name, const Tool& tool,
     if (!slot) return error;
     return change(players, *slot, report);
   });
+}
+
+std::optional<int> MostGamesBySettings() {
+  if (const auto settings = TryReadSettings()) return MostGamesARecordHolds(*settings);
+  return std::nullopt;
+}
+
+std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool) {
+  return RegisterProblems(bytes, tool.calendar.Today(), MostGamesBySettings());
 }
 
 std::string MadeText() {
