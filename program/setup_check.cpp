@@ -230,7 +230,7 @@ void CheckRegister(Report& report) {
   }
   int used = 0;
   PlayerRegister players;
-  std::memcpy(players.Raw().data(), data->data(), players.Raw().size());
+  players.Load(*data);
   for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
   const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
   if (used == kRecordCount) {
