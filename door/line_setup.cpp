@@ -1,11 +1,14 @@
 // The caller's line: the decision from the request, then the backend it names.
 #include "door/line_setup.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <optional>
+#include <set>
 #include <string_view>
 
 #include "platform/fd_line.hpp"
@@ -17,6 +20,12 @@
 
 namespace zb {
 namespace {
+
+// The descriptors open at the start; nullopt until recorded (every open one counts then).
+std::optional<std::set<int>>& InheritedDescriptors() {
+  static std::optional<std::set<int>> inherited;
+  return inherited;
+}
 
 constexpr int kDoor32Serial = 1;
 constexpr int kDoor32Telnet = 2;
@@ -94,7 +103,9 @@ LinePlan FromDoor32(const LineRequest& request, const DescriptorProbe& probe) {
   if (kind == DescriptorKind::kOther) {
     return Refused("DOOR32.SYS: descriptor " + std::to_string(fd) + " is neither a socket, a terminal nor a pipe");
   }
-  return OnBackend(LineBackend::kFd, fd);
+  LinePlan plan = OnBackend(LineBackend::kFd, fd);
+  plan.socket = kind == DescriptorKind::kSocket;
+  return plan;
 }
 
 }  // namespace
@@ -104,8 +115,28 @@ bool LinePlan::OnStdio() const {
          ((backend == LineBackend::kFd || backend == LineBackend::kTelnet) && fd == 0);
 }
 
+void RecordInheritedDescriptors() {
+  std::set<int> open;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    const int own = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+      long fd = 0;
+      if (ParseNumber(e->d_name, 0, 1L << 30, fd) && fd != own) open.insert(static_cast<int>(fd));
+    }
+    ::closedir(d);
+  } else {
+    constexpr int kMostLooked = 1024;  // without /proc: the usual descriptor limit
+    for (int fd = 0; fd < kMostLooked; ++fd)
+      if (::fcntl(fd, F_GETFD) != -1) open.insert(fd);
+  }
+  InheritedDescriptors() = std::move(open);
+}
+
 DescriptorKind ProbeDescriptor(int fd) {
   if (fd < 0 || ::fcntl(fd, F_GETFD) == -1) return DescriptorKind::kNotOpen;
+  if (const auto& inherited = InheritedDescriptors(); inherited && !inherited->contains(fd)) {
+    return DescriptorKind::kNotOpen;  // one of the program's own
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0) return DescriptorKind::kNotOpen;
   if (S_ISSOCK(st.st_mode)) return DescriptorKind::kSocket;
@@ -121,6 +152,26 @@ LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe
     return FromDoor32(request, probe);
   }
   return Serial(ComPortDevice(request.com_port));
+}
+
+std::string_view LineKindName(const LinePlan& plan) {
+  switch (plan.backend) {
+    case LineBackend::kLocal:
+      return "local";
+    case LineBackend::kRefused:
+      return "none";
+    case LineBackend::kStdio:
+      return "stdio";
+    case LineBackend::kFd:
+      return plan.socket ? "socket" : "fd";
+    case LineBackend::kTelnet:
+      return "telnet";
+    case LineBackend::kTcp:
+      return "tcp";
+    case LineBackend::kSerial:
+      return "serial";
+  }
+  return "none";
 }
 
 std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan) {

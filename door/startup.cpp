@@ -40,10 +40,14 @@ std::optional<int> RunType(const Arguments& args) {
 std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFF); }
 
 // The active port before local operation is made 255: none in run type 0, /C in run
-// type 1, the drop file's port with /C over it in run types 2 and 3.
+// type 1, the drop file's port with /C over it in run types 2 and 3. A drop file that
+// says local (COM0:, DOOR32.SYS comm type 0) does not outweigh a /P naming the caller's
+// line: BBS software writes local for a caller it runs on stdin/stdout. Only the command
+// line (/D0, /C0) makes a visit local over /P.
 std::uint8_t ChosenPort(const Arguments& args, int run_type, std::uint8_t file_port) {
   if (run_type == 0) return 0;
   if (run_type == 1 || SwitchPresent(args, 'C')) return Low8(SwitchValue(args, 'C'));
+  if ((file_port == 0 || file_port == kLocalPort) && SwitchPresent(args, 'P')) return 1;
   return file_port;
 }
 
@@ -141,8 +145,9 @@ DropFileFacts DropFile(const std::string& file, int run_type, const DoorInfo& de
 void ReadDropFile(Door& door, const Arguments& args, int run_type) {
   const std::string file = ArgumentText(NonSwitchParam(args, 1));
   if (!FileExists(file)) Refuse(door, {file + " not found!"});
-  const DropFileFacts facts = DropFile(file, run_type, door.info);
+  DropFileFacts facts = DropFile(file, run_type, door.info);
   if (!facts.problem.empty()) Refuse(door, {file + ": " + facts.problem + "; not a usable drop file."});
+  if (door.alias_names) UseAliasAsName(facts);
   for (const std::string& warning : facts.warnings) WarnSysop(door, file + ": " + warning);
   door.info = facts.info;
   door.status_name = facts.status_name;
@@ -211,21 +216,20 @@ void NoteCharset(Door& door) {
   door.sysop_notes.push_back(note);
 }
 
-// The caller's line behind a remote active port: made, then opened through Fos_Init.
+// The caller's line behind a remote active port: chosen and made by `make_line`, then
+// opened once through Fos_Init; a line that cannot be opened ends the start-up with its
+// cause.
 void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line) {
   const LineRequest request = CallerLineRequest(args, door.active_port, door.info);
-  std::string cause;
-  std::shared_ptr<Line> line = make_line(request, cause);
-  if (!line) NoLine(door, cause.empty() ? "no line for COM" + std::to_string(request.com_port) : cause);
+  LinePlan plan;
+  std::shared_ptr<Line> line = make_line(request, plan);
+  door.line_kind = std::string(LineKindName(plan));
+  if (!line) NoLine(door, plan.cause.empty() ? "no line for COM" + std::to_string(request.com_port) : plan.cause);
   door.owned_line = line;
   door.line = line.get();
   door.line->ChooseCharset(CharsetSwitch(args));
-  if (!Fos_Init(door, request.com_port)) {
-    // Fos_Init answers only yes or no; asking the line once more gives the sysop the reason.
-    cause.clear();
-    door.line->Open(cause);
-    NoLine(door, cause.empty() ? "the line could not be opened" : cause);
-  }
+  std::string cause;
+  if (!Fos_Init(door, request.com_port, cause)) NoLine(door, cause.empty() ? "the line could not be opened" : cause);
   NoteCharset(door);
 }
 
@@ -234,17 +238,19 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
   Fwriteln(door, "Quelvon RazoRurazu * " + std::string(title));
   Fwriteln(door);
   while (Fkeypressed(door)) Freadkey(door);
-  if (ansi_required) Fwriteln(door, Cp437("Tämä ohjelma tarvitsee ANSI tuen."));
+  if (ansi_required) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
   Fwriteln(door);
   Fwriteln(door);
-  Fwrite(door, "Onko sinulla ANSI-tuki (K/e tai Y/n) ?");
+  Fwrite(door, door.texts.Say(Text::kAnsiQuestion));
   std::uint8_t key = Freadkey(door);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
-  door.emulation = (key == 'N' || key == 'E') ? 'N' : 'A';
+  // N and E answer no in every language; the language may add its own key.
+  const bool no = key == 'N' || key == 'E' || key == door.texts.Key(Text::kAnsiNoKey);
+  door.emulation = no ? 'N' : 'A';
   if (ansi_required && door.emulation == 'N') {
     Fclrscr(door);
     Fwriteln(door);
-    Fwriteln(door, "Returning..");
+    Fwriteln(door, door.texts.Say(Text::kReturning));
     Fwriteln(door);
     FlushLine(door);
     door.console.Flush();
@@ -257,9 +263,8 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required) {
   DoorStartup(door, args, program_path, title, ansi_required,
-              [](const LineRequest& request, std::string& cause) -> std::shared_ptr<Line> {
-                const LinePlan plan = PlanCallerLine(request, ProbeDescriptor);
-                cause = plan.cause;
+              [](const LineRequest& request, LinePlan& plan) -> std::shared_ptr<Line> {
+                plan = PlanCallerLine(request, ProbeDescriptor);
                 return MakeCallerLine(plan);
               });
 }

@@ -13,11 +13,12 @@ namespace zb {
 
 struct Door;
 class Line;
+struct LinePlan;
 struct LineRequest;
 
-// Makes the caller's line for a remote port (not yet opened); null with a cause when the
-// request names nothing usable.
-using LineFactory = std::function<std::shared_ptr<Line>(const LineRequest& request, std::string& cause)>;
+// Makes the caller's line for a remote port (not yet opened) and leaves in `plan` the line
+// decision it took; null, with the plan's cause, when the request names nothing usable.
+using LineFactory = std::function<std::shared_ptr<Line>(const LineRequest& request, LinePlan& plan)>;
 
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required);

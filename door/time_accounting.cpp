@@ -24,6 +24,8 @@ std::uint16_t MinutesLeftCount(const Door& door) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(TextToLong(door.minutes_left_text)) & 0xFFFF);
 }
 
+std::uint16_t MinutesLeftAsTold(const Door& door) { return door.info.minutes_left == 0 ? 0 : MinutesLeftCount(door); }
+
 void TimeAccountingStart(Door& door) {
   door.last_seen_minute = static_cast<std::uint16_t>(door.clock.MinuteOfHour());
   if (TextToLong(door.minutes_left_text) == 0) door.minutes_left_text = "65535";
@@ -65,7 +67,7 @@ void StatusLinePreparation(Door& door) {
 std::string StatusLineText(const Door& door) {
   const std::string version = std::to_string(kDoorLayerVersion / 10) + "." + std::to_string(kDoorLayerVersion % 10);
   std::string line = door.title_text + kSeparator + door.minutes_left_text + kSeparator + door.status_name +
-                     kSeparator + "Using Quelvon " + version;
+                     kSeparator + door.texts.Say(Text::kStatusUsing, {version});
   return line.substr(0, 80);
 }
 

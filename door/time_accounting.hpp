@@ -15,6 +15,10 @@ inline constexpr int kDoorLayerVersion = 20;  // shown as 2.0
 // The minutes-left text as the tick counts it: its number, low 16 bits.
 std::uint16_t MinutesLeftCount(const Door& door);
 
+// The minutes left as the caller was told them: 0 for a visit that came with none (its
+// tick counts down from 65535 without ever showing that to the caller).
+std::uint16_t MinutesLeftAsTold(const Door& door);
+
 void TimeAccountingStart(Door& door);
 void MinuteTick(Door& door);
 // How long a key wait may sleep before the minute tick has a minute to count (and with

@@ -18,10 +18,10 @@ void ParseDailyAllowance(std::string_view text, Settings& settings) {
   settings.daily_allowance = 0;
   if (const auto eof = text.find(kCtrlZ); eof != std::string_view::npos) text = text.substr(0, eof);
 
-  // Line 1 ends at its CR; a lone LF does not end a DOS line.
-  const auto cr = text.find('\r');
-  if (cr == std::string_view::npos) return;
-  std::size_t pos = cr + 1;
+  // Line 1 ends at its CR or its LF; the line-end bytes are separators themselves.
+  const auto line_end = text.find_first_of("\r\n");
+  if (line_end == std::string_view::npos) return;
+  std::size_t pos = line_end + 1;
   while (pos < text.size() && IsSeparator(text[pos])) ++pos;
   if (pos == text.size()) return;
   std::size_t end = pos;
@@ -56,13 +56,25 @@ void ParseDailyAllowance(std::string_view text, Settings& settings) {
 Settings ParseSettings(std::string_view text) {
   Settings settings;
   ParseDailyAllowance(text, settings);
-  DosTextReader reader(text);
-  for (int line = 1; line <= 6; ++line) {
+  DosTextReader reader(text, DosTextReader::LineEnds::kDosOrLf);
+  for (int line = 1; line <= 10; ++line) {
     std::string read = reader.ReadLine();
     if (line == 4) settings.ansi_bulletin = std::move(read);
     if (line == 6) settings.plain_bulletin = std::move(read);
+    if (line == 8) settings.catalogue = std::move(read);
+    if (line == 10) settings.player_names = std::move(read);
   }
+  settings.alias_names = AliasNamesSetting(settings.player_names);
   return settings;
+}
+
+bool AliasNamesSetting(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+  std::string lower;
+  for (const char c : line) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  return lower == "alias" || lower == "handle";
 }
 
 Settings ReadSettings() { return ParseSettings(ReadFileOrStop(kSettingsFileName)); }

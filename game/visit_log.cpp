@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "door/command_line.hpp"
-#include "door/door.hpp"
-#include "door/line_setup.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 
@@ -92,23 +89,6 @@ std::optional<std::string> VisitEndName(int exit_code, StopCause cause, int erro
   if (exit_code == kExitNormal) return "farewell";
   error = exit_code;
   return "error";
-}
-
-std::string LineKind(const Door& door, const std::vector<std::string>& args) {
-  if (door.active_port == kLocalPort) return "local";
-  const std::string port = SwitchText(args, 'P');
-  if (port == "stdio") return "stdio";
-  for (const char* kind : {"telnet", "tcp", "fd"}) {
-    if (port.starts_with(std::string(kind) + ":")) return kind;
-  }
-  const int type = door.info.door32_comm_type;
-  if (!port.empty() || (type != 1 && type != 2)) return "serial";
-  // DOOR32.SYS: what its descriptor is, as the line was chosen by it.
-  const int fd = door.info.door32_comm_handle;
-  if (fd == STDIN_FILENO) return "stdio";
-  const DescriptorKind kind = ProbeDescriptor(fd);
-  if (kind == DescriptorKind::kNotOpen) return type == 2 ? "stdio" : "serial";
-  return kind == DescriptorKind::kSocket ? "socket" : "fd";
 }
 
 std::string Iso8601(const std::tm& local_time) {

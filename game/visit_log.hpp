@@ -8,13 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/program_exit.hpp"
 
 namespace zb {
-
-struct Door;
 
 // What the visit did with the caller's record, filled in as the visit goes.
 struct VisitSummary {
@@ -27,7 +24,7 @@ struct VisitSummary {
 struct VisitLogFacts {
   std::tm local_time{};
   int node = 0;
-  std::string line_kind;   // local, stdio, telnet, tcp, fd, socket, serial
+  std::string line_kind;   // the start-up's name for the caller's line (LineKindName)
   std::string user_cp437;  // the caller's name as the door holds it
   VisitSummary summary;
   int minutes_left = 0;
@@ -40,9 +37,6 @@ struct VisitLogFacts {
 // How the run ended, as the log names it; nullopt for a run that was no visit (the
 // usage screen). `error` gets the error's number where the end is an error.
 std::optional<std::string> VisitEndName(int exit_code, StopCause cause, int error_code, std::optional<int>& error);
-
-// The kind of line the caller came in on, from the command line and the door record.
-std::string LineKind(const Door& door, const std::vector<std::string>& args);
 
 // "2026-12-24T09:36:15+02:00".
 std::string Iso8601(const std::tm& local_time);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/steady_minutes.hpp"
+
 namespace zb {
 
 struct CivilDate {
@@ -17,7 +19,9 @@ struct CivilDate {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual int MinuteOfHour() = 0;  // 0-59
+  // 0-59; the minutes the time accounting counts, so they move on with the time that
+  // passes, not with steps of the wall clock.
+  virtual int MinuteOfHour() = 0;
   virtual CivilDate Today() = 0;
   virtual std::uint64_t Seed() = 0;
   virtual void SleepMs(int ms) = 0;
@@ -34,8 +38,9 @@ class Clock {
   virtual int MsToNextMinute() { return -1; }
 };
 
-// The host's local time and poll(). A wait also watches the signal wake-up pipe, so a
-// signal that came just before it ends it at once.
+// The host's local time and poll(). The minutes of the hour come from the steady clock
+// once the local time has placed them; the date is the local time's. A wait also watches
+// the signal wake-up pipe, so a signal that came just before it ends it at once.
 class SystemClock final : public Clock {
  public:
   int MinuteOfHour() override;
@@ -45,6 +50,9 @@ class SystemClock final : public Clock {
   void WaitForInput(std::span<const int> fds, int ms) override;
   void WaitForInputOrRoom(std::span<const int> fds, int out_fd, int ms) override;
   int MsToNextMinute() override;
+
+ private:
+  SteadyMinutes minutes_;
 };
 
 }  // namespace zb

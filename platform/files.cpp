@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -42,6 +43,49 @@ SystemFiles& HostFiles() {
 }
 
 Files* current_files = nullptr;
+
+// The folders read while a OneFolderReadPerVisit lives, by the folder's name as given;
+// null outside one.
+struct FolderListing {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::string> by_lower_name;  // built at the first look-up
+  bool indexed = false;
+};
+std::unordered_map<std::string, FolderListing>* visit_listings = nullptr;
+
+// The folder's names: read now, or remembered from the first read of this visit. Empty
+// when the folder cannot be read.
+const std::vector<std::string>& FolderNames(const std::string& folder, std::vector<std::string>& scratch) {
+  if (visit_listings != nullptr) {
+    auto [it, added] = visit_listings->try_emplace(folder);
+    if (added) it->second.names = CurrentFiles().ListFolder(folder).value_or(std::vector<std::string>{});
+    return it->second.names;
+  }
+  scratch = CurrentFiles().ListFolder(folder).value_or(std::vector<std::string>{});
+  return scratch;
+}
+
+// The first name of the folder that equals `base` but for the case of ASCII letters.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& base) {
+  const std::string lower = AsciiLower(base);
+  if (visit_listings != nullptr) {
+    std::vector<std::string> unused;
+    FolderNames(folder, unused);
+    FolderListing& listing = (*visit_listings)[folder];
+    if (!listing.indexed) {
+      for (const std::string& name : listing.names) listing.by_lower_name.try_emplace(AsciiLower(name), name);
+      listing.indexed = true;
+    }
+    const auto found = listing.by_lower_name.find(lower);
+    if (found == listing.by_lower_name.end()) return std::nullopt;
+    return found->second;
+  }
+  std::vector<std::string> scratch;
+  for (const std::string& name : FolderNames(folder, scratch)) {
+    if (name.size() == base.size() && AsciiLower(name) == lower) return name;
+  }
+  return std::nullopt;
+}
 
 constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit
 
@@ -88,6 +132,23 @@ int SystemFiles::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) < 0 ? -1 : 0; 
 int SystemFiles::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
 int SystemFiles::Remove(const std::string& path) { return ::unlink(path.c_str()); }
 int SystemFiles::TryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+std::optional<std::vector<std::string>> SystemFiles::ListFolder(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int err = errno;
+  ::closedir(d);
+  if (err != 0) {
+    errno = err;
+    return std::nullopt;
+  }
+  return names;
+}
 void SystemFiles::PauseBeforeRetry(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 
 Files& CurrentFiles() { return current_files != nullptr ? *current_files : HostFiles(); }
@@ -170,18 +231,24 @@ std::string ResolveFileName(std::string_view cp437_name) {
   const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  if (DIR* d = ::opendir(dir.c_str())) {
-    std::string found;
-    while (const dirent* e = ::readdir(d)) {
-      if (SameNameIgnoringCase(e->d_name, base)) {
-        found = e->d_name;
-        break;
-      }
-    }
-    ::closedir(d);
-    if (!found.empty()) return prefix + found;
+  const std::string lower = prefix + AsciiLower(base);
+  if (lower != path && ::lstat(lower.c_str(), &st) == 0) return lower;
+  if (const auto found = FindIgnoringCase(dir, base)) {
+    const std::string found_path = prefix + *found;
+    // A name remembered from earlier in the visit may have gone since.
+    if (visit_listings == nullptr || ::lstat(found_path.c_str(), &st) == 0) return found_path;
   }
-  return prefix + AsciiLower(base);
+  return lower;
+}
+
+OneFolderReadPerVisit::OneFolderReadPerVisit() : outermost_(visit_listings == nullptr) {
+  if (outermost_) visit_listings = new std::unordered_map<std::string, FolderListing>();
+}
+
+OneFolderReadPerVisit::~OneFolderReadPerVisit() {
+  if (!outermost_) return;
+  delete visit_listings;
+  visit_listings = nullptr;
 }
 
 std::optional<std::string> TryReadFile(const std::string& host_path) {
@@ -231,19 +298,17 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
 
 void RemoveOldFiles(const std::string& folder, const std::function<bool(std::string_view)>& is_ours,
                     std::chrono::seconds age) {
-  DIR* d = ::opendir(folder.c_str());
-  if (d == nullptr) return;
   // The age is measured with the same library calls that give the file times, so a
   // process clock shifted by a preloaded library shifts both alike.
   const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
   std::vector<std::string> old;
-  while (const dirent* e = ::readdir(d)) {
-    if (!is_ours(e->d_name)) continue;
-    const std::string path = folder + "/" + e->d_name;
+  std::vector<std::string> scratch;
+  for (const std::string& name : FolderNames(folder, scratch)) {
+    if (!is_ours(name)) continue;
+    const std::string path = folder + "/" + name;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before) old.push_back(path);
   }
-  ::closedir(d);
   for (const std::string& path : old) CurrentFiles().Remove(path);
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zb {
 
@@ -38,6 +39,8 @@ class Files {
   virtual int Remove(const std::string& path) = 0;
   // An exclusive lock on the open file without waiting: EWOULDBLOCK while another holds it.
   virtual int TryLock(int fd) = 0;
+  // The names in `folder` ("." and ".." left out), or nullopt with errno set.
+  virtual std::optional<std::vector<std::string>> ListFolder(const std::string& folder) = 0;
   // The pause between two tries of a busy lock.
   virtual void PauseBeforeRetry(std::chrono::milliseconds pause) = 0;
 };
@@ -57,6 +60,7 @@ class SystemFiles : public Files {
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int TryLock(int fd) override;
+  std::optional<std::vector<std::string>> ListFolder(const std::string& folder) override;
   void PauseBeforeRetry(std::chrono::milliseconds pause) override;
 };
 
@@ -109,10 +113,27 @@ std::optional<std::string> ReadAll(int fd);
 bool WriteAll(int fd, const void* data, std::size_t size);
 
 // The host path of a file named in CP437 (non-ASCII bytes become their UTF-8 glyphs).
-// The exact spelling is used when it exists; otherwise the first case-insensitive
-// match in the same folder; otherwise the spelling with its last component in lower
-// case (the name a newly created file gets).
+// The exact spelling is used when it exists; otherwise the spelling with its last
+// component in lower case (the name the door gives the files it creates) when that
+// exists; otherwise the first case-insensitive match in the same folder; otherwise the
+// lower-case spelling. Only that third step reads the folder.
 std::string ResolveFileName(std::string_view cp437_name);
+
+// While one lives, each folder is read at most once: the names read first are used by
+// every later case-insensitive look-up and leftover sweep in that folder. The visit holds
+// one, so a busy folder costs one read per visit whatever the number of look-ups. A name
+// the listing gives is checked to exist before it is used; a file made meanwhile under
+// another spelling than the door's own is not seen until the next visit.
+class OneFolderReadPerVisit {
+ public:
+  OneFolderReadPerVisit();
+  ~OneFolderReadPerVisit();
+  OneFolderReadPerVisit(const OneFolderReadPerVisit&) = delete;
+  OneFolderReadPerVisit& operator=(const OneFolderReadPerVisit&) = delete;
+
+ private:
+  bool outermost_;  // an inner one changes nothing
+};
 
 // The whole file, or nullopt with errno set.
 std::optional<std::string> TryReadFile(const std::string& host_path);

@@ -28,9 +28,21 @@ LocalReading LocalNow() {
   return now;
 }
 
+// Both clocks read back to back, for the minutes of the hour.
+SteadyMinutes::Reading MinutesReading() {
+  const LocalReading wall = LocalNow();
+  timespec steady{};
+  ::clock_gettime(CLOCK_MONOTONIC, &steady);
+  const int second = wall.tm.tm_sec < 60 ? wall.tm.tm_sec : 59;  // a leap second ends its minute
+  SteadyMinutes::Reading now;
+  now.wall_ms_into_hour = (wall.tm.tm_min * 60LL + second) * 1000 + wall.nanoseconds / 1000000;
+  now.steady_ms = static_cast<std::int64_t>(steady.tv_sec) * 1000 + steady.tv_nsec / 1000000;
+  return now;
+}
+
 }  // namespace
 
-int SystemClock::MinuteOfHour() { return LocalNow().tm.tm_min; }
+int SystemClock::MinuteOfHour() { return minutes_.MinuteOfHour(MinutesReading()); }
 
 CivilDate SystemClock::Today() {
   const std::tm tm = LocalNow().tm;
@@ -43,12 +55,7 @@ std::uint64_t SystemClock::Seed() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000007ULL + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
-int SystemClock::MsToNextMinute() {
-  const LocalReading now = LocalNow();
-  const int second = now.tm.tm_sec < 60 ? now.tm.tm_sec : 59;  // a leap second ends its minute
-  const int into_minute = second * 1000 + static_cast<int>(now.nanoseconds / 1000000);
-  return 60000 - into_minute;
-}
+int SystemClock::MsToNextMinute() { return minutes_.MsToNextMinute(MinutesReading()); }
 
 void SystemClock::SleepMs(int ms) {
   if (ms <= 0) return;

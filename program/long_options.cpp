@@ -85,6 +85,14 @@ std::optional<int> RunLongOption(const std::vector<std::string>& args, std::FILE
       return 0;
     }
   }
+  // No BBS hands a door a double-dash word: one that is none of the above is a mistyped
+  // option, not a caller's name.
+  for (const std::string& arg : args) {
+    if (arg.starts_with("--") && arg.size() > 2) {
+      std::fprintf(stderr, "zorbelin: unknown option \"%s\" (--help lists them)\n", arg.c_str());
+      return kLongOptionUsageError;
+    }
+  }
   return std::nullopt;
 }
 

@@ -17,10 +17,12 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
+#include "door/line_setup.hpp"
 #include "door/multitasker.hpp"
 #include "door/port.hpp"
 #include "door/screen_text.hpp"
 #include "door/startup.hpp"
+#include "door/terminal_io.hpp"
 #include "door/time_accounting.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
@@ -41,13 +43,16 @@
 namespace zb {
 namespace {
 
-// Ends the door's hold on the terminal and the line, whatever way the run ends.
+// Ends the door's hold on the terminal and the line, whatever way the run ends. A caller
+// with ANSI gets the colours reset, so that the BBS menu (or the shell after a telnet
+// client) does not inherit the colour of the door's last line.
 struct Teardown {
   Door& door;
   ConsoleBackend& backend;
   ~Teardown() {
     try {
       door.console.Flush();
+      if (door.emulation == 'A') Fsend(door, "\x1b[0m");
       FlushLine(door);
       if (door.line != nullptr) door.line->Restore();
     } catch (...) {
@@ -65,8 +70,7 @@ void TellSysop(const std::string& message, bool stderr_is_caller) {
 
 // The visit's line in the visit log, written once the terminal is back; a log that
 // cannot be written costs the sysop a warning, never the visit.
-void LogVisit(const Door& door, const std::vector<std::string>& args, const VisitState& visit, int code,
-              const ProgramExit& stop, bool stderr_is_caller) {
+void LogVisit(const Door& door, const VisitState& visit, int code, const ProgramExit& stop, bool stderr_is_caller) {
   VisitLogFacts facts;
   const auto end = VisitEndName(code, stop.cause, stop.error_code, facts.error);
   if (!end) return;
@@ -75,15 +79,18 @@ void LogVisit(const Door& door, const std::vector<std::string>& args, const Visi
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &facts.local_time);
   facts.node = door.info.node_number;
-  facts.line_kind = LineKind(door, args);
+  facts.line_kind = door.line_kind;
   facts.user_cp437 = NormalisedName(door.info.user_name);
   facts.summary = visit.summary;
-  facts.minutes_left = MinutesLeftCount(door);
+  facts.minutes_left = MinutesLeftAsTold(door);
   facts.end = *end;
   facts.exit_code = code;
   facts.message = stop.sysop_message;
   if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
-  TellSysop(AppendVisitLog(target, VisitLogLine(facts)), stderr_is_caller);
+  std::string lines;
+  const std::string head = "time=" + Iso8601(facts.local_time) + " node=" + std::to_string(facts.node);
+  for (const std::string& line : CatalogueLogLines(visit.catalogue, head)) lines += line;
+  TellSysop(AppendVisitLog(target, lines + VisitLogLine(facts)), stderr_is_caller);
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
@@ -140,7 +147,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
   if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
-  LogVisit(door, args, *visit, code, stop, stderr_is_caller);
+  LogVisit(door, *visit, code, stop, stderr_is_caller);
   return code;
 }
 
@@ -157,6 +164,7 @@ int RunGuarded(const std::function<int()>& run) {
 }
 
 int ZorbelinMain(int argc, char** argv) {
+  RecordInheritedDescriptors();
   return RunGuarded([argc, argv] {
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunProgram(args, argc > 0 ? argv[0] : "zorbelin");

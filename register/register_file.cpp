@@ -187,11 +187,13 @@ std::optional<int> PutCallerInto(const PlayerRegister& mine, int caller, const s
   return target;
 }
 
-int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline) {
+int SaveCallerRecord(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
+                     const std::function<void(PlayerRegister&, int)>& change) {
   RegisterLock lock;
   const std::string path = RegisterPath();
   if (!CheckWritable(path)) {
     // The file went away during the visit: this visit's copy is the best there is.
+    if (change) change(players, caller);
     WriteRegisterFile(path, players);
     return caller;
   }
@@ -202,29 +204,41 @@ int SaveRegister(PlayerRegister& players, int caller, const std::optional<Caller
     StopProgram(kExitRegisterFullOrBadList,
                 "Zorbelin: the player register filled up during the visit; the caller's record was not saved.");
   }
+  if (change) change(*now, *target);
   WriteRegisterFile(path, *now);
   players = *now;
   return *target;
 }
 
-int CurrentRegisterView(const PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
-                        PlayerRegister& view) {
+int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline) {
+  return SaveCallerRecord(players, caller, baseline, {});
+}
+
+void SavedRegisterView(const PlayerRegister& fallback, PlayerRegister& view) {
   const auto data = TryReadFile(RegisterPath());
   if (data && data->size() >= static_cast<std::size_t>(kRegisterSize)) {
     std::copy_n(reinterpret_cast<const std::uint8_t*>(data->data()), kRegisterSize, view.Raw().begin());
-    if (const auto target = PutCallerInto(players, caller, baseline, view)) return *target;
+    return;
   }
-  view = players;
-  return caller;
+  view = fallback;
 }
 
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {
+  return ChangeRegister(RegisterChange{change, false, {}});
+}
+
+bool ChangeRegister(const RegisterChange& request) {
   RegisterLock lock;
   auto now = std::make_unique<PlayerRegister>();
-  LoadRegister(*now);
-  if (!change(*now)) return false;
+  if (request.start_empty_when_missing && !CheckWritable(RegisterPath())) {
+    now->Clear();
+  } else {
+    LoadRegister(*now);
+  }
+  if (!request.change(*now)) return false;
   CheckWritable(RegisterPath());
   WriteRegisterFile(RegisterPath(), *now);
+  if (request.after_save) request.after_save(*now);
   return true;
 }
 

@@ -46,10 +46,10 @@ class StartupTest : public ::testing::Test {
  protected:
   // Runs the start-up; the exit code when it ended the program, nullopt when it returned.
   std::optional<int> Run(const std::vector<std::string>& args, bool ansi_required = true) {
-    const LineFactory factory = [this](const LineRequest& request, std::string& cause) -> std::shared_ptr<Line> {
+    const LineFactory factory = [this](const LineRequest& request, LinePlan& plan) -> std::shared_ptr<Line> {
       requests.push_back(request);
       if (!factory_cause.empty()) {
-        cause = factory_cause;
+        plan.cause = factory_cause;
         return nullptr;
       }
       return std::shared_ptr<Line>(&f.line, [](Line*) {});
@@ -244,7 +244,7 @@ TEST_F(StartupTest, UsageScreenEndsWhateverElseIsThere) {
     std::optional<int> code;
     try {
       DoorStartup(fresh.door, args, kProgram, kTitle, true,
-                  [](const LineRequest&, std::string&) -> std::shared_ptr<Line> { return nullptr; });
+                  [](const LineRequest&, LinePlan&) -> std::shared_ptr<Line> { return nullptr; });
     } catch (const ProgramExit& stop) {
       code = stop.code;
     }
@@ -298,10 +298,14 @@ TEST_F(StartupTest, Door32HandleReachesTheLineRequest) {
   const struct {
     std::vector<std::string> args;
     int port, type, handle;
+    const char* port_switch = "";
   } cases[] = {
       {{"/D2", "door32.sys"}, 1, 2, 7},
       {{"/D2", "door32.sys", "/C4"}, 4, 2, 7},
       {{"/D2", "local32.sys", "/C3"}, 3, -1, -1},  // a local session's handle names no line
+      // Synchronet's Standard I/O writes comm type 0: /P names the line all the same.
+      {{"/D2", "local32.sys", "/Pstdio"}, 1, -1, -1, "stdio"},
+      {{"/D2", "local32.sys", "/C2", "/Pstdio"}, 2, -1, -1, "stdio"},
   };
   for (const auto& c : cases) {
     requests.clear();
@@ -311,7 +315,7 @@ TEST_F(StartupTest, Door32HandleReachesTheLineRequest) {
     EXPECT_EQ(requests[0].com_port, c.port);
     EXPECT_EQ(requests[0].door32_comm_type, c.type);
     EXPECT_EQ(requests[0].door32_comm_handle, c.handle);
-    EXPECT_EQ(requests[0].port_switch, "");
+    EXPECT_EQ(requests[0].port_switch, c.port_switch);
   }
 }
 
@@ -358,9 +362,9 @@ TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
     std::optional<int> code;
     try {
       DoorStartup(fresh.door, c.args, kProgram, kTitle, true,
-                  [&](const LineRequest&, std::string& cause) -> std::shared_ptr<Line> {
+                  [&](const LineRequest&, LinePlan& plan) -> std::shared_ptr<Line> {
                     if (!c.factory_cause.empty()) {
-                      cause = c.factory_cause;
+                      plan.cause = c.factory_cause;
                       return nullptr;
                     }
                     return std::shared_ptr<Line>(&fresh.line, [](Line*) {});
@@ -373,6 +377,7 @@ TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
     EXPECT_EQ(Trimmed(fresh.ScreenRow(2)), c.cause);
     EXPECT_EQ(fresh.line.sent, "");
     EXPECT_EQ(fresh.door.line, nullptr);
+    EXPECT_EQ(fresh.line.opens, c.factory_cause.empty() ? 1 : 0) << c.cause;  // tried once, never again
   }
 }
 
@@ -394,7 +399,7 @@ TEST_F(StartupTest, AnsiAnswers) {
     std::optional<int> code;
     try {
       DoorStartup(fresh.door, {"/D1", "/T30", "/C1", "J"}, kProgram, kTitle, c.required,
-                  [&](const LineRequest&, std::string&) { return std::shared_ptr<Line>(&fresh.line, [](Line*) {}); });
+                  [&](const LineRequest&, LinePlan&) { return std::shared_ptr<Line>(&fresh.line, [](Line*) {}); });
     } catch (const ProgramExit& stop) {
       code = stop.code;
     }
@@ -472,7 +477,11 @@ TEST_F(StartupTest, StdioCheckFollowsTheSwitchAndTheDoor32Handle) {
       {{"/D2", "mystic.sys", "/Ptelnet:4"}, false},  // /P overrides the file
       {{"/D2", "local.sys"}, false},
       {{"/D2", "door.sys"}, false},
-      {{"/D2", "com0.sys", "/Pstdio"}, false},  // the file says local
+      {{"/D2", "com0.sys", "/Pstdio"}, true},  // /P over a file that says local
+      {{"/D2", "local.sys", "/Pstdio"}, true},
+      {{"/D2", "local.sys", "/Pfd:0"}, true},
+      {{"/D2", "local.sys", "/Ptelnet:3"}, false},
+      {{"/D2", "com0.sys", "/Pstdio", "/C0"}, false},  // the command line says local
       {{"/D2", "com0.sys", "/Pstdio", "/C1"}, true},
       {{"/D2", "mystic.sys", "/C0"}, false},
       {{"/D2", "local.sys", "/C1"}, false},  // type 0: the handle is no line

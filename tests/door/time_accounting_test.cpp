@@ -149,5 +149,25 @@ TEST(TimeAccountingStart, ZeroIsShownAs65535AndOneSpace) {
   EXPECT_TRUE(f.errors.empty());
 }
 
+TEST(MinutesLeftAsTold, AVisitWithoutMinutesHasNone) {
+  struct Case {
+    std::uint16_t given;  // the minutes the visit came with
+    const char* text;     // the count as the tick left it
+    std::uint16_t told;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {0, "65535 ", 0}, {0, "65530 ", 0}, {0, "0     ", 0},
+      {30, "30    ", 30}, {30, "12    ", 12}, {30, "0     ", 0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    DoorFixture f;
+    f.door.info.minutes_left = c.given;
+    f.door.minutes_left_text = c.text;
+    EXPECT_EQ(MinutesLeftAsTold(f.door), c.told) << c.given << " given, \"" << c.text << "\" counted";
+  }
+}
+
 }  // namespace
 }  // namespace zb::test

@@ -101,7 +101,7 @@ std::string Door32Sys(int comm_type, int handle, const std::string& user, int mi
                eol);
 }
 
-std::string DoorSys(int com, const std::string& user, int minutes) {
+std::string DoorSys(int com, const std::string& user, int minutes, const char* eol) {
   // clang-format off
   std::vector<std::string> lines {"COM" + std::to_string(com) + ":",
                                   "38400", "8", "1", "N", "Y", "Y", "Y", "N", user, "Helsinki",
@@ -111,7 +111,7 @@ std::string DoorSys(int com, const std::string& user, int minutes) {
   // clang-format on
   // Several BBS programs write the longer 52-line form; the door reads the first 31.
   for (int i = 32; i <= 52; ++i) lines.push_back("0");
-  return Lines(lines, "\r\n");
+  return Lines(lines, eol);
 }
 
 std::string Dorinfo(int com, const std::string& first, const std::string& last, int minutes) {
@@ -207,6 +207,7 @@ void DoorRun::Start(const std::vector<std::string>& args, const std::optional<Fa
   launch.fake_time = fake_time;
   launch.stderr_fd = err_fd;
   launch.new_session = true;
+  launch.env = env_;
   if (kind_ == LineKind::kStdioPty) {
     launch.stdin_fd = door_fd_;
     launch.stdout_fd = door_fd_;

@@ -80,6 +80,8 @@ class DoorRun {
   // The terminal type a telnet caller's client reports when the door asks; empty: the
   // client does not answer the question.
   void SetTerminalType(std::string type) { terminal_type_ = std::move(type); }
+  // NAME=VALUE entries over the door's environment (TERM=pc3, as Synchronet sets it).
+  void SetEnvironment(std::vector<std::string> env) { env_ = std::move(env); }
 
   // Keys from the caller's keyboard (CP437), as the caller's terminal sends them.
   void Send(std::string_view bytes);
@@ -135,12 +137,13 @@ class DoorRun {
   std::string telnet_sub_;
   bool utf8_terminal_ = false;
   std::string terminal_type_;
+  std::vector<std::string> env_;
 };
 
 // A DOOR32.SYS as Synchronet and Mystic write it (LF or CR LF line ends).
 std::string Door32Sys(int comm_type, int handle, const std::string& user, int minutes, const char* eol = "\r\n");
-// A DOOR.SYS with the caller on COM port com (0 local) and the minutes left.
-std::string DoorSys(int com, const std::string& user, int minutes);
+// A DOOR.SYS of 52 lines with the caller on COM port com (0 local) and the minutes left.
+std::string DoorSys(int com, const std::string& user, int minutes, const char* eol = "\r\n");
 // A DORINFO1.DEF for a caller on COM port com.
 std::string Dorinfo(int com, const std::string& first, const std::string& last, int minutes);
 

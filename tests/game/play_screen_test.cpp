@@ -89,7 +89,7 @@ TEST_P(WholeGame, EndsWithTheRightScoreAndScreen) {
   g.Play(c.word, c.keys);
 
   EXPECT_EQ(g.Score(), c.score_after);
-  EXPECT_EQ(g.visit.players.GamesLeft(1), 2);
+  EXPECT_EQ(g.visit.players.GamesLeft(1), 3) << "the visit pays for the game, not the play screen";
   EXPECT_FALSE(g.f.keyboard.KeysLeft()) << "the game ended before its last key";
   EXPECT_EQ(RightTrimmed(g.f.ScreenRow(5)), std::string(" Käytetyt: ") + c.used);
   std::string tries = "Yritykset: ";
@@ -132,14 +132,13 @@ void ExpectCells(const Game& g, std::span<const Cell> cells, const std::string& 
 }
 
 // The whole scene, its glyphs and colours, while the first key is awaited for the word "AB".
-TEST(PlayScreen, GoldenSceneAndChargeBeforeTheFirstKey) {
+TEST(PlayScreen, GoldenSceneBeforeTheFirstKey) {
   Game g(0, 3);
   bool seen = false;
   g.f.clock.on_wait = [&] {
     if (seen) return;
     seen = true;
     ExpectMatchesGolden(ScreenWithAttributes(g.f.console), "game/golden/play_scene.screen");
-    EXPECT_EQ(g.visit.players.GamesLeft(1), 2) << "the game is charged before the first key";
     EXPECT_EQ(RightTrimmed(g.f.ScreenRow(4)), "");
   };
   g.f.keyboard.Type("AB", 1000);

@@ -90,7 +90,7 @@ CASES = [
     ("a Finnish name", "pöllö".encode("cp437"), 60, 20, BEFORE, farewell,
      {"user": "PÖLLÖ", "score_before": "7", "score_after": "9", "end": "farewell"}, None),
     ("carrier lost", b"Palaava", 60, 20, BEFORE, hang_up_in_a_game,
-     {"games": "1", "score_before": "5", "score_after": "5", "end": "carrier_lost", "exit": "0"}, None),
+     {"games": "1", "score_before": "5", "score_after": "7", "end": "carrier_lost", "exit": "0"}, None),
     ("time up", b"Palaava", 1, 60, BEFORE, sit_still(TIME_UP),
      {"games": "0", "minutes_left": "0", "end": "time_up", "exit": "0"}, None),
     ("inactive", b"Palaava", 60, 120, BEFORE, sit_still(INACTIVE),

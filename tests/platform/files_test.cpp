@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/program_exit.hpp"
 #include "support/faulty_files.hpp"
@@ -88,6 +89,68 @@ TEST(ReplaceFileAtomically, ADanglingLinkOrAnUnwritableTargetFolderStopsAndChang
   }
   EXPECT_TRUE(fs::is_symlink("list.txt"));
   EXPECT_EQ(ReadFile("shown/list.txt"), "old");
+}
+
+struct LookupCase {
+  const char* label;
+  std::vector<std::string> files;  // in the folder
+  const char* asked;               // as the door names it
+  const char* found;
+  int folder_reads;
+};
+
+TEST(ResolveFileName, TriesTheDoorsOwnSpellingsBeforeReadingTheFolder) {
+  const LookupCase cases[] = {
+      {"lower case, as the door writes it", {"zorbeln.cfg", "other.txt"}, "ZORBELN.CFG", "zorbeln.cfg", 0},
+      {"the exact spelling", {"ZORBELN.CFG", "zorbeln.cfg"}, "ZORBELN.CFG", "ZORBELN.CFG", 0},
+      {"mixed case, found by the read", {"Zorbeln.Cfg", "other.txt"}, "ZORBELN.CFG", "Zorbeln.Cfg", 1},
+      {"missing: the name it gets", {"other.txt"}, "ZORBELN.USR", "zorbeln.usr", 1},
+      {"in a sub-folder", {"sub/door.sys"}, "sub/DOOR.SYS", "sub/door.sys", 0},
+      {"in a sub-folder, mixed case", {"sub/Door.Sys"}, "sub/DOOR.SYS", "sub/Door.Sys", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    for (const std::string& name : c.files) {
+      fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
+      WriteFile(name, "x");
+    }
+    FaultyFiles files;
+    FilesOverride use(files);
+    EXPECT_EQ(ResolveFileName(c.asked), c.found);
+    EXPECT_EQ(files.folder_reads, c.folder_reads);
+  }
+}
+
+TEST(ResolveFileName, AVisitReadsAFolderOnceForEveryLookupAndSweep) {
+  TempFolder folder;
+  WriteFile("Zorbeln.Cfg", "x");
+  WriteFile("Bulletin.Ans", "x");
+  WriteFile("left.over", "x");
+  FaultyFiles files;
+  FilesOverride use(files);
+  {
+    const OneFolderReadPerVisit visit;
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(ResolveFileName("ZORBELN.CFG"), "Zorbeln.Cfg");
+      EXPECT_EQ(ResolveFileName("ZORBELN.USR"), "zorbeln.usr");
+      RemoveOldFiles(
+          ".", [](std::string_view name) { return name == "left.over"; }, std::chrono::seconds(-10));
+    }
+    EXPECT_FALSE(fs::exists("left.over"));
+    // A name remembered from the read but gone since is not handed out.
+    fs::remove("Bulletin.Ans");
+    EXPECT_EQ(ResolveFileName("BULLETIN.ANS"), "bulletin.ans");
+    // A file the door makes under its own spelling is found without a read.
+    WriteFile("zorbeln.usr", "x");
+    EXPECT_EQ(ResolveFileName("ZORBELN.USR"), "zorbeln.usr");
+    EXPECT_EQ(files.folder_reads, 1);
+  }
+  // The next visit reads the folder afresh.
+  WriteFile("Zorbeln.Lck", "x");
+  const OneFolderReadPerVisit next;
+  EXPECT_EQ(ResolveFileName("ZORBELN.LCK"), "Zorbeln.Lck");
+  EXPECT_EQ(files.folder_reads, 2);
 }
 
 }  // namespace

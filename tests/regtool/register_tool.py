@@ -236,6 +236,9 @@ def test(argv):
         with open(bad_csv, "w", encoding="utf-8") as f:
             lines = csv.split("\r\n")
             f.write("\r\n".join(lines[:3] + ['9,"UUSI",1,1,eilen'] + lines[3:]))
+        later_csv = os.path.join(folder.base, "later.csv")
+        with open(later_csv, "w", encoding="utf-8") as f:
+            f.write("\r\n".join(lines[:3] + ['9,"UUSI",1,1,2099-01-01'] + lines[3:]))
         entries_before = sorted(os.listdir(folder.dir))
         failing = [
             (["show", "Ei Ole"], "no player \"EI OLE\""),
@@ -247,7 +250,8 @@ def test(argv):
             (["rename", "Kalle", "häviäjä"], "already the player of slot"),
             (["delete", "Kall"], "no player"),
             (["reset-day", "Ei Ole"], "no player"),
-            (["import", bad_csv], "line 4: the day \"eilen\""),
+            (["import", bad_csv], "line 4, column 5 (day): the day \"eilen\""),
+            (["import", later_csv], "slot 9: day stamp"),  # what check would call a problem
             (["import", os.path.join(folder.base, "missing.csv")], "cannot read"),
             (["prune", "--unseen-days", "x"], "--unseen-days takes"),
             (["export", "--xml"], "usage"),

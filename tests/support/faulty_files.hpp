@@ -38,6 +38,7 @@ class FaultyFiles final : public SystemFiles {
 
   std::vector<std::string> created;     // every unique file made, as named
   std::chrono::milliseconds paused{0};  // the sum of the pauses before lock retries
+  int folder_reads = 0;
   std::function<void(const std::string&)> after_create;
   std::function<void()> on_lock;
 
@@ -83,6 +84,10 @@ class FaultyFiles final : public SystemFiles {
     return SystemFiles::TryLock(fd);
   }
   void PauseBeforeRetry(std::chrono::milliseconds pause) override { paused += pause; }
+  std::optional<std::vector<std::string>> ListFolder(const std::string& folder) override {
+    ++folder_reads;
+    return SystemFiles::ListFolder(folder);
+  }
 };
 
 }  // namespace zb::test

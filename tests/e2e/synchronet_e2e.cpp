@@ -1,0 +1,90 @@
+// The door under Synchronet's Standard I/O as Synchronet hands a caller over: its
+// DOOR32.SYS and DOOR.SYS with LF ends, TERM=pc3, the caller's pty left cooked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "register/player_register.hpp"
+#include "tests/e2e/bbs_side.hpp"
+#include "tests/e2e/visit_steps.hpp"
+
+namespace zb::e2e {
+namespace {
+
+// DOOR32.SYS for Standard I/O: comm type 0, handle -1, the real name on line 6 and the
+// alias on line 7.
+std::string SynchronetDoor32(const std::string& real_name, const std::string& alias) {
+  std::string out;
+  for (const std::string& line : {std::string("0"), std::string("-1"), std::string("115200"),
+                                  std::string("Synchronet BBS for Linux Version 3.22"), std::string("1"), real_name,
+                                  alias, std::string("50"), std::string("0"), std::string("1"), std::string("1")}) {
+    out += line + "\n";
+  }
+  return out;
+}
+
+// "GAP (extended) DOOR.SYS (52 lines)": COM1: on line 1 and the alias as the name.
+std::string SynchronetDoorSys(const std::string& alias) {
+  std::string text = DoorSys(1, alias, 0, "\n");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  lines[35] = alias;
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// One visit under Standard I/O with no minutes left: the ANSI answer, then the farewell.
+void VisitThrough(const DoorFolder& folder, const std::string& drop_file, const std::string& contents) {
+  folder.Write(drop_file, contents);
+  DoorRun run(folder, LineKind::kStdioPty);
+  run.SetEnvironment({"TERM=pc3"});
+  run.Start({"/D2", folder.PathOf(drop_file).string(), "/Pstdio"});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+  run.Send("K");
+  ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+}
+
+std::vector<std::string> Players(const DoorFolder& folder) {
+  const auto file = folder.Read("zorbeln.usr");
+  if (!file || file->size() != kRegisterSize) return {"(no register)"};
+  auto players = std::make_unique<PlayerRegister>();
+  std::copy(file->begin(), file->end(), reinterpret_cast<char*>(players->Raw().data()));
+  std::vector<std::string> names;
+  for (int record = 1; record <= kRecordCount; ++record) {
+    if (players->DayStamp(record) != 0) names.push_back(players->Name(record));
+  }
+  return names;
+}
+
+// A board that moves from DOOR32.SYS to DOOR.SYS (or offers both) meets each caller under
+// the real name in one and the alias in the other; zorbeln.cfg line 10 "alias" makes them
+// one player.
+TEST(SynchronetCaller, OnePlayerAcrossDropFileTypesWhenKeyedByAlias) {
+  const struct {
+    const char* line10;
+    std::vector<std::string> players;
+  } cases[] = {
+      {"", {"SEPPO TESTAAJA", "SEPI"}},
+      {"alias", {"SEPI"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("line 10: ") + c.line10);
+    DoorFolder folder;
+    folder.Write("zorbeln.cfg", *folder.Read("zorbeln.cfg") + "\r\n\r\n\r\n" + c.line10 + "\r\n");
+    VisitThrough(folder, "DOOR32.SYS", SynchronetDoor32("Seppo Testaaja", "Sepi"));
+    VisitThrough(folder, "DOOR.SYS", SynchronetDoorSys("Sepi"));
+    EXPECT_EQ(Players(folder), c.players);
+  }
+}
+
+}  // namespace
+}  // namespace zb::e2e
