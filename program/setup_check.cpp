@@ -33,6 +33,7 @@
 #include "platform/files.hpp"
 #include "platform/mount_info.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
 #include "register/register_check.hpp"
 #include "register/register_file.hpp"
@@ -46,11 +47,12 @@ constexpr std::size_t kLongestWord = 40;
 class Report {
  public:
   explicit Report(SetupCheckReport& out) : out_(out) {}
-  void Ok(const std::string& text) { out_.lines.push_back("ok: " + text); }
-  void Note(const std::string& text) { out_.lines.push_back("note: " + text); }
-  void Warning(const std::string& text) { out_.lines.push_back("warning: " + text); }
+  // Names, files and settings come from outside: their control characters go out as \xNN.
+  void Ok(const std::string& text) { out_.lines.push_back("ok: " + SysopLogText(text)); }
+  void Note(const std::string& text) { out_.lines.push_back("note: " + SysopLogText(text)); }
+  void Warning(const std::string& text) { out_.lines.push_back("warning: " + SysopLogText(text)); }
   void Problem(const std::string& text) {
-    out_.lines.push_back("problem: " + text);
+    out_.lines.push_back("problem: " + SysopLogText(text));
     ++out_.problems;
   }
 

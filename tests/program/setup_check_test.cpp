@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
@@ -310,6 +311,16 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
       << full;
   EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: off"), std::string::npos) << full;
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
+}
+
+TEST(SetupCheck, ControlBytesOfTheSequenceAreShownAsEscapes) {
+  TempFolder folder;
+  GoodFolder();
+  for (const char* value : {"\x1B[2J\a", "!\x1B\x07\x7F!"}) {
+    const std::string all = Joined(CheckSetup({}, value, ""));
+    EXPECT_EQ(all.find_first_of("\x1B\x07\x7F"), std::string::npos) << all;
+    EXPECT_NE(all.find("ZORBELIN_SEQUENCE=\"" + SysopLogText(value) + "\" ignored"), std::string::npos) << all;
+  }
 }
 
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
