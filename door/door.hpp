@@ -1,7 +1,8 @@
 // The door layer's record for the run: the platform seams (console, clock, the caller's
 // line), the terminal state, the active port, the hook table, the inactivity counter,
 // the door information with its status texts, the time accounting, the screen snapshots
-// and the multitasker kind. Every door operation takes it by reference.
+// the multitasker kind and the texts of the language. Every door operation takes it by
+// reference.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "door/door_info.hpp"
 
 namespace zb {
@@ -70,6 +72,9 @@ struct Door {
 
   // Multitasker kind: 0 none, 1 DESQview, 2 Windows, 3 OS/2, 4 IPX.
   std::uint8_t multitasker_kind = 0;
+
+  // The texts of the door folder's language.
+  Catalogue texts;
 
   // Lines for the sysop's side, shown once the display has closed (never on the line).
   std::vector<std::string> sysop_notes;

@@ -238,17 +238,19 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
   Fwriteln(door, "Quelvon RazoRurazu * " + std::string(title));
   Fwriteln(door);
   while (Fkeypressed(door)) Freadkey(door);
-  if (ansi_required) Fwriteln(door, Cp437("Tämä ohjelma tarvitsee ANSI tuen."));
+  if (ansi_required) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
   Fwriteln(door);
   Fwriteln(door);
-  Fwrite(door, "Onko sinulla ANSI-tuki (K/e tai Y/n) ?");
+  Fwrite(door, door.texts.Say(Text::kAnsiQuestion));
   std::uint8_t key = Freadkey(door);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
-  door.emulation = (key == 'N' || key == 'E') ? 'N' : 'A';
+  // N and E answer no in every language; the language may add its own key.
+  const bool no = key == 'N' || key == 'E' || key == door.texts.Key(Text::kAnsiNoKey);
+  door.emulation = no ? 'N' : 'A';
   if (ansi_required && door.emulation == 'N') {
     Fclrscr(door);
     Fwriteln(door);
-    Fwriteln(door, "Returning..");
+    Fwriteln(door, door.texts.Say(Text::kReturning));
     Fwriteln(door);
     FlushLine(door);
     door.console.Flush();

@@ -3,6 +3,7 @@
 // light magenta, 32 light green, 31 light red; the default colour light grey, bold white.
 #include "game/best_players_page.hpp"
 
+#include "door/texts.hpp"
 #include "game/best_players.hpp"
 #include "game/notice_line.hpp"
 #include "platform/cp437.hpp"
@@ -53,7 +54,7 @@ std::string HtmlEscaped(std::string_view utf8) {
 }
 
 std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made) {
-  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + kNoticeLineUtf8;
+  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + EntryOf(Text::kNoticeLine).id;
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Zorbelin: PARHAAT PELAAJAT</title>\n<style>\n"

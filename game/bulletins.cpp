@@ -11,6 +11,7 @@
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
 #include "game/best_players.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
 #include "game/settings.hpp"
@@ -26,7 +27,7 @@ constexpr int kListLength = 10;
 constexpr std::size_t kNameColumnWidth = 35;  // name and fill; nine spaces go before them
 constexpr std::string_view kEsc = "\x1B";
 
-const std::string kNoHeroesUtf8 = "       Sankareita ei ole vielä syntynyt.";
+constexpr std::string_view kNoHeroesIndent = "       ";
 
 // 63 characters: · ∙ · ∙ ... · (FA and F9, FA at both ends).
 std::string DottedRule() {
@@ -82,28 +83,33 @@ struct Screen {
 };
 
 struct Output {
+  const Catalogue& texts;
   Screen screen;
   Bulletin ansi;
   Bulletin plain;
 };
 
 void WriteHeadings(Output& out, const std::string& rule) {
+  const std::string best = out.texts.Say(Text::kBest);
+  const std::string players = out.texts.Say(Text::kPlayers);
   out.screen.Color(15);
-  out.screen.Write("    PARHAAT ");
+  out.screen.Write("    " + best + " ");
   out.screen.Color(13);
-  out.screen.Writeln("PELAAJAT");
+  out.screen.Writeln(players);
   out.screen.Color(4);
   out.screen.Writeln(rule);
 
-  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + Cp437(kNoticeLineUtf8);
+  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + out.texts.Say(Text::kNoticeLine);
   out.plain.Line(title);
   out.plain.Line("");
-  out.plain.Line("    PARHAAT PELAAJAT");
+  out.plain.Line("    " + best + " " + players);
   out.plain.Line(rule);
 
-  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + Ansi("1") + Ansi("34") + title);
+  // Homed after the clear, as the door's own screens are: the BBS may have left the
+  // cursor anywhere.
+  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + kEsc.data() + "[H" + Ansi("1") + Ansi("34") + title);
   out.ansi.Line("");
-  out.ansi.Line(Ansi("1") + Ansi("37") + "    PARHAAT" + Ansi("35") + " PELAAJAT");
+  out.ansi.Line(Ansi("1") + Ansi("37") + "    " + best + Ansi("35") + " " + players);
   out.ansi.Line(Ansi("0") + Ansi("31") + rule);
 }
 
@@ -161,8 +167,10 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
   std::vector<std::string> written;
   for (const std::string* name : {&settings.ansi_bulletin, &settings.plain_bulletin})
     if (!name->empty()) written.push_back(*name);
-  Output out{Screen{door}, Bulletin(door, std::move(settings.ansi_bulletin)),
-             Bulletin(door, std::move(settings.plain_bulletin))};
+  // Without a door (the register tool) the door folder's catalogue is read here.
+  const CatalogueChoice chosen = door != nullptr ? CatalogueChoice{} : ChooseCatalogue(settings.catalogue);
+  Output out{door != nullptr ? door->texts : chosen.texts, Screen{door},
+             Bulletin(door, std::move(settings.ansi_bulletin)), Bulletin(door, std::move(settings.plain_bulletin))};
   const Screen& screen = out.screen;
   const std::string rule = DottedRule();
 
@@ -172,7 +180,7 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
   const int listed = static_cast<int>(best.listed.size());
 
   if (listed == 0) {
-    const std::string no_heroes = Cp437(kNoHeroesUtf8);
+    const std::string no_heroes = std::string(kNoHeroesIndent) + out.texts.Say(Text::kNoHeroes);
     screen.Color(12);
     screen.Writeln(no_heroes);
     out.plain.Line(no_heroes);

@@ -61,6 +61,7 @@ Settings ParseSettings(std::string_view text) {
     std::string read = reader.ReadLine();
     if (line == 4) settings.ansi_bulletin = std::move(read);
     if (line == 6) settings.plain_bulletin = std::move(read);
+    if (line == 8) settings.catalogue = std::move(read);
     if (line == 10) settings.player_names = std::move(read);
   }
   settings.alias_names = AliasNamesSetting(settings.player_names);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/chat.hpp"
 #include "door/console.hpp"
@@ -24,9 +25,7 @@
 #include "game/visit_state.hpp"
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
-#include "platform/cp437.hpp"
 #include "platform/files.hpp"
-#include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
@@ -34,11 +33,9 @@
 namespace zb {
 namespace {
 
-// "<lead><n> peli" with "ä" unless n is exactly 1, then the tail on the same line.
-void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, std::string_view tail) {
-  Fwrite(door, Cp437(std::string(lead) + std::to_string(games) + " peli"));
-  if (games != 1) Fwrite(door, Cp437("ä"));
-  Fwriteln(door, Cp437(tail));
+// A games-left line: the text for exactly one game, or the one for any other count.
+void WriteGamesLeftLine(Door& door, Text one, Text many, std::uint8_t games) {
+  Fwriteln(door, door.texts.Say(games == 1 ? one : many, {std::to_string(games)}));
 }
 
 // The caller's record: found, or added to the first free slot. Nullopt when the
@@ -46,24 +43,25 @@ void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, s
 std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const std::string& name) {
   if (const auto found = players.FindByName(name)) {
     Fcolor(door, 2, 0);
-    Fwriteln(door, Cp437("∙ Käyttäjä löydetty."));
+    Fwriteln(door, door.texts.Say(Text::kCallerFound));
     return found;
   }
   Fcolor(door, 13, 0);
-  Fwriteln(door, Cp437("∙ Uusi käyttäjä."));
+  Fwriteln(door, door.texts.Say(Text::kNewCaller));
   const auto free = players.FindFreeSlot();
   if (!free) {
     Fcolor(door, 12, 0);
-    Fwriteln(door, Cp437("!!! KÄYTTÄJÄTIETOKANTA ON TÄYNNÄ !!!"));
+    Fwriteln(door, door.texts.Say(Text::kRegisterFull));
     Fcolor(door, 4, 0);
-    Fwriteln(door, Cp437("Kerro SysOpille."));
+    Fwriteln(door, door.texts.Say(Text::kTellTheSysop));
     return std::nullopt;
   }
   players.Add(*free, name);
   Fcolor(door, 3, 0);
-  Fwrite(door, Cp437("∙ Lisätään "));
+  const std::vector<std::string> adding = door.texts.Pieces(Text::kAddingCaller);
+  Fwrite(door, adding[0]);
   FwriteGlyphs(door, players.Name(*free));
-  Fwriteln(door, Cp437(" käyttäjätietokantaan."));
+  Fwriteln(door, adding[1]);
   return free;
 }
 
@@ -71,17 +69,17 @@ std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const st
 void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int32_t today) {
   if (players.DayStamp(caller) == today) {
     Fcolor(door, 5, 0);
-    WriteGamesLeftLine(door, "∙ Sinulla on ", players.GamesLeft(caller), " jäljellä tänään.");
+    WriteGamesLeftLine(door, Text::kGamesLeftTodayOne, Text::kGamesLeftTodayMany, players.GamesLeft(caller));
     return;
   }
   Fcolor(door, 4, 0);
   std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
   if (games < kLeastAllowance) games = kLeastAllowance;
   players.SetGamesLeft(caller, games);
-  Fwriteln(door, Cp437("∙ Sinulle rätkittiin " + std::to_string(games) + " peliä."));
+  Fwriteln(door, door.texts.Say(Text::kGamesGranted, {std::to_string(games)}));
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
-    Fwriteln(door, Cp437("∙ Ensikertalaisbonuksia 2 peliä!"));
+    Fwriteln(door, door.texts.Say(Text::kNewcomerBonus));
     // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
     const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
     players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
@@ -143,38 +141,39 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
     const std::uint8_t games = visit.players.GamesLeft(visit.caller);
     Fcolor(door, 7, 0);
     Fwriteln(door);
-    WriteGamesLeftLine(door, "Sinulla on ", games, " jäljellä.");
+    WriteGamesLeftLine(door, Text::kGamesLeftOne, Text::kGamesLeftMany, games);
     Fwriteln(door);
     if (games == 0) {
-      Fwrite(door, Cp437("Paina jotakin näppäintä jatkaaksei..."));
+      Fwrite(door, door.texts.Say(Text::kPressAnyKey));
       Freadkey(door);
       return;
     }
     // Keys typed while the game ended are not an answer to the question.
     while (Fkeypressed(door)) Freadkey(door);
-    Fwrite(door, Cp437("Uusi peli (K/e) ? "));
-    if (FinnishUpper(Freadkey(door)) == 'E') return;
+    Fwrite(door, door.texts.Say(Text::kPlayAgain));
+    if (door.texts.Upper(Freadkey(door)) == door.texts.Key(Text::kPlayAgainNoKey)) return;
   }
 }
 
 void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps) {
   Fclrscr(door);
   Fcolor(door, 9, 0);
-  Fwriteln(door, Cp437(std::string("Zorbelin versio ") + kVersionText));
+  Fwriteln(door, door.texts.Say(Text::kFarewellVersion, {kVersionText}));
   Fcolor(door, 7, 0);
-  Fwriteln(door, Cp437(kNoticeLineUtf8));
+  Fwriteln(door, door.texts.Say(Text::kNoticeLine));
   if (door.info.minutes_left == 0) {
     Fcolor(door, 12, 0);
-    Fwriteln(door, Cp437("***  AIKAA JÄLJELLÄ 0 MINUUTTIA  ***"));
+    Fwriteln(door, door.texts.Say(Text::kNoMinutesLeft));
   }
   Fwriteln(door);
   Bulletins(door, visit, steps);
   Fcolor(door, 15, 0);
   Fwriteln(door);
-  WriteGamesLeftLine(door, "Sinulla on ", visit.players.GamesLeft(visit.caller), " jäljellä tänään.");
+  WriteGamesLeftLine(door, Text::kFarewellGamesLeftOne, Text::kFarewellGamesLeftMany,
+                     visit.players.GamesLeft(visit.caller));
   Fwriteln(door);
   Fcolor(door, 9, 0);
-  Fwriteln(door, Cp437("Palataan elektroniseen sähköpostijärjestelmään "));
+  Fwriteln(door, door.texts.Say(Text::kReturningToBbs));
   Fwrite(door, "    ");
   Fcolor(door, 11, 0);
   Fwriteln(door, door.info.bbs_name);
@@ -246,11 +245,29 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
 
 int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterStartup(door, visit, GameVisitSteps()); }
 
+namespace {
+
+// The door folder's catalogue, before the start-up asks its question.
+void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
+  if (settings.catalogue.empty()) return;
+  visit.catalogue = ChooseCatalogue(settings.catalogue);
+  door.texts = visit.catalogue.texts;
+  if (visit.catalogue.unreadable) {
+    door.sysop_notes.push_back("Zorbelin: the text catalogue \"" + visit.catalogue.file +
+                               "\" on line 8 of zorbeln.cfg cannot be read; the door speaks the built-in Finnish");
+  }
+}
+
+}  // namespace
+
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
   const OneFolderReadPerVisit folder_reads;
-  // Which drop-file field names the caller; a file that cannot be read stops the visit
-  // later, where its allowance is read.
-  if (const auto settings = TryReadSettings()) door.alias_names = settings->alias_names;
+  // Which drop-file field names the caller, and the language; a file that cannot be read
+  // stops the visit later, where its allowance is read.
+  if (const auto settings = TryReadSettings()) {
+    door.alias_names = settings->alias_names;
+    ChooseLanguage(door, visit, *settings);
+  }
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/catalogue_choice.hpp"
 #include "game/random.hpp"
 #include "game/visit_log.hpp"
 #include "register/player_register.hpp"
@@ -23,6 +24,8 @@ struct VisitState {
   std::string hidden_sequence;
   // For the visit log: kept up to date, since a stop may come at any key wait.
   VisitSummary summary;
+  // The door folder's catalogue as chosen, for the visit log's lines on it.
+  CatalogueChoice catalogue;
 };
 
 }  // namespace zb

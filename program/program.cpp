@@ -22,6 +22,7 @@
 #include "door/port.hpp"
 #include "door/screen_text.hpp"
 #include "door/startup.hpp"
+#include "door/terminal_io.hpp"
 #include "door/time_accounting.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
@@ -42,13 +43,16 @@
 namespace zb {
 namespace {
 
-// Ends the door's hold on the terminal and the line, whatever way the run ends.
+// Ends the door's hold on the terminal and the line, whatever way the run ends. A caller
+// with ANSI gets the colours reset, so that the BBS menu (or the shell after a telnet
+// client) does not inherit the colour of the door's last line.
 struct Teardown {
   Door& door;
   ConsoleBackend& backend;
   ~Teardown() {
     try {
       door.console.Flush();
+      if (door.emulation == 'A') Fsend(door, "\x1b[0m");
       FlushLine(door);
       if (door.line != nullptr) door.line->Restore();
     } catch (...) {
@@ -83,7 +87,10 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   facts.exit_code = code;
   facts.message = stop.sysop_message;
   if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
-  TellSysop(AppendVisitLog(target, VisitLogLine(facts)), stderr_is_caller);
+  std::string lines;
+  const std::string head = "time=" + Iso8601(facts.local_time) + " node=" + std::to_string(facts.node);
+  for (const std::string& line : CatalogueLogLines(visit.catalogue, head)) lines += line;
+  TellSysop(AppendVisitLog(target, lines + VisitLogLine(facts)), stderr_is_caller);
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {

@@ -63,6 +63,25 @@ TEST(Settings, AllowanceIsTheFirstTokenAfterLineOneAndTheBulletinsAreLinesFourAn
   }
 }
 
+TEST(Settings, LineEightNamesTheCatalogueAndIsEmptyWhenMissing) {
+  const struct {
+    const char* text;
+    const char* catalogue;
+  } cases[] = {
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\nLanguage:\r\nen.po\r\nmore\r\n", "en.po"},
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\n", ""},    // a file written for the door before
+      {"Z\n5\nA\nb.ans\nP\nb.asc\n\nen.po\n", "en.po"},  // LF-only lines
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\nLanguage:\r\n\r\n", ""},
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\n\x1A\r\nen.po\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Hex(c.text));
+    const Settings settings = ParseSettings(c.text);
+    EXPECT_EQ(settings.catalogue, c.catalogue);
+    EXPECT_EQ(settings.plain_bulletin, "b.asc");
+  }
+}
+
 TEST(Settings, LineTenKeysPlayersByTheAliasField) {
   const std::string six = "Z\r\n5\r\n\r\nbul.ans\r\n\r\nbul.asc\r\n";
   const struct {
