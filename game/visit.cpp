@@ -73,16 +73,13 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
     return;
   }
   Fcolor(door, 4, 0);
-  std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
-  if (games < kLeastAllowance) games = kLeastAllowance;
+  const std::uint8_t games = GamesADay(DailyAllowanceOrStop(ReadSettings()));
   players.SetGamesLeft(caller, games);
   Fwriteln(door, door.texts.Say(Text::kGamesGranted, {std::to_string(games)}));
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
     Fwriteln(door, door.texts.Say(Text::kNewcomerBonus));
-    // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
-    const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
-    players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
+    players.SetGamesLeft(caller, WithNewcomerBonus(games));
   }
   players.SetDayStamp(caller, today);
 }

@@ -22,6 +22,7 @@
 #include "door/port.hpp"
 #include "door/screen_text.hpp"
 #include "door/startup.hpp"
+#include "door/terminal_io.hpp"
 #include "door/time_accounting.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
@@ -42,13 +43,16 @@
 namespace zb {
 namespace {
 
-// Ends the door's hold on the terminal and the line, whatever way the run ends.
+// Ends the door's hold on the terminal and the line, whatever way the run ends. A caller
+// with ANSI gets the colours reset, so that the BBS menu (or the shell after a telnet
+// client) does not inherit the colour of the door's last line.
 struct Teardown {
   Door& door;
   ConsoleBackend& backend;
   ~Teardown() {
     try {
       door.console.Flush();
+      if (door.emulation == 'A') Fsend(door, "\x1b[0m");
       FlushLine(door);
       if (door.line != nullptr) door.line->Restore();
     } catch (...) {
@@ -99,8 +103,9 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
-  if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
-  if (!backend) backend = std::make_unique<HeadlessBackend>();
+  std::string no_terminal = "stdin and stdout are the caller's line";
+  if (!line_on_stdio) backend = MakeTerminalBackend(no_terminal);
+  if (!backend) backend = std::make_unique<HeadlessBackend>(no_terminal);
   const bool stderr_is_caller = line_on_stdio && StderrReachesCaller();
 
   SystemClock clock;
