@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
 #include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
@@ -322,6 +323,16 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
       << full;
   EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: set empty; the hidden sequence is off"), std::string::npos) << full;
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
+}
+
+// Whatever a line of the report shows, no control character reaches the sysop's terminal.
+TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
+  TempFolder folder;
+  GoodFolder();
+  for (const char* value : {"\x1B[2J\a", "!\x1B\x07\x7F!", "#\x1B]2;X\x07#"}) {
+    const std::string all = Joined(CheckSetup({}, value, ""));
+    EXPECT_EQ(all.find_first_of("\x1B\x07\x7F"), std::string::npos) << SysopLogText(all);
+  }
 }
 
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
