@@ -35,6 +35,7 @@
 #include "platform/files.hpp"
 #include "platform/mount_info.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "program/setup_advice.hpp"
 #include "register/player_register.hpp"
 #include "register/register_check.hpp"
@@ -51,15 +52,16 @@ constexpr useconds_t kLockLookStepMicroseconds = 50'000;
 class Report {
  public:
   explicit Report(SetupCheckReport& out) : out_(out) {}
-  void Ok(const std::string& text) { out_.lines.push_back("ok: " + text); }
-  void Note(const std::string& text) { out_.lines.push_back("note: " + text); }
-  void Warning(const std::string& text) { out_.lines.push_back("warning: " + text); }
+  // Names, files and settings come from outside: their control characters go out as \xNN.
+  void Ok(const std::string& text) { out_.lines.push_back("ok: " + SysopLogText(text)); }
+  void Note(const std::string& text) { out_.lines.push_back("note: " + SysopLogText(text)); }
+  void Warning(const std::string& text) { out_.lines.push_back("warning: " + SysopLogText(text)); }
   void Problem(const std::string& text) {
-    out_.lines.push_back("problem: " + text);
+    out_.lines.push_back("problem: " + SysopLogText(text));
     ++out_.problems;
   }
   // What to do about the line before.
-  void Fix(const std::string& text) { out_.lines.push_back("  fix: " + text); }
+  void Fix(const std::string& text) { out_.lines.push_back("  fix: " + SysopLogText(text)); }
 
  private:
   SetupCheckReport& out_;
@@ -119,7 +121,7 @@ void CheckSettings(Report& report) {
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
-    const int games = std::max(read, kLeastAllowance);
+    const int games = GamesADay(read);
     line += std::to_string(games) + " games a day";
     if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to " + std::to_string(games) + ")";
     line += "; ";

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
+#include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
@@ -392,10 +394,22 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
 }
 
+// Whatever a line of the report shows, no control character reaches the sysop's terminal.
+TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
+  TempFolder folder;
+  GoodFolder();
+  for (const char* value : {"\x1B[2J\a", "!\x1B\x07\x7F!", "#\x1B]2;X\x07#"}) {
+    const std::string all = Joined(CheckSetup({}, value, ""));
+    EXPECT_EQ(all.find_first_of("\x1B\x07\x7F"), std::string::npos) << SysopLogText(all);
+  }
+}
+
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   TempFolder folder;
   GoodFolder();
-  const std::string command = std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
+  std::string command;
+  for (const std::string& word : zb::harness::ProgramEmulator()) command += "'" + word + "' ";
+  command += std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile("out.txt");
