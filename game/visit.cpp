@@ -128,8 +128,10 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
     if (!TakeGame(visit)) return;
+    visit.game_won.reset();
     steps.play_one_game(door, visit, word);
     ++visit.summary.games_played;
+    if (visit.game_won) ++(*visit.game_won ? visit.summary.games_won : visit.summary.games_lost);
     // The game's points, before the bulletins list them.
     SaveCaller(visit);
     Fclrscr(door);
