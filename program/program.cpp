@@ -87,8 +87,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   facts.minutes_left = MinutesLeftAsTold(door);
   facts.end = *end;
   facts.exit_code = code;
-  facts.message = stop.sysop_message;
-  if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
+  facts.message = SysopText(stop.sysop_message);
   std::string lines;
   const std::string head = "time=" + Iso8601(facts.local_time) + " node=" + std::to_string(facts.node);
   for (const std::string& line : CatalogueLogLines(visit.catalogue, head)) lines += line;
@@ -140,7 +139,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
       code = stop.code;
     } catch (const std::bad_alloc&) {
       code = kExitOutOfMemory;
-      message = "Zorbelin: out of memory";
+      message = SysopLine("out of memory");
     } catch (...) {
       // Left uncaught here, it would end the program without the teardown.
       unexpected = std::current_exception();
