@@ -194,6 +194,17 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
   Refuse(door, {Cp437("FOSSIL-ajuria ei löydetty!"), ArgumentText(cause)}, kExitLineNotOpened);
 }
 
+// A local game on a console nobody can type on would wait for a key until the BBS gave
+// up on it: it ends at once instead, with the reason for the sysop.
+void RefuseLocalWithoutKeyboard(Door& door) {
+  const std::string missing = door.console.Backend().MissingKeyboard();
+  if (missing.empty()) return;
+  StopProgram(kExitNoLocalConsole,
+              "Zorbelin: a local game needs the sysop's terminal, and " + missing +
+                  "; for a caller on stdin/stdout give /Pstdio, for one on a socket its /P",
+              StopCause::kRefused);
+}
+
 // /U: UTF-8 for the caller; /U0 (a value that reads as 0) keeps code page 437 even where
 // the line could ask the terminal; without /U a telnet line asks.
 CharsetChoice CharsetSwitch(const Arguments& args) {
@@ -287,6 +298,7 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   door.emulation = 'N';
   FillDoorInformation(door, args, *run_type, path);
   if (door.active_port == 0) door.active_port = kLocalPort;
+  if (door.active_port == kLocalPort) RefuseLocalWithoutKeyboard(door);
   if (door.active_port != kLocalPort) ConnectLine(door, args, make_line);
   door.console.ClrScr();
   door.emulation = 'N';

@@ -105,7 +105,9 @@ void WriteHeadings(Output& out, const std::string& rule) {
   out.plain.Line("    " + best + " " + players);
   out.plain.Line(rule);
 
-  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + Ansi("1") + Ansi("34") + title);
+  // Homed after the clear, as the door's own screens are: the BBS may have left the
+  // cursor anywhere.
+  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + kEsc.data() + "[H" + Ansi("1") + Ansi("34") + title);
   out.ansi.Line("");
   out.ansi.Line(Ansi("1") + Ansi("37") + "    " + best + Ansi("35") + " " + players);
   out.ansi.Line(Ansi("0") + Ansi("31") + rule);

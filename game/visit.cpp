@@ -73,16 +73,13 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
     return;
   }
   Fcolor(door, 4, 0);
-  std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
-  if (games < kLeastAllowance) games = kLeastAllowance;
+  const std::uint8_t games = GamesADay(DailyAllowanceOrStop(ReadSettings()));
   players.SetGamesLeft(caller, games);
   Fwriteln(door, door.texts.Say(Text::kGamesGranted, {std::to_string(games)}));
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
     Fwriteln(door, door.texts.Say(Text::kNewcomerBonus));
-    // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
-    const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
-    players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
+    players.SetGamesLeft(caller, WithNewcomerBonus(games));
   }
   players.SetDayStamp(caller, today);
 }
@@ -131,8 +128,10 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
     if (!TakeGame(visit)) return;
+    visit.game_won.reset();
     steps.play_one_game(door, visit, word);
     ++visit.summary.games_played;
+    if (visit.game_won) ++(*visit.game_won ? visit.summary.games_won : visit.summary.games_lost);
     // The game's points, before the bulletins list them.
     SaveCaller(visit);
     Fclrscr(door);

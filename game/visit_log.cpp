@@ -113,6 +113,9 @@ std::string VisitLogLine(const VisitLogFacts& facts) {
   line += " line=" + facts.line_kind;
   line += " user=" + QuotedCp437(facts.user_cp437);
   line += " games=" + std::to_string(facts.summary.games_played);
+  line += " won=" + std::to_string(facts.summary.games_won);
+  line += " lost=" + std::to_string(facts.summary.games_lost);
+  line += " seconds=" + std::to_string(facts.seconds);
   if (facts.summary.caller_known) {
     line += " score_before=" + std::to_string(facts.summary.score_before);
     line += " score_after=" + std::to_string(facts.summary.score_after);

@@ -35,6 +35,7 @@ struct ProgramExit {
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitRegisterFullOrBadList = 1;
 inline constexpr int kExitLineNotOpened = 1;       // the caller's line could not be opened
+inline constexpr int kExitNoLocalConsole = 1;      // a local game with no terminal to play on
 inline constexpr int kExitBulletinIsOwnFile = 12;  // settings name an own file as a bulletin
 inline constexpr int kExitOutOfMemory = 203;
 inline constexpr int kExitCtrlBreak = 255;

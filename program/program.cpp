@@ -22,6 +22,7 @@
 #include "door/port.hpp"
 #include "door/screen_text.hpp"
 #include "door/startup.hpp"
+#include "door/terminal_io.hpp"
 #include "door/time_accounting.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
@@ -42,13 +43,16 @@
 namespace zb {
 namespace {
 
-// Ends the door's hold on the terminal and the line, whatever way the run ends.
+// Ends the door's hold on the terminal and the line, whatever way the run ends. A caller
+// with ANSI gets the colours reset, so that the BBS menu (or the shell after a telnet
+// client) does not inherit the colour of the door's last line.
 struct Teardown {
   Door& door;
   ConsoleBackend& backend;
   ~Teardown() {
     try {
       door.console.Flush();
+      if (door.emulation == 'A') Fsend(door, "\x1b[0m");
       FlushLine(door);
       if (door.line != nullptr) door.line->Restore();
     } catch (...) {
@@ -66,7 +70,8 @@ void TellSysop(const std::string& message, bool stderr_is_caller) {
 
 // The visit's line in the visit log, written once the terminal is back; a log that
 // cannot be written costs the sysop a warning, never the visit.
-void LogVisit(const Door& door, const VisitState& visit, int code, const ProgramExit& stop, bool stderr_is_caller) {
+void LogVisit(const Door& door, const VisitState& visit, int code, const ProgramExit& stop, bool stderr_is_caller,
+              std::time_t started) {
   VisitLogFacts facts;
   const auto end = VisitEndName(code, stop.cause, stop.error_code, facts.error);
   if (!end) return;
@@ -74,6 +79,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   if (target.kind == LogTarget::kStderr && stderr_is_caller) return;
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &facts.local_time);
+  facts.seconds = static_cast<long>(now - started);
   facts.node = door.info.node_number;
   facts.line_kind = door.line_kind;
   facts.user_cp437 = NormalisedName(door.info.user_name);
@@ -91,13 +97,15 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
   if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
+  const std::time_t started = std::time(nullptr);
   InstallSignalHandlers();
   // With stdout no terminal (a pipe), the usage screen is also written there as text.
   const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
-  if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
-  if (!backend) backend = std::make_unique<HeadlessBackend>();
+  std::string no_terminal = "stdin and stdout are the caller's line";
+  if (!line_on_stdio) backend = MakeTerminalBackend(no_terminal);
+  if (!backend) backend = std::make_unique<HeadlessBackend>(no_terminal);
   const bool stderr_is_caller = line_on_stdio && StderrReachesCaller();
 
   SystemClock clock;
@@ -143,7 +151,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
   if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
-  LogVisit(door, *visit, code, stop, stderr_is_caller);
+  LogVisit(door, *visit, code, stop, stderr_is_caller, started);
   return code;
 }
 

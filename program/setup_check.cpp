@@ -2,6 +2,7 @@
 #include "program/setup_check.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@
 #include "platform/files.hpp"
 #include "platform/mount_info.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/sysop_log_text.hpp"
+#include "program/setup_advice.hpp"
 #include "register/player_register.hpp"
 #include "register/register_check.hpp"
 #include "register/register_file.hpp"
@@ -43,17 +46,22 @@ namespace {
 
 constexpr std::size_t kShortestWord = 2;
 constexpr std::size_t kLongestWord = 40;
+constexpr int kLockLookTries = 20;  // with the step below: one second
+constexpr useconds_t kLockLookStepMicroseconds = 50'000;
 
 class Report {
  public:
   explicit Report(SetupCheckReport& out) : out_(out) {}
-  void Ok(const std::string& text) { out_.lines.push_back("ok: " + text); }
-  void Note(const std::string& text) { out_.lines.push_back("note: " + text); }
-  void Warning(const std::string& text) { out_.lines.push_back("warning: " + text); }
+  // Names, files and settings come from outside: their control characters go out as \xNN.
+  void Ok(const std::string& text) { out_.lines.push_back("ok: " + SysopLogText(text)); }
+  void Note(const std::string& text) { out_.lines.push_back("note: " + SysopLogText(text)); }
+  void Warning(const std::string& text) { out_.lines.push_back("warning: " + SysopLogText(text)); }
   void Problem(const std::string& text) {
-    out_.lines.push_back("problem: " + text);
+    out_.lines.push_back("problem: " + SysopLogText(text));
     ++out_.problems;
   }
+  // What to do about the line before.
+  void Fix(const std::string& text) { out_.lines.push_back("  fix: " + SysopLogText(text)); }
 
  private:
   SetupCheckReport& out_;
@@ -88,11 +96,23 @@ bool FolderWritable(const std::string& folder, int& err) {
   return false;
 }
 
+// How to get a door file that is missing or unreadable.
+void FixMissingOrUnreadable(Report& report, int err, const std::string& path, const std::string& name) {
+  if (err == EACCES || err == EPERM) {
+    report.Fix(PermissionFix(path));
+  } else if (err == ENOENT) {
+    const std::string installed = InstalledDoorFolder();
+    report.Fix("cp " + (installed.empty() ? std::string("PREFIX/share/zorbelin/door") : installed) + "/" + name + " .");
+  }
+}
+
 void CheckSettings(Report& report) {
   const std::string path = ResolveFileName(kSettingsFileName);
   const auto text = TryReadFile(path);
   if (!text) {
-    report.Problem("zorbeln.cfg: " + Cause(errno) + " (a caller's first visit of a day stops there)");
+    const int err = errno;
+    report.Problem("zorbeln.cfg: " + Cause(err) + " (a caller's first visit of a day stops there)");
+    FixMissingOrUnreadable(report, err, path, "zorbeln.cfg");
     return;
   }
   // The allowance and lines 4 and 6, as the visit and the bulletin writer read them.
@@ -101,7 +121,7 @@ void CheckSettings(Report& report) {
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
-    const int games = std::max(read, kLeastAllowance);
+    const int games = GamesADay(read);
     line += std::to_string(games) + " games a day";
     if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to " + std::to_string(games) + ")";
     line += "; ";
@@ -128,6 +148,7 @@ void CheckSettings(Report& report) {
     int err = 0;
     if (!FolderWritable(FolderOf(target), err)) {
       report.Problem("bulletin " + Quoted(name) + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
+      report.Fix(PermissionFix(FolderOf(target)));
     } else {
       report.Ok("bulletin " + Quoted(name) + ": can be written");
     }
@@ -186,7 +207,9 @@ void CheckWordList(Report& report) {
   const std::string name(kWordListName);
   const auto data = TryReadFile(ResolveFileName(name));
   if (!data) {
-    report.Problem(name + ": " + Cause(errno) + " (no game can start)");
+    const int err = errno;
+    report.Problem(name + ": " + Cause(err) + " (no game can start)");
+    FixMissingOrUnreadable(report, err, ResolveFileName(name), name);
     return;
   }
   if (data->size() < kHeaderSize || std::string_view(*data).substr(0, 4) != kWordListSignature) {
@@ -222,16 +245,24 @@ void CheckRegister(Report& report) {
     if (errno == ENOENT) {
       report.Note(name + ": not there yet; the first visit creates it");
     } else {
-      report.Problem(name + ": " + Cause(errno));
+      const int err = errno;
+      report.Problem(name + ": " + Cause(err));
+      if (err == EACCES) report.Fix(PermissionFix(path));
     }
     return;
   }
   if (::access(path.c_str(), W_OK) != 0) {
     report.Problem(name + ": cannot be written: " + Cause(errno));
+    report.Fix(PermissionFix(path));
   }
+  // A foreign file may have a problem in every slot: a summary and the first ten.
   const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames());
-  for (const std::string& problem : problems) report.Problem(name + ": " + problem);
-  if (!problems.empty()) return;
+  for (const std::string& problem : SummarisedProblems(problems, 10)) report.Problem(name + ": " + problem);
+  if (!problems.empty()) {
+    report.Fix("keep a copy (cp " + path + " " + path + ".damaged); mend the slots with zorbeln-reg, or move " + path +
+               " away and the next visit starts a new register");
+    return;
+  }
   int used = 0;
   PlayerRegister players;
   std::memcpy(players.Raw().data(), data->data(), players.Raw().size());
@@ -279,14 +310,30 @@ void CheckLock(Report& report) {
     if (errno == ENOENT) {
       report.Note(name + ": not there yet; the first save makes it (the lock was not tried)");
     } else {
-      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(errno));
+      const int err = errno;
+      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(err));
+      if (err == EACCES) report.Fix(PermissionFix(path));
     }
     return;
   }
-  if (CurrentFiles().TryLock(file.Get()) == 0) {
+  int tried = CurrentFiles().TryLock(file.Get());
+  // A save holds the lock for a moment; one held for a second is worth a look.
+  for (int wait = 0; tried != 0 && errno == EWOULDBLOCK && wait < kLockLookTries; ++wait) {
+    ::usleep(kLockLookStepMicroseconds);
+    tried = CurrentFiles().TryLock(file.Get());
+  }
+  if (tried == 0) {
     report.Ok(name + ": the register's lock can be taken");
   } else if (errno == EWOULDBLOCK) {
-    report.Note(name + ": a node holds the register's lock right now (a save under way, or a node that hangs)");
+    std::string line = name + ": another process has held the register's lock for at least 1 second";
+    if (const auto holder = FlockHolder(file.Get())) {
+      line += " (process " + std::to_string(holder->pid);
+      if (!holder->command.empty()) line += ", " + holder->command;
+      if (holder->running_seconds) line += ", running for " + std::to_string(*holder->running_seconds) + " s";
+      line += ")";
+    }
+    report.Warning(line + "; a save waits 5 seconds for it, then stops with exit code 33");
+    report.Fix("see who holds it: fuser -v " + path + "; a node that hangs may be ended with kill PID");
   } else {
     report.Problem(name + ": the register's lock cannot be taken: " + Cause(errno) +
                    " (every save would stop; see network-file-systems.md)");
@@ -303,6 +350,7 @@ void CheckFolder(Report& report) {
   } else {
     report.Problem("door folder " + here + ": cannot be written (" + Cause(err) +
                    "): the word draw and the register's saves need it");
+    report.Fix(PermissionFix(here));
   }
   // What the mount means for nodes on several machines (network-file-systems.md).
   const auto mountinfo = TryReadFile("/proc/self/mountinfo");
@@ -366,14 +414,19 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
   report.Ok(line);
 }
 
+// The sequence is a secret of the sysop's: only whether it is set is shown.
 void CheckSequence(Report& report, const char* value) {
   const HiddenSequenceSetting setting = ParseHiddenSequence(value);
+  const std::string name = kHiddenSequenceVariable;
   if (!setting.problem.empty()) {
-    report.Warning(setting.problem);
+    report.Warning(name + ": set, but not a mark, three capitals and the same mark; the hidden sequence is off");
+    report.Fix("export " + name + "='#ABC#' (your own) before the BBS starts the door, or unset it");
+  } else if (value == nullptr) {
+    report.Ok(name + ": not set; the built-in default sequence is on");
   } else if (setting.sequence.empty()) {
-    report.Ok(std::string(kHiddenSequenceVariable) + ": off");
+    report.Ok(name + ": set empty; the hidden sequence is off");
   } else {
-    report.Ok(std::string(kHiddenSequenceVariable) + ": " + Quoted(setting.sequence));
+    report.Ok(name + ": set (the value is not shown)");
   }
 }
 
@@ -396,6 +449,7 @@ void CheckVisitLog(Report& report, const char* setting) {
       report.Warning(shown + ": is a folder; visits will not be logged");
     } else if (::access(target.path.c_str(), W_OK) != 0) {
       report.Warning(shown + ": cannot be written (" + Cause(errno) + "); visits will not be logged");
+      report.Fix(PermissionFix(target.path));
     } else {
       report.Ok(shown + ": can be written");
     }
@@ -405,6 +459,7 @@ void CheckVisitLog(Report& report, const char* setting) {
   if (!FolderWritable(FolderOf(target.path), err)) {
     report.Warning(shown + ": cannot be made in " + FolderOf(target.path) + " (" + Cause(err) +
                    "); visits will not be logged");
+    report.Fix(PermissionFix(FolderOf(target.path)));
   } else {
     report.Ok(shown + ": can be made");
   }

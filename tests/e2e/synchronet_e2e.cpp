@@ -86,5 +86,54 @@ TEST(SynchronetCaller, OnePlayerAcrossDropFileTypesWhenKeyedByAlias) {
   }
 }
 
+// Standard I/O with DOOR32.SYS comm type 0 and no /P is a local game on the pty
+// Synchronet gives the door. With no terminfo for pc3 the console is drawn in plain ANSI:
+// the caller sees it at once, and one key answers.
+TEST(SynchronetStandardIo, WithoutPortSwitchTheLocalConsoleIsDrawnInPlainAnsi) {
+  DoorFolder folder;
+  folder.Write("DOOR32.SYS", SynchronetDoor32("Seppo Testaaja", "Sepi"));
+  DoorRun run(folder, LineKind::kStdioPty);
+  run.SetEnvironment({"TERM=pc3"});
+  run.Start({"/D2", folder.PathOf("DOOR32.SYS").string()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+  EXPECT_TRUE(run.Screen().Shows(kBanner)) << Dump(run.Screen());
+  // The console's own status line: the name of DOOR32.SYS line 6, white on blue.
+  EXPECT_NE(run.Screen().Row(25).find("Seppo Testaaja"), std::string::npos) << Dump(run.Screen());
+  EXPECT_EQ(run.Screen().Colours(1, 25), (PcColours{15, 1}));
+  // Code page 437 as pc3 expects, no UTF-8: the status line's frame is byte B3.
+  EXPECT_NE(run.Received().find('\xB3'), std::string::npos);
+  EXPECT_EQ(run.Received().find("\xE2\x94\x82"), std::string::npos);
+  run.Send("K");
+  ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  EXPECT_TRUE(run.PtyIsCooked());
+}
+
+// A local game nobody can play on ends at once, with one line for the sysop and a failing
+// exit code, never a silent wait for a key.
+TEST(SynchronetStandardIo, ALocalGameWithoutAConsoleEndsAtOnce) {
+  const struct {
+    const char* what;
+    LineKind stdio;  // a pty on stdin/stdout, or /dev/null and a file (socket I/O)
+    const char* term;
+    const char* cause;
+  } cases[] = {
+      {"socket I/O", LineKind::kLoopbackTcp, "TERM=pc3", "stdin and stdout are not a terminal"},
+      {"a dumb terminal", LineKind::kStdioPty, "TERM=dumb", "the terminal (TERM=dumb) cannot place the cursor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorFolder folder;
+    folder.Write("DOOR32.SYS", SynchronetDoor32("Seppo Testaaja", "Sepi"));
+    DoorRun run(folder, c.stdio);
+    run.SetEnvironment({c.term});
+    run.Start({"/D2", folder.PathOf("DOOR32.SYS").string()});
+    EXPECT_EQ(run.WaitForExit(), 1);
+    EXPECT_EQ(run.SysopLog(), std::string("Zorbelin: a local game needs the sysop's terminal, and ") + c.cause +
+                                  "; for a caller on stdin/stdout give /Pstdio, for one on a socket its /P\n");
+    EXPECT_FALSE(folder.Read("zorbeln.usr").has_value());
+  }
+}
+
 }  // namespace
 }  // namespace zb::e2e

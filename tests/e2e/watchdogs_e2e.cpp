@@ -29,9 +29,10 @@ std::string RegisterAfterEarlierVisit(const DoorFolder& folder) {
   return folder.Read("zorbeln.usr").value_or("");
 }
 
-// The caller's side of the error exit under ANSI: clear, light red, the line, grey.
+// The caller's side of the error exit under ANSI: clear, light red, the line, grey, and
+// the colours reset for whatever the caller's terminal shows next.
 std::string ErrorExitBytes(const std::string& line) {
-  return "\x1b[2J\x1b[H\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m";
+  return "\x1b[2J\x1b[H\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m\x1b[0m";
 }
 
 enum class Watchdog { kHangUp, kTimeUp, kInactive };

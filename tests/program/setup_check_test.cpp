@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
+#include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
@@ -86,7 +88,7 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
            "ok: zorbeln.usr: sound, 2 of 1600 slots in use\n",
            "ok: zorbeln.lck: the register's lock can be taken\n",
            "ok: \"door32.sys\": caller \"Pekka Pöllö\", node 3, 42 minutes left, socket handle 7, BBS \"Testi-BBS\"\n",
-           "ok: ZORBELIN_SEQUENCE: \"#ZRB#\"\n",
+           "ok: ZORBELIN_SEQUENCE: not set; the built-in default sequence is on\n",
            "ok: visit log zorbeln.log: can be made\n",
        }) {
     EXPECT_NE(all.find(fact), std::string::npos) << fact << "\nin:\n" << all;
@@ -324,8 +326,19 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
   ::close(held);
   const std::string all = Joined(report);
   EXPECT_EQ(report.problems, 0) << all;
-  EXPECT_NE(all.find("note: zorbeln.lck: a node holds the register's lock right now"), std::string::npos) << all;
-  EXPECT_NE(all.find("warning: ZORBELIN_SEQUENCE=\"ZRB\" ignored"), std::string::npos) << all;
+  // Held for the whole second the check looks, by this very process.
+  const std::string held_by =
+      "warning: zorbeln.lck: another process has held the register's lock for at least 1 "
+      "second (process " +
+      std::to_string(::getpid()) + ", ";
+  EXPECT_NE(all.find(held_by), std::string::npos) << all;
+  EXPECT_NE(all.find("  fix: see who holds it: fuser -v zorbeln.lck"), std::string::npos) << all;
+  // A secret: neither a valid nor a refused value is ever shown.
+  EXPECT_NE(all.find("warning: ZORBELIN_SEQUENCE: set, but not a mark"), std::string::npos) << all;
+  EXPECT_EQ(all.find("ZRB"), std::string::npos) << all;
+  EXPECT_EQ(Joined(CheckSetup({}, "!QWE!", nullptr)).find("QWE"), std::string::npos);
+  EXPECT_NE(Joined(CheckSetup({}, "!QWE!", nullptr)).find("ok: ZORBELIN_SEQUENCE: set (the value is not shown)"),
+            std::string::npos);
   EXPECT_NE(all.find("warning: visit log nowhere/visits.log: cannot be made in nowhere (No such file or directory)"),
             std::string::npos)
       << all;
@@ -341,14 +354,26 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
   EXPECT_NE(full.find("warning: zorbeln.usr: sound, 1600 of 1600 slots in use: every new caller is turned away"),
             std::string::npos)
       << full;
-  EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: off"), std::string::npos) << full;
+  EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: set empty; the hidden sequence is off"), std::string::npos) << full;
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
+}
+
+// Whatever a line of the report shows, no control character reaches the sysop's terminal.
+TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
+  TempFolder folder;
+  GoodFolder();
+  for (const char* value : {"\x1B[2J\a", "!\x1B\x07\x7F!", "#\x1B]2;X\x07#"}) {
+    const std::string all = Joined(CheckSetup({}, value, ""));
+    EXPECT_EQ(all.find_first_of("\x1B\x07\x7F"), std::string::npos) << SysopLogText(all);
+  }
 }
 
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   TempFolder folder;
   GoodFolder();
-  const std::string command = std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
+  std::string command;
+  for (const std::string& word : zb::harness::ProgramEmulator()) command += "'" + word + "' ";
+  command += std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile("out.txt");
@@ -399,6 +424,17 @@ TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
                               "warning: visit log zorbeln.log: cannot be made in . (Permission denied)"}) {
     EXPECT_NE(all.find(problem), std::string::npos) << problem << "\nin:\n" << all;
   }
+  // Each of them says what to do: a chmod or a chown of the file or folder named.
+  std::size_t at = 0;
+  int mends = 0;
+  while ((at = all.find("problem: ", at)) != std::string::npos) {
+    const std::size_t next = all.find('\n', at) + 1;
+    EXPECT_TRUE(all.compare(next, 15, "  fix: sudo cho") == 0 || all.compare(next, 13, "  fix: chmod ") == 0)
+        << all.substr(at, 300);
+    at = next;
+    ++mends;
+  }
+  EXPECT_EQ(mends, 5) << all;
 }
 
 }  // namespace
