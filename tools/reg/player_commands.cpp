@@ -105,7 +105,7 @@ int Delete(const Args& args, const Tool& tool) {
   const std::string_view name = args[0];
   return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
     report = "deleted: " + Describe(players, slot, tool);
-    EmptySlot(players, slot);
+    players.ClearSlot(slot);
     return {};
   });
 }
@@ -181,7 +181,7 @@ int Prune(const Args& args, const Tool& tool) {
     for (int slot = 1; slot <= kRecordCount; ++slot) {
       if (players.DayStamp(slot) <= 0 || !unseen(players, slot)) continue;
       report += (dry_run ? "would remove: " : "removed: ") + Describe(players, slot, tool);
-      EmptySlot(players, slot);
+      players.ClearSlot(slot);
       ++removed;
     }
     return removed;

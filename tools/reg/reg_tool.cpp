@@ -100,17 +100,6 @@ std::optional<int> FindPlayer(const PlayerRegister& players, std::string_view ut
   return slot;
 }
 
-void EmptySlot(PlayerRegister& players, int slot) {
-  static const auto empty = [] {
-    auto r = std::make_unique<PlayerRegister>();
-    r->Clear();
-    return r;
-  }();
-  const auto at = static_cast<std::size_t>((slot - 1) * kRecordSize);
-  std::copy_n(empty->Raw().begin() + static_cast<std::ptrdiff_t>(at), kRecordSize,
-              players.Raw().begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 std::string Describe(const PlayerRegister& players, int slot, const Tool& tool) {
   return ListLine(RowOf(players, slot), tool.calendar);
 }

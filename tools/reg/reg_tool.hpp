@@ -60,8 +60,6 @@ std::optional<long long> Number(std::string_view text);
 // The slot a visit of this caller would use, or an error line in `why`.
 std::optional<int> FindPlayer(const PlayerRegister& players, std::string_view utf8, std::string& why, const Tool& tool);
 
-void EmptySlot(PlayerRegister& players, int slot);
-
 std::string Describe(const PlayerRegister& players, int slot, const Tool& tool);
 
 // The command being run, for messages and the audit lines.
