@@ -4,7 +4,7 @@ set(ZORBELIN_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 add_custom_command(
   OUTPUT ${ZORBELIN_DATA_DIR}/zorbeln.dat
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORBELIN_DATA_DIR}
-  COMMAND $<TARGET_FILE:zorbeln-pack> pack ${PROJECT_SOURCE_DIR}/data/words-fi.txt ${ZORBELIN_DATA_DIR}/zorbeln.dat
+  COMMAND zorbeln-pack pack ${PROJECT_SOURCE_DIR}/data/words-fi.txt ${ZORBELIN_DATA_DIR}/zorbeln.dat
   DEPENDS zorbeln-pack ${PROJECT_SOURCE_DIR}/data/words-fi.txt
   COMMENT "Packing the bundled word list into data/zorbeln.dat"
   VERBATIM)

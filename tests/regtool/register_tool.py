@@ -166,8 +166,13 @@ def test_page_in_browser(tool, chromium, folder, bulletin):
     text.feed(dom)
     shown = text.text.split("\n")
     want = bulletin.decode("cp437").split("\r\n")
+    # The page ranks its players in the bulletin's indent.
+    ranks = [re.match(r" {0,3}(\d+)\. {4}", line) for line in shown]
+    h.check([int(r.group(1)) for r in ranks if r] == list(range(1, 1 + sum(1 for r in ranks if r))) and any(ranks),
+            "no ranks on the page: %r" % shown)
+    shown = [" " * 9 + line[9:] if rank else line for line, rank in zip(shown, ranks)]
     h.check(shown[:len(want) - 1] == want[:-1], "the page shows %r, the bulletin %r" % (shown, want))
-    h.check(re.fullmatch(r"2026-12-23 \d\d:\d\d", shown[-1]), "no date under the list: %r" % shown[-1])
+    h.check(re.fullmatch(r"2026-12-23 \d\d:\d\d [+-]\d\d:\d\d", shown[-1]), "no date under the list: %r" % shown[-1])
 
     shot = os.path.join(folder.base, "page.png")
     subprocess.run(browser + ["--window-size=800,400", "--screenshot=" + shot, url], stdout=subprocess.DEVNULL,
