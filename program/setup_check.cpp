@@ -20,6 +20,7 @@
 
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
+#include "door/startup.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "game/catalogue_choice.hpp"
@@ -265,7 +266,7 @@ void CheckRegister(Report& report) {
   }
   int used = 0;
   PlayerRegister players;
-  std::memcpy(players.Raw().data(), data->data(), players.Raw().size());
+  players.Load(*data);
   for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
   const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
   if (used == kRecordCount) {
@@ -398,9 +399,15 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
     report.Problem(Quoted(file) + ": " + facts.problem);
     return;
   }
+  // The name the visit plays under: the alias field where zorbeln.cfg line 10 says so.
+  const auto settings = TryReadSettings();
+  const bool alias = settings && settings->alias_names;
+  if (alias) UseAliasAsName(facts);
+  for (const std::string& warning : facts.warnings) report.Warning(Quoted(file) + ": " + Utf8FromCp437(warning));
   const DoorInfo& info = facts.info;
-  std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + ", node " +
-                     std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) + " minutes left, ";
+  std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + (alias ? " (its alias field)" : "") +
+                     ", node " + std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) +
+                     " minutes left, ";
   if (info.door32_comm_type == 2) {
     line += "socket handle " + std::to_string(info.door32_comm_handle);
   } else if (info.door32_comm_type == 1) {
@@ -415,6 +422,14 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
 }
 
 // The sequence is a secret of the sysop's: only whether it is set is shown.
+// Where the command line leads the caller, as the start-up would decide it.
+void CheckCallerLine(Report& report, const std::vector<std::string>& args) {
+  if (!SwitchPresent(args, 'D')) return;
+  const CallerLineAdvice advice = AdviseOnCallerLine(args);
+  for (const std::string& warning : advice.warnings) report.Warning(warning);
+  for (const std::string& note : advice.notes) report.Note(note);
+}
+
 void CheckSequence(Report& report, const char* value) {
   const HiddenSequenceSetting setting = ParseHiddenSequence(value);
   const std::string name = kHiddenSequenceVariable;
@@ -477,6 +492,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckLock(report);
   CheckFolder(report);
   CheckDropFile(report, args);
+  CheckCallerLine(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
   return out;
