@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/best_players_page.hpp"
+#include "game/settings.hpp"
+#include "platform/cp437.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 #include "register/register_table.hpp"
@@ -60,7 +62,9 @@ int Top(const Args& args, const Tool& tool) {
   }
   const auto players = Load();
   if (html) {
-    Print(BestPlayersPage(*players, most, MadeText()));
+    // The door folder's settings name the BBS on the page, as the bulletin writer's does.
+    const auto settings = TryReadSettings();
+    Print(BestPlayersPage(*players, most, MadeText(), settings ? Utf8FromCp437(settings->page_bbs_name) : ""));
     return 0;
   }
   const std::string list = TopList(*players, most);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "game/best_players.hpp"
+#include "game/best_players_page.hpp"
 #include "game/games_allowance.hpp"
 #include "game/settings.hpp"
 #include "register/register_check.hpp"
@@ -139,9 +140,7 @@ std::string MadeText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
+  return PageTimeText(local);
 }
 
 std::string TopList(const PlayerRegister& players, int most) {

@@ -94,7 +94,7 @@ std::optional<int> MostGamesBySettings();
 // What `check` says of the register's bytes, a line per problem.
 std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool);
 
-// The local time as "YYYY-MM-DD HH:MM".
+// The local time as "YYYY-MM-DD HH:MM +HH:MM".
 std::string MadeText();
 
 // The best-players list as text lines: rank, name, score.
