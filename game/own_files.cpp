@@ -57,6 +57,7 @@ std::optional<std::string> OwnFileNamedBy(std::string_view cp437_name) {
 void StopIfABulletinIsAnOwnFile(const Settings& settings) {
   CheckBulletin(settings.ansi_bulletin, 4, "ANSI");
   CheckBulletin(settings.plain_bulletin, 6, "plain");
+  CheckBulletin(settings.html_page, 12, "HTML");
 }
 
 void SweepOwnTemporariesWithTheRegister() { SetOtherLeftoverNames(IsTemporaryWordFileName); }

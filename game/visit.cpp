@@ -183,9 +183,8 @@ void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps
 int ForeignSlots(const PlayerRegister& players) {
   int foreign = 0;
   for (int record = 1; record <= kRecordCount; ++record) {
-    const std::uint8_t length = players.Raw()[static_cast<std::size_t>((record - 1) * kRecordSize)];
     const std::int32_t stamp = players.DayStamp(record);
-    if (length > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
+    if (players.NameLength(record) > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
   }
   return foreign;
 }

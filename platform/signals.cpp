@@ -55,8 +55,13 @@ void InstallSignalHandlers() {
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   sigaction(SIGPIPE, &ign, nullptr);
-  // Past a file-size limit a write then fails with EFBIG and stops as a full disk does,
-  // instead of the signal killing the program with its temporary files left behind.
+  IgnoreFileSizeSignal();
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
   sigaction(SIGXFSZ, &ign, nullptr);
 }
 

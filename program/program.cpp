@@ -37,6 +37,7 @@
 #include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 #include "program/long_options.hpp"
+#include "program/stdout_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 
@@ -96,7 +97,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
-  if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
+  if (const std::optional<int> code = RunLongOption(args, stdout)) return CheckStdoutWritten(*code, "zorbelin");
   const std::time_t started = std::time(nullptr);
   InstallSignalHandlers();
   // With stdout no terminal (a pipe), the usage screen is also written there as text.
@@ -150,7 +151,10 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
-  if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
+  if (usage_as_text && code == kExitNormal) {
+    std::fputs(ScreenText(console).c_str(), stdout);
+    code = CheckStdoutWritten(code, "zorbelin");
+  }
   LogVisit(door, *visit, code, stop, stderr_is_caller, started);
   return code;
 }

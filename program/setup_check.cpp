@@ -23,6 +23,7 @@
 #include "door/startup.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/own_files.hpp"
@@ -155,6 +156,38 @@ void CheckSettings(Report& report) {
   }
 }
 
+// The catalogue on line 8 as a visit reads it: each entry that keeps its Finnish text is
+// a warning (a visit still runs, in Finnish there), each entry the door does not use a note.
+void CheckCatalogue(Report& report) {
+  const auto settings = TryReadSettings();
+  if (!settings) return;  // CheckSettings has said why
+  if (settings->catalogue.empty()) {
+    report.Ok("text catalogue: none on line 8 of zorbeln.cfg; the built-in Finnish");
+    return;
+  }
+  const CatalogueChoice choice = ChooseCatalogue(settings->catalogue);
+  const std::string shown = "text catalogue " + Quoted(settings->catalogue);
+  if (choice.unreadable) {
+    report.Warning(shown + ": " + Cause(errno) + "; a visit shows the built-in Finnish");
+    return;
+  }
+  int falling_back = 0;
+  for (const CatalogueProblem& problem : choice.problems) {
+    if (problem.falls_back) {
+      ++falling_back;
+      report.Warning(shown + ": " + DescribeProblem(problem) + "; the built-in Finnish is shown");
+    } else {
+      report.Note(shown + ": " + DescribeProblem(problem));
+    }
+  }
+  if (falling_back == 0) {
+    report.Ok(shown + ": all " + std::to_string(kTextCount) + " texts translated, each within its room");
+  } else {
+    report.Warning(shown + ": " + std::to_string(falling_back) + " of " + std::to_string(kTextCount) +
+                   " texts keep the built-in Finnish");
+  }
+}
+
 // Words as the draw takes them: DOS lines (CR, CR LF; Ctrl-Z ends) of 2-40 characters.
 std::size_t CountDrawableWords(std::string_view text) {
   if (const auto eof = text.find('\x1A'); eof != std::string_view::npos) text = text.substr(0, eof);
@@ -233,7 +266,7 @@ void CheckRegister(Report& report) {
   }
   int used = 0;
   PlayerRegister players;
-  std::memcpy(players.Raw().data(), data->data(), players.Raw().size());
+  players.Load(*data);
   for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
   const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
   if (used == kRecordCount) {
@@ -453,6 +486,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   SetupCheckReport out;
   Report report(out);
   CheckSettings(report);
+  CheckCatalogue(report);
   CheckWordList(report);
   CheckRegister(report);
   CheckLock(report);

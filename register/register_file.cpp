@@ -96,9 +96,7 @@ void ReadRegisterBytes(FileDescriptor file, PlayerRegister& players) {
 }
 
 void WriteRegisterFile(const std::string& path, const PlayerRegister& players) {
-  const auto& bytes = players.Raw();
-  ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                        kRegisterFileName);
+  ReplaceFileAtomically(path, players.FileBytes(), kRegisterFileName);
 }
 
 // Opens the existing register for writing and closes it again: a register that exists
@@ -216,11 +214,7 @@ int SaveRegister(PlayerRegister& players, int caller, const std::optional<Caller
 
 void SavedRegisterView(const PlayerRegister& fallback, PlayerRegister& view) {
   const auto data = TryReadFile(RegisterPath());
-  if (data && data->size() >= static_cast<std::size_t>(kRegisterSize)) {
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(data->data()), kRegisterSize, view.Raw().begin());
-    return;
-  }
-  view = fallback;
+  if (!data || !view.Load(*data)) view = fallback;
 }
 
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {

@@ -15,6 +15,8 @@
 #include "game/own_files.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/signals.hpp"
+#include "program/stdout_check.hpp"
 #include "register/register_file.hpp"
 #include "tools/reg/reg_tool.hpp"
 
@@ -81,4 +83,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace zb::reg
 
-int main(int argc, char** argv) { return zb::reg::Run(argc, argv); }
+int main(int argc, char** argv) {
+  zb::IgnoreFileSizeSignal();
+  return zb::CheckStdoutWritten(zb::reg::Run(argc, argv), "zorbeln-reg");
+}
