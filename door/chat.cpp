@@ -39,9 +39,9 @@ void Echo(Door& door, std::uint8_t byte) {
 }
 
 void Heading(Door& door) {
-  Fwriteln(door, "Quelvon Primitive Chatter");
-  Fwriteln(door, "ESC palaa takaisin: " + door.title_text);
-  Fwriteln(door, Cp437("Aikaa jäljellä:") + TimeLeftWording(door));
+  Fwriteln(door, door.texts.Say(Text::kChatHeading));
+  Fwriteln(door, door.texts.Say(Text::kChatEscBack, {door.title_text}));
+  Fwriteln(door, door.texts.Say(Text::kChatTimeLeft, {TimeLeftWording(door)}));
   Fwriteln(door, std::string(60, '-'));
 }
 

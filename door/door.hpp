@@ -1,7 +1,8 @@
 // The door layer's record for the run: the platform seams (console, clock, the caller's
 // line), the terminal state, the active port, the hook table, the inactivity counter,
 // the door information with its status texts, the time accounting, the screen snapshots
-// and the multitasker kind. Every door operation takes it by reference.
+// the multitasker kind and the texts of the language. Every door operation takes it by
+// reference.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "door/door_info.hpp"
 
 namespace zb {
@@ -39,6 +41,9 @@ struct Door {
   // The line behind the active port when it is 1-254; null in local mode.
   Line* line = nullptr;
   std::shared_ptr<Line> owned_line;  // keeps a line the start-up opened
+  // The caller's line as the start-up's line decision named it (LineKindName), kept when
+  // the line then fails to open; "local" when no remote port asked for one.
+  std::string line_kind = "local";
 
   // Terminal I/O: colours (255 = not yet set) and the emulation code, 'N' or 'A'.
   std::uint8_t current_foreground = 255;
@@ -53,6 +58,8 @@ struct Door {
   std::uint16_t inactivity_counter = 0;
 
   DoorInfo info;
+  // Set before the start-up: the caller's name comes from the drop file's alias field.
+  bool alias_names = false;
   std::string title_text;         // at most 26
   std::string status_name;        // at most 23
   std::string minutes_left_text;  // at most 6
@@ -65,6 +72,9 @@ struct Door {
 
   // Multitasker kind: 0 none, 1 DESQview, 2 Windows, 3 OS/2, 4 IPX.
   std::uint8_t multitasker_kind = 0;
+
+  // The texts of the door folder's language.
+  Catalogue texts;
 
   // Lines for the sysop's side, shown once the display has closed (never on the line).
   std::vector<std::string> sysop_notes;

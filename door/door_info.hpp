@@ -44,6 +44,11 @@ struct DoorInfo {
   std::int32_t daily_download_kilobytes = 0;
   std::int32_t daily_download_limit_kilobytes = 0;
 
+  // The drop file's alias or handle field (at most 30): DOOR32.SYS line 7, DOOR.SYS
+  // line 36 (line 10 where the file is shorter), DORINFOx.DEF's one name (line 7 alone
+  // where line 8 repeats it). Empty in run types 0 and 1.
+  std::string alias;
+
   // DOOR32.SYS only: the comm type (0 local, 1 serial, 2 telnet/socket) and handle.
   int door32_comm_type = -1;
   int door32_comm_handle = -1;

@@ -17,7 +17,7 @@ namespace zb {
 namespace {
 
 constexpr std::size_t kLineLimit = 255;
-constexpr std::size_t kDropFileLines = 31;  // the most any of the formats reads
+constexpr std::size_t kDropFileLines = 36;  // the most any of the formats reads: DOOR.SYS's alias
 
 // One drop file's lines, taken in order as text is read: a longer line is cut, a missing
 // line reads as empty. What was made of an odd line is noted for the sysop.
@@ -98,7 +98,7 @@ void ParseDoor32(DropLines& lines, DropFileFacts& facts) {
   info.bbs_name = lines.Text(30);
   info.user_record_number = lines.Int16();
   info.user_name = lines.Text(30);
-  lines.Skip();  // the alias: the player register knows callers by their real names
+  info.alias = lines.Text(30);  // the register knows callers by line 6 unless told otherwise
   info.security_level = lines.Int16();
   info.minutes_left = lines.Word();
   info.seconds_left = Low16(static_cast<std::int64_t>(info.minutes_left) * 60);
@@ -128,6 +128,18 @@ bool FileExists(std::string_view cp437_name) {
   if (!file.IsOpen()) return false;
   struct stat st {};
   return ::fstat(file.Get(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void UseAliasAsName(DropFileFacts& facts) {
+  DoorInfo& info = facts.info;
+  if (Blank(info.alias)) {
+    if (!Blank(info.user_name)) {
+      facts.warnings.push_back("the alias field is empty; the caller plays under the name \"" + info.user_name + "\"");
+    }
+    return;
+  }
+  info.user_name = Cut(info.alias, 30);
+  facts.status_name = Cut(info.alias, kStatusNameWidth);
 }
 
 bool IsDoor32(std::string_view data) {
@@ -180,6 +192,10 @@ void ParseDoorSys(std::string_view data, DropFileFacts& facts) {
   info.downloads = lines.Int16();
   info.daily_download_kilobytes = lines.Number();
   info.daily_download_limit_kilobytes = lines.Number();
+  for (int line = 32; line < 36; ++line) lines.Skip();
+  // The 52-line form carries the alias on line 36; the 31-line form has only line 10.
+  info.alias = lines.Text(30);
+  if (Blank(info.alias)) info.alias = info.user_name;
   NoteBlankName(lines, info, facts, "line 10 gives no user name");
   lines.Report(facts);
 }
@@ -200,6 +216,8 @@ void ParseDorinfo(std::string_view data, DropFileFacts& facts) {
   const std::string last_name = lines.Next();
   const std::string name = first_name + " " + last_name;
   info.user_name = Cut(name, 30);
+  // A BBS that keeps no first and last name writes its alias on both lines.
+  info.alias = Cut(first_name == last_name ? first_name : name, 30);
   facts.status_name = Cut(name, kStatusNameWidth);
   info.location = lines.Text(30);
   lines.Skip();

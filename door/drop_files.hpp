@@ -1,6 +1,6 @@
 // The drop files a BBS hands the caller's facts over in: DOOR.SYS (the first 31 lines),
 // DOOR32.SYS (a DOOR.SYS whose first line is a single character: 11 lines) and
-// DORINFOx.DEF (12 lines).
+// DORINFOx.DEF (12 lines); of the longer DOOR.SYS also line 36, the alias.
 //
 // Lines end at CR LF, CR or a lone LF (BBS software on Linux writes LF); Ctrl-Z ends the
 // file; reading past the end gives empty lines. Names are found case-insensitively.
@@ -52,6 +52,11 @@ void ParseDorinfo(std::string_view data, DropFileFacts& facts);
 // lines the formats use, each bounded. A failed read stops the program with its I/O error.
 void ReadDoorSys(std::string_view cp437_name, DropFileFacts& facts);
 void ReadDorinfo(std::string_view cp437_name, DropFileFacts& facts);
+
+// The caller plays under the drop file's alias field instead of its name field: the
+// user name and the status name become the alias. A file without one keeps its name, and
+// the sysop is told.
+void UseAliasAsName(DropFileFacts& facts);
 
 // True when the bytes are a DOOR32.SYS: the first line is a single character.
 bool IsDoor32(std::string_view data);

@@ -34,15 +34,20 @@ void RaiseError(Door& door, std::uint8_t code) {
 }
 
 void ErrorExit(Door& door, std::uint8_t code) {
-  static const char* const kTexts[] = {"", ":No carrier detected.", ":Time up!", ":Inactive for 5 minutes!"};
-  const std::string line = "Error " + std::to_string(code) + (code <= 3 ? kTexts[code] : "");
+  static const Text kReasons[] = {Text::kNoCarrier, Text::kTimeUp, Text::kInactive};
+  const auto line_in = [code](const Catalogue& texts) {
+    const std::string reason = code >= 1 && code <= 3 ? texts.Say(kReasons[code - 1]) : "";
+    return texts.Say(Text::kErrorLine, {std::to_string(code)}) + reason;
+  };
+  // The caller reads it in the door's language; the sysop's log keeps the built-in one.
+  const std::string line = line_in(door.texts);
   Fcolor(door, 7, 0);
   Fclrscr(door);
   Fcolor(door, 12, 0);
   Fwriteln(door, line);
   Fcolor(door, 7, 0);
   FlushLine(door);
-  StopProgram(kExitNormal, "Zorbelin: " + line, StopCause::kErrorExit, code);
+  StopProgram(kExitNormal, SysopLine(line_in(BuiltInTexts())), StopCause::kErrorExit, code);
 }
 
 }  // namespace zb

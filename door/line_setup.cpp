@@ -103,7 +103,9 @@ LinePlan FromDoor32(const LineRequest& request, const DescriptorProbe& probe) {
   if (kind == DescriptorKind::kOther) {
     return Refused("DOOR32.SYS: descriptor " + std::to_string(fd) + " is neither a socket, a terminal nor a pipe");
   }
-  return OnBackend(LineBackend::kFd, fd);
+  LinePlan plan = OnBackend(LineBackend::kFd, fd);
+  plan.socket = kind == DescriptorKind::kSocket;
+  return plan;
 }
 
 }  // namespace
@@ -150,6 +152,26 @@ LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe
     return FromDoor32(request, probe);
   }
   return Serial(ComPortDevice(request.com_port));
+}
+
+std::string_view LineKindName(const LinePlan& plan) {
+  switch (plan.backend) {
+    case LineBackend::kLocal:
+      return "local";
+    case LineBackend::kRefused:
+      return "none";
+    case LineBackend::kStdio:
+      return "stdio";
+    case LineBackend::kFd:
+      return plan.socket ? "socket" : "fd";
+    case LineBackend::kTelnet:
+      return "telnet";
+    case LineBackend::kTcp:
+      return "tcp";
+    case LineBackend::kSerial:
+      return "serial";
+  }
+  return "none";
 }
 
 std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zb {
 
@@ -43,6 +44,7 @@ struct LinePlan {
   std::string service;  // kTcp
   std::string device;   // kSerial
   std::string cause;    // kRefused: why, for the sysop
+  bool socket = false;  // kFd: the descriptor a DOOR32.SYS handed over is a socket
 
   // True when the caller's bytes come and go on stdin/stdout, so the sysop display must
   // stay headless and nothing but line output may reach stdout.
@@ -52,6 +54,10 @@ struct LinePlan {
 // The one line decision: /P first, then the descriptor a DOOR32.SYS names, then the
 // serial device of the COM port. Pure apart from `probe`.
 LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe);
+
+// The plan's line as the visit log names it: local, stdio, fd, socket, telnet, tcp,
+// serial, or none for a refused plan.
+std::string_view LineKindName(const LinePlan& plan);
 
 // The backend for a plan that names a line, not yet opened; null for a local or refused plan.
 std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan);

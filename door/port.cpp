@@ -14,10 +14,14 @@ bool Remote(const Door& door) { return door.active_port != kLocalPort && door.li
 }  // namespace
 
 bool Fos_Init(Door& door, std::uint8_t port) {
+  std::string cause;
+  return Fos_Init(door, port, cause);
+}
+
+bool Fos_Init(Door& door, std::uint8_t port, std::string& cause) {
   door.active_port = port;
   if (port == kLocalPort) return true;
   if (door.line == nullptr) return false;
-  std::string cause;
   return door.line->Open(cause);
 }
 

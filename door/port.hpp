@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zb {
 
 struct Door;
 
 bool Fos_Init(Door& door, std::uint8_t port);
+// The same, with the line's reason for the sysop in `cause` when it cannot be opened.
+bool Fos_Init(Door& door, std::uint8_t port, std::string& cause);
 bool Fos_carrier(Door& door);
 bool Fos_dataready(Door& door);
 std::uint8_t Fos_readchar(Door& door);

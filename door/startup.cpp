@@ -73,12 +73,12 @@ LineRequest CallerLineRequest(const Arguments& args, std::uint8_t active_port, c
     joined += (joined.empty() ? "" : " ") + line;
   }
   door.console.Flush();
-  StopProgram(code, "Zorbelin: " + Utf8FromCp437(joined), StopCause::kRefused);
+  StopProgram(code, SysopLine(Utf8FromCp437(joined)), StopCause::kRefused);
 }
 
 // A line for the sysop about a value read other than it was written (CP437 text).
 void WarnSysop(Door& door, std::string_view cp437) {
-  door.sysop_notes.push_back("Zorbelin: " + Utf8FromCp437(cp437) + ".");
+  door.sysop_notes.push_back(SysopLine(Utf8FromCp437(cp437) + "."));
 }
 
 std::string RunLine(std::string_view path) {
@@ -145,8 +145,9 @@ DropFileFacts DropFile(const std::string& file, int run_type, const DoorInfo& de
 void ReadDropFile(Door& door, const Arguments& args, int run_type) {
   const std::string file = ArgumentText(NonSwitchParam(args, 1));
   if (!FileExists(file)) Refuse(door, {file + " not found!"});
-  const DropFileFacts facts = DropFile(file, run_type, door.info);
+  DropFileFacts facts = DropFile(file, run_type, door.info);
   if (!facts.problem.empty()) Refuse(door, {file + ": " + facts.problem + "; not a usable drop file."});
+  if (door.alias_names) UseAliasAsName(facts);
   for (const std::string& warning : facts.warnings) WarnSysop(door, file + ": " + warning);
   door.info = facts.info;
   door.status_name = facts.status_name;
@@ -193,6 +194,35 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
   Refuse(door, {Cp437("FOSSIL-ajuria ei löydetty!"), ArgumentText(cause)}, kExitLineNotOpened);
 }
 
+// The record as far as the line decision needs it: the defaults, or what the drop file
+// gives; nullopt when the start-up refuses the command line or the file before any line
+// is chosen. Writes nothing.
+std::optional<DoorInfo> InfoForTheLine(const Arguments& args, int run_type) {
+  DoorInfo info;
+  DoorInfoDefaults(info);
+  if (run_type < 2) return info;
+  const std::string file = ArgumentText(NonSwitchParam(args, 1));
+  if (NonSwitchCount(args) == 0 || !FileExists(file)) return std::nullopt;
+  try {
+    const DropFileFacts facts = DropFile(file, run_type, info);
+    if (!facts.problem.empty()) return std::nullopt;  // refused before any line is made
+    return facts.info;
+  } catch (const ProgramExit&) {
+    return std::nullopt;  // the start-up stops on the same read, with its I/O error
+  }
+}
+
+// A local game on a console nobody can type on would wait for a key until the BBS gave
+// up on it: it ends at once instead, with the reason for the sysop.
+void RefuseLocalWithoutKeyboard(Door& door) {
+  const std::string missing = door.console.Backend().MissingKeyboard();
+  if (missing.empty()) return;
+  StopProgram(kExitNoLocalConsole,
+              SysopLine("a local game needs the sysop's terminal, and ") + missing +
+                  "; for a caller on stdin/stdout give /Pstdio, for one on a socket its /P",
+              StopCause::kRefused);
+}
+
 // /U: UTF-8 for the caller; /U0 (a value that reads as 0) keeps code page 437 even where
 // the line could ask the terminal; without /U a telnet line asks.
 CharsetChoice CharsetSwitch(const Arguments& args) {
@@ -204,7 +234,7 @@ CharsetChoice CharsetSwitch(const Arguments& args) {
 // The sysop's note of a line that speaks UTF-8 to the caller.
 void NoteCharset(Door& door) {
   if (!door.line->Utf8()) return;
-  std::string note = "Zorbelin: the caller's line speaks UTF-8";
+  std::string note = SysopLine("the caller's line speaks UTF-8");
   std::string type = door.line->TerminalType();
   if (!type.empty()) {
     for (char& c : type) {
@@ -215,21 +245,20 @@ void NoteCharset(Door& door) {
   door.sysop_notes.push_back(note);
 }
 
-// The caller's line behind a remote active port: made, then opened through Fos_Init.
+// The caller's line behind a remote active port: chosen and made by `make_line`, then
+// opened once through Fos_Init; a line that cannot be opened ends the start-up with its
+// cause.
 void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line) {
   const LineRequest request = CallerLineRequest(args, door.active_port, door.info);
-  std::string cause;
-  std::shared_ptr<Line> line = make_line(request, cause);
-  if (!line) NoLine(door, cause.empty() ? "no line for COM" + std::to_string(request.com_port) : cause);
+  LinePlan plan;
+  std::shared_ptr<Line> line = make_line(request, plan);
+  door.line_kind = std::string(LineKindName(plan));
+  if (!line) NoLine(door, plan.cause.empty() ? "no line for COM" + std::to_string(request.com_port) : plan.cause);
   door.owned_line = line;
   door.line = line.get();
   door.line->ChooseCharset(CharsetSwitch(args));
-  if (!Fos_Init(door, request.com_port)) {
-    // Fos_Init answers only yes or no; asking the line once more gives the sysop the reason.
-    cause.clear();
-    door.line->Open(cause);
-    NoLine(door, cause.empty() ? "the line could not be opened" : cause);
-  }
+  std::string cause;
+  if (!Fos_Init(door, request.com_port, cause)) NoLine(door, cause.empty() ? "the line could not be opened" : cause);
   NoteCharset(door);
 }
 
@@ -238,17 +267,19 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
   Fwriteln(door, "Quelvon RazoRurazu * " + std::string(title));
   Fwriteln(door);
   while (Fkeypressed(door)) Freadkey(door);
-  if (ansi_required) Fwriteln(door, Cp437("Tämä ohjelma tarvitsee ANSI tuen."));
+  if (ansi_required) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
   Fwriteln(door);
   Fwriteln(door);
-  Fwrite(door, "Onko sinulla ANSI-tuki (K/e tai Y/n) ?");
+  Fwrite(door, door.texts.Say(Text::kAnsiQuestion));
   std::uint8_t key = Freadkey(door);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
-  door.emulation = (key == 'N' || key == 'E') ? 'N' : 'A';
+  // N and E answer no in every language; the language may add its own key.
+  const bool no = key == 'N' || key == 'E' || key == door.texts.Key(Text::kAnsiNoKey);
+  door.emulation = no ? 'N' : 'A';
   if (ansi_required && door.emulation == 'N') {
     Fclrscr(door);
     Fwriteln(door);
-    Fwriteln(door, "Returning..");
+    Fwriteln(door, door.texts.Say(Text::kReturning));
     Fwriteln(door);
     FlushLine(door);
     door.console.Flush();
@@ -261,9 +292,8 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required) {
   DoorStartup(door, args, program_path, title, ansi_required,
-              [](const LineRequest& request, std::string& cause) -> std::shared_ptr<Line> {
-                const LinePlan plan = PlanCallerLine(request, ProbeDescriptor);
-                cause = plan.cause;
+              [](const LineRequest& request, LinePlan& plan) -> std::shared_ptr<Line> {
+                plan = PlanCallerLine(request, ProbeDescriptor);
                 return MakeCallerLine(plan);
               });
 }
@@ -286,6 +316,7 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   door.emulation = 'N';
   FillDoorInformation(door, args, *run_type, path);
   if (door.active_port == 0) door.active_port = kLocalPort;
+  if (door.active_port == kLocalPort) RefuseLocalWithoutKeyboard(door);
   if (door.active_port != kLocalPort) ConnectLine(door, args, make_line);
   door.console.ClrScr();
   door.emulation = 'N';
@@ -302,21 +333,47 @@ bool UsageRequested(const std::vector<std::string>& args) {
 bool CallerLineOnStdio(const std::vector<std::string>& args) {
   const std::optional<int> run_type = RunType(args);
   if (UsageRequested(args) || !run_type || *run_type == 0) return false;
-  DoorInfo info;
-  DoorInfoDefaults(info);
-  if (*run_type >= 2) {
-    const std::string file = ArgumentText(NonSwitchParam(args, 1));
-    if (NonSwitchCount(args) == 0 || !FileExists(file)) return false;
-    try {
-      const DropFileFacts facts = DropFile(file, *run_type, info);
-      if (!facts.problem.empty()) return false;  // refused before any line is made
-      info = facts.info;
-    } catch (const ProgramExit&) {
-      return false;  // the start-up stops on the same read, with its I/O error
+  const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);
+  if (!info) return false;
+  const LineRequest request = CallerLineRequest(args, ChosenPort(args, *run_type, info->com_port), *info);
+  return PlanCallerLine(request, ProbeDescriptor).OnStdio();
+}
+
+CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
+  CallerLineAdvice advice;
+  const std::optional<int> run_type = RunType(args);
+  if (UsageRequested(args) || !run_type) return advice;
+  const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);
+  if (!info) return advice;
+  const std::uint8_t port = ChosenPort(args, *run_type, info->com_port);
+  const bool local = port == 0 || port == kLocalPort;
+  const bool port_switch = SwitchPresent(args, 'P');
+  if (port_switch && local) {
+    const std::string ignored = "/P" + ArgumentText(SwitchText(args, 'P')) + " is ignored: ";
+    if (*run_type == 0) {
+      advice.warnings.push_back(ignored + "/D0 is a local game on the sysop's console; a caller needs /D1, /D2 or /D3");
+    } else {
+      advice.warnings.push_back(ignored + "/C" + ArgumentText(SwitchText(args, 'C')) +
+                                " makes the visit local; leave /C out to play on the /P line");
     }
   }
-  const LineRequest request = CallerLineRequest(args, ChosenPort(args, *run_type, info.com_port), info);
-  return PlanCallerLine(request, ProbeDescriptor).OnStdio();
+  const int handle = info->door32_comm_handle;
+  if (!port_switch && local && info->door32_comm_type == 0 && handle > 0 &&
+      ProbeDescriptor(handle) == DescriptorKind::kSocket) {
+    advice.warnings.push_back("DOOR32.SYS says comm type 0 (local) while its line 2 names descriptor " +
+                              std::to_string(handle) +
+                              ", an open socket: without /P the visit is a local game on the sysop's console; give "
+                              "/Pstdio when the BBS runs the door on stdin/stdout, /Pfd:" +
+                              std::to_string(handle) + " for the socket itself");
+  }
+  if (!local) {
+    const LinePlan plan = PlanCallerLine(CallerLineRequest(args, port, *info), ProbeDescriptor);
+    if (plan.backend == LineBackend::kSerial && !port_switch) {
+      advice.notes.push_back("COM" + std::to_string(port) + " is the serial device " + plan.device +
+                             "; a BBS that runs doors on stdin/stdout needs /Pstdio");
+    }
+  }
+  return advice;
 }
 
 }  // namespace zb

@@ -13,11 +13,12 @@ namespace zb {
 
 struct Door;
 class Line;
+struct LinePlan;
 struct LineRequest;
 
-// Makes the caller's line for a remote port (not yet opened); null with a cause when the
-// request names nothing usable.
-using LineFactory = std::function<std::shared_ptr<Line>(const LineRequest& request, std::string& cause)>;
+// Makes the caller's line for a remote port (not yet opened) and leaves in `plan` the line
+// decision it took; null, with the plan's cause, when the request names nothing usable.
+using LineFactory = std::function<std::shared_ptr<Line>(const LineRequest& request, LinePlan& plan)>;
 
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required);
@@ -33,5 +34,15 @@ bool UsageRequested(const std::vector<std::string>& args);
 // takes), so the sysop display must stay headless and nothing but line output may reach
 // stdout. Decided before the display exists; reads the drop file, writes nothing.
 bool CallerLineOnStdio(const std::vector<std::string>& args);
+
+// What the sysop should know about the caller's line a command line leads to: a /P that
+// the visit would ignore (/D0, /C0), a DOOR32.SYS comm type 0 beside an open socket (the
+// door would play locally while a caller waits), a COM port that leads to a serial
+// device. Reads the drop file like the start-up, writes nothing.
+struct CallerLineAdvice {
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+};
+CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args);
 
 }  // namespace zb

@@ -67,7 +67,7 @@ void StatusLinePreparation(Door& door) {
 std::string StatusLineText(const Door& door) {
   const std::string version = std::to_string(kDoorLayerVersion / 10) + "." + std::to_string(kDoorLayerVersion % 10);
   std::string line = door.title_text + kSeparator + door.minutes_left_text + kSeparator + door.status_name +
-                     kSeparator + "Using Quelvon " + version;
+                     kSeparator + door.texts.Say(Text::kStatusUsing, {version});
   return line.substr(0, 80);
 }
 

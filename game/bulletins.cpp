@@ -3,13 +3,17 @@
 #include "game/bulletins.hpp"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
 #include "game/best_players.hpp"
+#include "game/best_players_page.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
 #include "game/settings.hpp"
@@ -25,7 +29,7 @@ constexpr int kListLength = 10;
 constexpr std::size_t kNameColumnWidth = 35;  // name and fill; nine spaces go before them
 constexpr std::string_view kEsc = "\x1B";
 
-const std::string kNoHeroesUtf8 = "       Sankareita ei ole vielä syntynyt.";
+constexpr std::string_view kNoHeroesIndent = "       ";
 
 // 63 characters: · ∙ · ∙ ... · (FA and F9, FA at both ends).
 std::string DottedRule() {
@@ -38,18 +42,18 @@ std::string Ansi(std::string_view code) { return std::string(kEsc) + "[" + std::
 
 // One bulletin. A named one is built in memory and put in place whole when closed, so a
 // caller of the BBS never reads half a list; an unnamed one goes to the local console
-// as it is written.
+// as it is written, and nowhere when there is no door (the register tool).
 class Bulletin {
  public:
-  Bulletin(Door& door, std::string name) : door_(door), name_(std::move(name)) {}
+  Bulletin(Door* door, std::string name) : door_(door), name_(std::move(name)) {}
 
   void Line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
-    if (name_.empty()) {
-      door_.console.Write(line);
-    } else {
+    if (!name_.empty()) {
       content_ += line;
+    } else if (door_ != nullptr) {
+      door_->console.Write(line);
     }
   }
 
@@ -58,34 +62,56 @@ class Bulletin {
   }
 
  private:
-  Door& door_;
+  Door* door_;
   std::string name_;
   std::string content_;
 };
 
+// The screen side of the list: the door's terminal, or nothing for the register tool.
+struct Screen {
+  Door* door;
+  void Color(std::uint8_t fg) const {
+    if (door != nullptr) Fcolor(*door, fg, 0);
+  }
+  void Write(std::string_view text) const {
+    if (door != nullptr) Fwrite(*door, text);
+  }
+  void Writeln(std::string_view text) const {
+    if (door != nullptr) Fwriteln(*door, text);
+  }
+  void Glyphs(std::string_view cp437) const {
+    if (door != nullptr) FwriteGlyphs(*door, cp437);
+  }
+};
+
 struct Output {
-  Door& door;
+  const Catalogue& texts;
+  Screen screen;
   Bulletin ansi;
   Bulletin plain;
 };
 
 void WriteHeadings(Output& out, const std::string& rule) {
-  Fcolor(out.door, 15, 0);
-  Fwrite(out.door, "    PARHAAT ");
-  Fcolor(out.door, 13, 0);
-  Fwriteln(out.door, "PELAAJAT");
-  Fcolor(out.door, 4, 0);
-  Fwriteln(out.door, rule);
+  const std::string best = out.texts.Say(Text::kBest);
+  const std::string players = out.texts.Say(Text::kPlayers);
+  out.screen.Color(15);
+  out.screen.Write("    " + best + " ");
+  out.screen.Color(13);
+  out.screen.Writeln(players);
+  out.screen.Color(4);
+  out.screen.Writeln(rule);
 
-  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + Cp437(kNoticeLineUtf8);
+  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + out.texts.Say(Text::kNoticeLine);
   out.plain.Line(title);
   out.plain.Line("");
-  out.plain.Line("    PARHAAT PELAAJAT");
+  out.plain.Line("    " + best + " " + players);
   out.plain.Line(rule);
 
-  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + Ansi("1") + Ansi("34") + title);
+  // Homed after the clear, as the door's own screens are: the BBS may have left the
+  // cursor anywhere.
+  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + kEsc.data() + "[H" + Ansi("1") + Ansi("34") + title);
   out.ansi.Line("");
-  out.ansi.Line(Ansi("1") + Ansi("37") + "    PARHAAT" + Ansi("35") + " PELAAJAT");
+  out.ansi.Line(Ansi("1") + Ansi("37") + "    " + best + Ansi("35") + " " + players);
   out.ansi.Line(Ansi("0") + Ansi("31") + rule);
 }
 
@@ -97,12 +123,12 @@ void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int3
   const std::string number = std::to_string(score);
   const bool first = rank == 1;
 
-  Fcolor(out.door, first ? 7 : 2, 0);
-  Fwrite(out.door, indent);
-  FwriteGlyphs(out.door, name);
-  for (std::size_t i = 0; i < fill; ++i) Fwrite(out.door, " ");
-  Fcolor(out.door, first ? 15 : 10, 0);
-  Fwriteln(out.door, number);
+  out.screen.Color(first ? 7 : 2);
+  out.screen.Write(indent);
+  out.screen.Glyphs(name);
+  for (std::size_t i = 0; i < fill; ++i) out.screen.Write(" ");
+  out.screen.Color(first ? 15 : 10);
+  out.screen.Writeln(number);
 
   const std::string padded = indent + ControlBytesAsQuestionMarks(name) + std::string(fill, ' ');
   out.plain.Line(padded + number);
@@ -121,15 +147,37 @@ BestPlayers SelectAndList(Output& out, const PlayerRegister& players) {
   return best;
 }
 
-}  // namespace
+// "best.ans" with "2026-12-24" is "best-2026-12-24.ans"; the folder stays.
+std::string Dated(const std::string& name, std::string_view date) {
+  if (name.empty() || date.empty()) return name;
+  const auto slash = name.find_last_of('/');
+  const auto dot = name.find_last_of('.');
+  const bool has_extension = dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
+  const std::size_t at = has_extension ? dot : name.size();
+  return name.substr(0, at) + "-" + std::string(date) + name.substr(at);
+}
 
-void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
+// The list on the screen (when there is a door) and in both bulletins; `caller` 0 when
+// no caller is on the line. Returns the bulletins' names as written.
+std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& players, int caller,
+                                        std::string_view date = {}) {
   Settings settings = ReadSettings();
   StopIfABulletinIsAnOwnFile(settings);
-  Output out{door, Bulletin(door, std::move(settings.ansi_bulletin)),
-             Bulletin(door, std::move(settings.plain_bulletin))};
+  settings.ansi_bulletin = Dated(settings.ansi_bulletin, date);
+  settings.plain_bulletin = Dated(settings.plain_bulletin, date);
+  settings.html_page = Dated(settings.html_page, date);
+  StopIfABulletinIsAnOwnFile(settings);
+  std::vector<std::string> written;
+  for (const std::string* name : {&settings.ansi_bulletin, &settings.plain_bulletin, &settings.html_page})
+    if (!name->empty()) written.push_back(*name);
+  const std::string page_name = settings.html_page;
+  const std::string page_bbs_name = settings.page_bbs_name;
+  // Without a door (the register tool) the door folder's catalogue is read here.
+  const CatalogueChoice chosen = door != nullptr ? CatalogueChoice{} : ChooseCatalogue(settings.catalogue);
+  Output out{door != nullptr ? door->texts : chosen.texts, Screen{door},
+             Bulletin(door, std::move(settings.ansi_bulletin)), Bulletin(door, std::move(settings.plain_bulletin))};
+  const Screen& screen = out.screen;
   const std::string rule = DottedRule();
-  const PlayerRegister& players = visit.players;
 
   WriteHeadings(out, rule);
   const BestPlayers best = SelectAndList(out, players);
@@ -137,25 +185,24 @@ void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
   const int listed = static_cast<int>(best.listed.size());
 
   if (listed == 0) {
-    const std::string no_heroes = Cp437(kNoHeroesUtf8);
-    Fcolor(door, 12, 0);
-    Fwriteln(door, no_heroes);
+    const std::string no_heroes = std::string(kNoHeroesIndent) + out.texts.Say(Text::kNoHeroes);
+    screen.Color(12);
+    screen.Writeln(no_heroes);
     out.plain.Line(no_heroes);
     out.ansi.Line(Ansi("1") + Ansi("31") + no_heroes);
   }
-  const int caller = visit.caller;
   if (caller >= 1 && caller <= kRecordCount && !picked[caller]) {
-    Fcolor(door, 5, 0);
-    Fwrite(door, "(");
-    FwriteGlyphs(door, players.Name(caller));
+    screen.Color(5);
+    screen.Write("(");
+    screen.Glyphs(players.Name(caller));
     std::string score = " ";
     score += std::to_string(players.Score(caller));
     score += ')';
-    Fwriteln(door, score);
+    screen.Writeln(score);
   }
-  Fcolor(door, 4, 0);
-  Fwriteln(door, rule);
-  Fwriteln(door, "");
+  screen.Color(4);
+  screen.Writeln(rule);
+  screen.Writeln("");
   out.plain.Line(rule);
   out.plain.Line("");
   out.ansi.Line(Ansi("0") + Ansi("31") + rule);
@@ -163,6 +210,25 @@ void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
 
   out.ansi.Close();
   out.plain.Close();
+  if (!page_name.empty()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ReplaceFileAtomically(ResolveFileName(page_name),
+                          BestPlayersPage(players, kListLength, PageTimeText(local), Utf8FromCp437(page_bbs_name)),
+                          page_name);
+  }
+  return written;
+}
+
+}  // namespace
+
+void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
+  WriteBulletins(&door, visit.players, visit.caller);
+}
+
+std::vector<std::string> RewriteBestPlayersBulletinFiles(const PlayerRegister& players, std::string_view date) {
+  return WriteBulletins(nullptr, players, 0, date);
 }
 
 }  // namespace zb

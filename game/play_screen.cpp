@@ -10,12 +10,9 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
-#include "game/guess_letters.hpp"
-#include "game/notice_line.hpp"
 #include "game/random.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
-#include "platform/finnish_case.hpp"
 
 namespace zb {
 namespace {
@@ -31,11 +28,11 @@ struct Stroke {
   const char* text;
 };
 
-// The scene in the order it is drawn; the word's two rows follow it.
-const Stroke kScene[] = {
-    {8, 0, 40, 23, kNoticeLineUtf8},
-    {7, 0, 1, 1, "Yritykset: "},
-    {3, 0, 0, 0, "·····"},  // one dot per allowed miss, columns 12-16
+// The dots after the misses label: one per allowed miss, columns 12-16.
+const Stroke kMissDots = {3, 0, 0, 0, "·····"};
+
+// The gallows and the box's rules, in the order they are drawn around the texts.
+const Stroke kFigure[] = {
     {6, 0, 1, 21, "░▓░▒░▒░▒▓░▒░▒░"},
     {6, 0, 1, 22, "░▒░▒▓▒▒░▓░▒░▒▓▒░"},
     {6, 0, 1, 23, "░▓▒░▒░░▒░▓░▒░▓▒▓░"},
@@ -46,8 +43,8 @@ const Stroke kScene[] = {
     {5, 0, 21, 21, "█████████"},
     {5, 0, 22, 22, "███████"},
     {5, 0, 22, 23, "██▌ ▐██"},
-    {8, 0, 48, 7, "│ *** Oikein! *** │"},
-    {8, 0, 48, 9, "│ *** Väärin! *** │"},
+};
+const Stroke kBoxRules[] = {
     {8, 0, 48, 8, "├─────────────────┤"},
     {8, 0, 48, 10, "└─────────────────┘"},
     {8, 0, 48, 6, "┌─────────────────┐"},
@@ -77,7 +74,7 @@ const Stroke kStage5[] = {
 };
 const std::span<const Stroke> kStages[kMaxMisses] = {kStage1, kStage2, kStage3, kStage4, kStage5};
 
-const char* const kGroans[] = {"·∙Urrgh", "·∙Glrgl", "·∙Aargh", "·∙Uhrmm", "·∙Örffh"};
+const Text kGroans[] = {Text::kGroan1, Text::kGroan2, Text::kGroan3, Text::kGroan4, Text::kGroan5};
 
 // The end banner: seven writes, each followed by its wait.
 struct BannerStep {
@@ -96,10 +93,24 @@ void Draw(Door& door, std::span<const Stroke> strokes) {
   for (const Stroke& s : strokes) Draw(door, s);
 }
 
-void WriteAt(Door& door, std::uint8_t fg, int column, int row, std::string_view utf8) {
+void WriteAt(Door& door, std::uint8_t fg, int column, int row, std::string_view cp437) {
   Fcolor(door, fg, 0);
   Fgotoxy(door, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
-  Fwrite(door, Cp437(utf8));
+  Fwrite(door, cp437);
+}
+
+// "*** Oikein! ***": the box's word between its stars.
+std::string Starred(const Door& door, Text word) { return "*** " + door.texts.Say(word) + " ***"; }
+
+// The notice line, the misses label with its dots, the gallows and the box.
+void DrawScene(Door& door) {
+  WriteAt(door, 8, 40, 23, door.texts.Say(Text::kNoticeLine));
+  WriteAt(door, 7, 1, 1, door.texts.Say(Text::kMisses));
+  Draw(door, kMissDots);
+  Draw(door, kFigure);
+  WriteAt(door, 8, 48, 7, Cp437("│ ") + Starred(door, Text::kHit) + Cp437(" │"));
+  WriteAt(door, 8, 48, 9, Cp437("│ ") + Starred(door, Text::kMiss) + Cp437(" │"));
+  Draw(door, kBoxRules);
 }
 
 // The score only moves up by a few points at a time; a register file may hold anything,
@@ -126,30 +137,31 @@ std::uint8_t ReadGuess(Door& door, VisitState& visit) {
 }
 
 void ShowHit(Door& door) {
-  WriteAt(door, 10, 50, 7, "*** Oikein! ***");
+  WriteAt(door, 10, 50, 7, Starred(door, Text::kHit));
   door.console.Delay(250);
-  WriteAt(door, 15, 54, 7, "Oikein!");
+  WriteAt(door, 15, 54, 7, door.texts.Say(Text::kHit));
   door.console.Delay(250);
-  WriteAt(door, 8, 50, 7, "*** Oikein! ***");
+  WriteAt(door, 8, 50, 7, Starred(door, Text::kHit));
 }
 
 void ShowMiss(Door& door, VisitState& visit, int misses) {
   WriteAt(door, 11, 11 + misses, 1, "*");
-  WriteAt(door, 12, 50, 9, "*** Väärin! ***");
+  WriteAt(door, 12, 50, 9, Starred(door, Text::kMiss));
   door.console.Delay(200);
-  WriteAt(door, 15, 54, 9, "Väärin!");
+  WriteAt(door, 15, 54, 9, door.texts.Say(Text::kMiss));
   Draw(door, kStages[misses - 1]);
   if (misses == kMaxMisses) {
     const int groan = UniformInt(visit.random, 0, 4);
-    WriteAt(door, 8, 27, 17, kGroans[groan]);
+    WriteAt(door, 8, 27, 17, door.texts.Say(kGroans[groan]));
   }
   door.console.Delay(250);
-  WriteAt(door, 8, 50, 9, "*** Väärin! ***");
+  WriteAt(door, 8, 50, 9, Starred(door, Text::kMiss));
 }
 
-void ShowBanner(Door& door, std::string_view utf8) {
+void ShowBanner(Door& door, Text text) {
+  const std::string banner = door.texts.Say(text);
   for (const BannerStep& step : kBanner) {
-    WriteAt(door, step.fg, 50, 12, utf8);
+    WriteAt(door, step.fg, 50, 12, banner);
     door.console.Delay(step.wait_ms);
   }
 }
@@ -162,7 +174,7 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
   const int word_column = 41 - length;
 
   Fclrscr(door);
-  Draw(door, kScene);
+  DrawScene(door);
   Fcolor(door, 13, 0);
   Fgotoxy(door, static_cast<std::uint8_t>(word_column), 2);
   for (int i = 0; i < length; ++i) Fwrite(door, Cp437("∙ "));
@@ -173,20 +185,16 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
   std::string used;
   int hits = 0;
   int misses = 0;
-  // The visit only starts a game with games left; a byte that is already 0 stays 0.
-  if (const std::uint8_t games = visit.players.GamesLeft(visit.caller); games > 0) {
-    visit.players.SetGamesLeft(visit.caller, static_cast<std::uint8_t>(games - 1));
-  }
-
   for (;;) {
     Fgotoxy(door, 50, 5);
     Fcolor(door, 15, 0);
-    Fwrite(door, "Paina kirjainta");
-    const std::uint8_t key = FinnishUpper(ReadGuess(door, visit));
+    const std::string prompt = door.texts.Say(Text::kPressALetter);
+    Fwrite(door, prompt);
+    const std::uint8_t key = door.texts.Upper(ReadGuess(door, visit));
     Fgotoxy(door, 50, 5);
-    Fwrite(door, std::string(15, ' '));
+    Fwrite(door, std::string(prompt.size(), ' '));
 
-    if (IsGuessLetter(key) && used.find(static_cast<char>(key)) == std::string::npos) {
+    if (door.texts.IsLetter(key) && used.find(static_cast<char>(key)) == std::string::npos) {
       used.push_back(static_cast<char>(key));
       Fcolor(door, 15, 0);
       int found = 0;
@@ -207,17 +215,19 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
 
     Fcolor(door, 6, 0);
     Fgotoxy(door, 2, 5);
-    Fwrite(door, Cp437("Käytetyt: "));
+    Fwrite(door, door.texts.Say(Text::kUsedLetters));
     Fcolor(door, 14, 0);
     Fwrite(door, used);
 
     if (hits == length) {
-      ShowBanner(door, "Pelastuit!");
+      visit.game_won = true;
+      ShowBanner(door, Text::kSaved);
       AddToScore(visit, 2);
       return;
     }
     if (misses == kMaxMisses) {
-      ShowBanner(door, "Kuolit!");
+      visit.game_won = false;
+      ShowBanner(door, Text::kDied);
       if (visit.players.Score(visit.caller) > 0)
         visit.players.SetScore(visit.caller, visit.players.Score(visit.caller) - 1);
       return;

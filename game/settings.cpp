@@ -57,12 +57,26 @@ Settings ParseSettings(std::string_view text) {
   Settings settings;
   ParseDailyAllowance(text, settings);
   DosTextReader reader(text, DosTextReader::LineEnds::kDosOrLf);
-  for (int line = 1; line <= 6; ++line) {
+  for (int line = 1; line <= 14; ++line) {
     std::string read = reader.ReadLine();
     if (line == 4) settings.ansi_bulletin = std::move(read);
     if (line == 6) settings.plain_bulletin = std::move(read);
+    if (line == 8) settings.catalogue = std::move(read);
+    if (line == 10) settings.player_names = std::move(read);
+    if (line == 12) settings.html_page = std::move(read);
+    if (line == 14) settings.page_bbs_name = std::move(read);
   }
+  settings.alias_names = AliasNamesSetting(settings.player_names);
   return settings;
+}
+
+bool AliasNamesSetting(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+  std::string lower;
+  for (const char c : line) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  return lower == "alias" || lower == "handle";
 }
 
 Settings ReadSettings() { return ParseSettings(ReadFileOrStop(kSettingsFileName)); }

@@ -3,9 +3,11 @@
 #include "game/visit.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/chat.hpp"
 #include "door/console.hpp"
@@ -23,9 +25,7 @@
 #include "game/visit_state.hpp"
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
-#include "platform/cp437.hpp"
 #include "platform/files.hpp"
-#include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
@@ -33,11 +33,9 @@
 namespace zb {
 namespace {
 
-// "<lead><n> peli" with "ä" unless n is exactly 1, then the tail on the same line.
-void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, std::string_view tail) {
-  Fwrite(door, Cp437(std::string(lead) + std::to_string(games) + " peli"));
-  if (games != 1) Fwrite(door, Cp437("ä"));
-  Fwriteln(door, Cp437(tail));
+// A games-left line: the text for exactly one game, or the one for any other count.
+void WriteGamesLeftLine(Door& door, Text one, Text many, std::uint8_t games) {
+  Fwriteln(door, door.texts.Say(games == 1 ? one : many, {std::to_string(games)}));
 }
 
 // The caller's record: found, or added to the first free slot. Nullopt when the
@@ -45,24 +43,25 @@ void WriteGamesLeftLine(Door& door, std::string_view lead, std::uint8_t games, s
 std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const std::string& name) {
   if (const auto found = players.FindByName(name)) {
     Fcolor(door, 2, 0);
-    Fwriteln(door, Cp437("∙ Käyttäjä löydetty."));
+    Fwriteln(door, door.texts.Say(Text::kCallerFound));
     return found;
   }
   Fcolor(door, 13, 0);
-  Fwriteln(door, Cp437("∙ Uusi käyttäjä."));
+  Fwriteln(door, door.texts.Say(Text::kNewCaller));
   const auto free = players.FindFreeSlot();
   if (!free) {
     Fcolor(door, 12, 0);
-    Fwriteln(door, Cp437("!!! KÄYTTÄJÄTIETOKANTA ON TÄYNNÄ !!!"));
+    Fwriteln(door, door.texts.Say(Text::kRegisterFull));
     Fcolor(door, 4, 0);
-    Fwriteln(door, Cp437("Kerro SysOpille."));
+    Fwriteln(door, door.texts.Say(Text::kTellTheSysop));
     return std::nullopt;
   }
   players.Add(*free, name);
   Fcolor(door, 3, 0);
-  Fwrite(door, Cp437("∙ Lisätään "));
+  const std::vector<std::string> adding = door.texts.Pieces(Text::kAddingCaller);
+  Fwrite(door, adding[0]);
   FwriteGlyphs(door, players.Name(*free));
-  Fwriteln(door, Cp437(" käyttäjätietokantaan."));
+  Fwriteln(door, adding[1]);
   return free;
 }
 
@@ -70,76 +69,110 @@ std::optional<int> FindOrAddCaller(Door& door, PlayerRegister& players, const st
 void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int32_t today) {
   if (players.DayStamp(caller) == today) {
     Fcolor(door, 5, 0);
-    WriteGamesLeftLine(door, "∙ Sinulla on ", players.GamesLeft(caller), " jäljellä tänään.");
+    WriteGamesLeftLine(door, Text::kGamesLeftTodayOne, Text::kGamesLeftTodayMany, players.GamesLeft(caller));
     return;
   }
   Fcolor(door, 4, 0);
-  std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
-  if (games < kLeastAllowance) games = kLeastAllowance;
+  const std::uint8_t games = GamesADay(DailyAllowanceOrStop(ReadSettings()));
   players.SetGamesLeft(caller, games);
-  Fwriteln(door, Cp437("∙ Sinulle rätkittiin " + std::to_string(games) + " peliä."));
+  Fwriteln(door, door.texts.Say(Text::kGamesGranted, {std::to_string(games)}));
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
-    Fwriteln(door, Cp437("∙ Ensikertalaisbonuksia 2 peliä!"));
-    // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
-    const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
-    players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
+    Fwriteln(door, door.texts.Say(Text::kNewcomerBonus));
+    players.SetGamesLeft(caller, WithNewcomerBonus(games));
   }
   players.SetDayStamp(caller, today);
 }
 
-// The best-players list from the register as the file holds it now, so that what other
-// nodes saved during this visit is listed too, with this visit's caller record in it.
+// The best-players list from the register as saved (with what other nodes saved during
+// this visit): never ahead of it, so a save that fails later cannot leave the bulletins
+// listing a score the register does not hold.
 void Bulletins(Door& door, const VisitState& visit, const VisitSteps& steps) {
   auto view = std::make_unique<VisitState>();
-  view->caller = CurrentRegisterView(visit.players, visit.caller, visit.baseline, view->players);
+  SavedRegisterView(visit.players, view->players);
+  const std::string& name = visit.players.Name(visit.caller);
+  if (view->players.Name(visit.caller) == name && view->players.DayStamp(visit.caller) > 0) {
+    view->caller = visit.caller;
+  } else {
+    view->caller = view->players.FindByName(name).value_or(0);
+  }
   steps.bulletins(door, *view);
+}
+
+// Saves the caller's record under the register lock, merged into the register as it
+// stands (with `change` applied there), and takes what was saved as the new baseline.
+void SaveCaller(VisitState& visit, const std::function<void(PlayerRegister&, int)>& change = {}) {
+  visit.caller = SaveCallerRecord(visit.players, visit.caller, visit.baseline, change);
+  CallerBaseline& baseline = visit.baseline.emplace();
+  baseline.score = visit.players.Score(visit.caller);
+  baseline.games = visit.players.GamesLeft(visit.caller);
+  visit.summary.score_after = baseline.score;
+}
+
+// A game is paid for when it starts: one game taken from the games left as the register
+// holds them under the lock, where other visits under the same name take theirs too.
+// False when none is left there.
+bool TakeGame(VisitState& visit) {
+  bool taken = false;
+  SaveCaller(visit, [&taken](PlayerRegister& now, int record) {
+    const std::uint8_t games = now.GamesLeft(record);
+    if (games == 0) return;
+    now.SetGamesLeft(record, static_cast<std::uint8_t>(games - 1));
+    taken = true;
+  });
+  return taken;
 }
 
 void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   steps.setup_word_draw(visit.random, door.clock);
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
+    if (!TakeGame(visit)) return;
+    visit.game_won.reset();
     steps.play_one_game(door, visit, word);
     ++visit.summary.games_played;
+    if (visit.game_won) ++(*visit.game_won ? visit.summary.games_won : visit.summary.games_lost);
+    // The game's points, before the bulletins list them.
+    SaveCaller(visit);
     Fclrscr(door);
     Bulletins(door, visit, steps);
 
     const std::uint8_t games = visit.players.GamesLeft(visit.caller);
     Fcolor(door, 7, 0);
     Fwriteln(door);
-    WriteGamesLeftLine(door, "Sinulla on ", games, " jäljellä.");
+    WriteGamesLeftLine(door, Text::kGamesLeftOne, Text::kGamesLeftMany, games);
     Fwriteln(door);
     if (games == 0) {
-      Fwrite(door, Cp437("Paina jotakin näppäintä jatkaaksei..."));
+      Fwrite(door, door.texts.Say(Text::kPressAnyKey));
       Freadkey(door);
       return;
     }
     // Keys typed while the game ended are not an answer to the question.
     while (Fkeypressed(door)) Freadkey(door);
-    Fwrite(door, Cp437("Uusi peli (K/e) ? "));
-    if (FinnishUpper(Freadkey(door)) == 'E') return;
+    Fwrite(door, door.texts.Say(Text::kPlayAgain));
+    if (door.texts.Upper(Freadkey(door)) == door.texts.Key(Text::kPlayAgainNoKey)) return;
   }
 }
 
 void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps) {
   Fclrscr(door);
   Fcolor(door, 9, 0);
-  Fwriteln(door, Cp437(std::string("Zorbelin versio ") + kVersionText));
+  Fwriteln(door, door.texts.Say(Text::kFarewellVersion, {kVersionText}));
   Fcolor(door, 7, 0);
-  Fwriteln(door, Cp437(kNoticeLineUtf8));
+  Fwriteln(door, door.texts.Say(Text::kNoticeLine));
   if (door.info.minutes_left == 0) {
     Fcolor(door, 12, 0);
-    Fwriteln(door, Cp437("***  AIKAA JÄLJELLÄ 0 MINUUTTIA  ***"));
+    Fwriteln(door, door.texts.Say(Text::kNoMinutesLeft));
   }
   Fwriteln(door);
   Bulletins(door, visit, steps);
   Fcolor(door, 15, 0);
   Fwriteln(door);
-  WriteGamesLeftLine(door, "Sinulla on ", visit.players.GamesLeft(visit.caller), " jäljellä tänään.");
+  WriteGamesLeftLine(door, Text::kFarewellGamesLeftOne, Text::kFarewellGamesLeftMany,
+                     visit.players.GamesLeft(visit.caller));
   Fwriteln(door);
   Fcolor(door, 9, 0);
-  Fwriteln(door, Cp437("Palataan elektroniseen sähköpostijärjestelmään "));
+  Fwriteln(door, door.texts.Say(Text::kReturningToBbs));
   Fwrite(door, "    ");
   Fcolor(door, 11, 0);
   Fwriteln(door, door.info.bbs_name);
@@ -150,9 +183,8 @@ void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps
 int ForeignSlots(const PlayerRegister& players) {
   int foreign = 0;
   for (int record = 1; record <= kRecordCount; ++record) {
-    const std::uint8_t length = players.Raw()[static_cast<std::size_t>((record - 1) * kRecordSize)];
     const std::int32_t stamp = players.DayStamp(record);
-    if (length > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
+    if (players.NameLength(record) > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
   }
   return foreign;
 }
@@ -161,9 +193,9 @@ int ForeignSlots(const PlayerRegister& players) {
 std::string RegisterFullLine(const PlayerRegister& players) {
   const int foreign = ForeignSlots(players);
   if (foreign == 0) {
-    return "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.";
+    return SysopLine("the player register zorbeln.usr is full (1600 players); the caller was not added.");
   }
-  return "Zorbelin: the player register zorbeln.usr has no free slot, but " + std::to_string(foreign) +
+  return SysopLine("the player register zorbeln.usr has no free slot, but ") + std::to_string(foreign) +
          " of its 1600 records are none the door writes: it may not be a player register at all; the caller was not "
          "added.";
 }
@@ -205,19 +237,39 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   // The farewell reaches the caller before the save, which may wait for the lock.
   door.console.Flush();
   FlushLine(door);
-  const int saved_at = SaveRegister(visit.players, visit.caller, visit.baseline);
-  visit.summary.score_after = visit.players.Score(saved_at);
+  SaveCaller(visit);
   return kExitNormal;
 }
 
 int RunVisitAfterStartup(Door& door, VisitState& visit) { return RunVisitAfterStartup(door, visit, GameVisitSteps()); }
 
+namespace {
+
+// The door folder's catalogue, before the start-up asks its question.
+void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
+  if (settings.catalogue.empty()) return;
+  visit.catalogue = ChooseCatalogue(settings.catalogue);
+  door.texts = visit.catalogue.texts;
+  if (visit.catalogue.unreadable) {
+    door.sysop_notes.push_back(SysopLine("the text catalogue \"") + visit.catalogue.file +
+                               "\" on line 8 of zorbeln.cfg cannot be read; the door speaks the built-in Finnish");
+  }
+}
+
+}  // namespace
+
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
   const OneFolderReadPerVisit folder_reads;
+  // Which drop-file field names the caller, and the language; a file that cannot be read
+  // stops the visit later, where its allowance is read.
+  if (const auto settings = TryReadSettings()) {
+    door.alias_names = settings->alias_names;
+    ChooseLanguage(door, visit, *settings);
+  }
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
-  if (!sequence.problem.empty()) door.sysop_notes.push_back("Zorbelin: " + sequence.problem);
+  if (!sequence.problem.empty()) door.sysop_notes.push_back(SysopLine(sequence.problem));
   visit.hidden_sequence = std::move(sequence.sequence);
   return RunVisitAfterStartup(door, visit);
 }

@@ -8,13 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/program_exit.hpp"
 
 namespace zb {
-
-struct Door;
 
 // What the visit did with the caller's record, filled in as the visit goes.
 struct VisitSummary {
@@ -22,16 +19,19 @@ struct VisitSummary {
   std::int32_t score_before = 0;
   std::int32_t score_after = 0;  // as the register keeps it: unchanged unless the visit saved
   int games_played = 0;          // games played to their end
+  int games_won = 0;             // of those, won and lost
+  int games_lost = 0;
 };
 
 struct VisitLogFacts {
   std::tm local_time{};
   int node = 0;
-  std::string line_kind;   // local, stdio, telnet, tcp, fd, socket, serial
+  std::string line_kind;   // the start-up's name for the caller's line (LineKindName)
   std::string user_cp437;  // the caller's name as the door holds it
   VisitSummary summary;
   int minutes_left = 0;
-  std::string end;  // farewell, carrier_lost, time_up, inactive, sysop_break, sigterm, error, ...
+  long seconds = 0;  // how long the visit lasted
+  std::string end;   // farewell, carrier_lost, time_up, inactive, sysop_break, sigterm, error, ...
   std::optional<int> error;
   int exit_code = 0;
   std::string message;  // the sysop's line for the stop, UTF-8, or empty
@@ -40,9 +40,6 @@ struct VisitLogFacts {
 // How the run ended, as the log names it; nullopt for a run that was no visit (the
 // usage screen). `error` gets the error's number where the end is an error.
 std::optional<std::string> VisitEndName(int exit_code, StopCause cause, int error_code, std::optional<int>& error);
-
-// The kind of line the caller came in on, from the command line and the door record.
-std::string LineKind(const Door& door, const std::vector<std::string>& args);
 
 // "2026-12-24T09:36:15+02:00".
 std::string Iso8601(const std::tm& local_time);

@@ -63,14 +63,14 @@ std::string_view Text(const std::uint8_t* data, std::size_t size) {
   console.WriteLn(Cp437(kUnrecognizedText));
   console.Flush();
   StopProgram(kExitRegisterFullOrBadList,
-              "Zorbelin: " + std::string(kWordListName) + ": " + std::string(kUnrecognizedText));
+              SysopLine(std::string(kWordListName) + ": " + std::string(kUnrecognizedText)));
 }
 
 [[noreturn]] void StopNoWord(Console& console) {
   console.WriteLn(Cp437("The word list holds no word of 2 to 40 characters."));
   console.Flush();
   StopProgram(kExitRegisterFullOrBadList,
-              "Zorbelin: " + std::string(kWordListName) + ": no line of 2 to 40 characters to draw a word from");
+              SysopLine(std::string(kWordListName) + ": no line of 2 to 40 characters to draw a word from"));
 }
 
 // The word list, open for one draw, its header checked.

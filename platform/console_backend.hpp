@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <utility>
 
 namespace zb {
 
@@ -37,13 +39,21 @@ class ConsoleBackend {
 
   // Ends the display, leaving the last screen readable on the terminal's normal screen.
   virtual void Close() {}
+
+  // Why no sysop can play on this console (it has no keyboard); empty when one can.
+  virtual std::string MissingKeyboard() const { return {}; }
 };
 
 // No display, no keyboard.
 class HeadlessBackend final : public ConsoleBackend {
  public:
+  explicit HeadlessBackend(std::string why = "there is no terminal") : why_(std::move(why)) {}
   void Present(const VideoMemory&, int, int) override {}
   void PollKeys(std::deque<std::uint8_t>&, int) override {}
+  std::string MissingKeyboard() const override { return why_; }
+
+ private:
+  std::string why_;
 };
 
 }  // namespace zb

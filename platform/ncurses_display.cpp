@@ -20,27 +20,12 @@
 namespace zb {
 namespace {
 
-using std::chrono::milliseconds;
-using std::chrono::steady_clock;
-
 const char* Capability(const char* name) {
   const char* cap = tigetstr(const_cast<char*>(name));
   return cap != nullptr && cap != reinterpret_cast<char*>(-1) && *cap != 0 ? cap : nullptr;
 }
 
 bool HasAlternateScreen() { return Capability("smcup") != nullptr && Capability("rmcup") != nullptr; }
-
-void SetKeyboardModes(const termios& saved) {
-  termios modes = saved;
-  modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
-  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
-  modes.c_lflag |= ISIG | NOFLSH;
-  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-}
 
 void WriteAllTo(int fd, const std::string& text) {
   std::size_t done = 0;
@@ -142,13 +127,7 @@ void NcursesBackend::Present(const VideoMemory& video, int cursor_column, int cu
   Draw(video, cursor_column, cursor_row);
 }
 
-int NcursesBackend::WaitLimitMs() const {
-  if (!decoder_.Pending()) return -1;
-  // What is left of the escape timeout since the last byte, so a lone ESC is finished
-  // when its time has run and not a whole timeout after the pass that saw it.
-  const auto left = std::chrono::ceil<milliseconds>(last_byte_ + milliseconds(kEscapeTimeoutMs) - steady_clock::now());
-  return static_cast<int>(std::clamp<long long>(left.count(), 0, kEscapeTimeoutMs));
-}
+int NcursesBackend::WaitLimitMs() const { return closed_ ? -1 : keyboard_.WaitLimitMs(); }
 
 void NcursesBackend::PollKeys(std::deque<std::uint8_t>& keys, int timeout_ms) {
   if (closed_) {
@@ -156,53 +135,10 @@ void NcursesBackend::PollKeys(std::deque<std::uint8_t>& keys, int timeout_ms) {
     return;
   }
   if (FollowResize() && presented_) Draw(last_, cursor_column_, cursor_row_);
-  const auto start = steady_clock::now();
-  const std::size_t before = keys.size();
-  timeout_ms = std::max(timeout_ms, 0);
-  for (;;) {
-    const auto now = steady_clock::now();
-    const auto escape_due = last_byte_ + milliseconds(kEscapeTimeoutMs);
-    if (decoder_.Pending() && now >= escape_due) decoder_.Timeout(keys);
-    const bool have_keys = keys.size() > before;
-    const auto waited = std::chrono::duration_cast<milliseconds>(now - start).count();
-    int wait = have_keys ? 0 : static_cast<int>(std::max<long long>(0, timeout_ms - waited));
-    bool waiting_for_escape = false;
-    if (decoder_.Pending() && !have_keys) {
-      const auto left = std::chrono::ceil<milliseconds>(escape_due - now).count();
-      if (left <= wait) {
-        wait = static_cast<int>(std::max<long long>(left, 1));
-        waiting_for_escape = true;
-      }
-    }
-    if (input_closed_) {
-      if (wait > 0) ::poll(nullptr, 0, wait);
-      return;
-    }
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&input, 1, wait);
-    if (ready < 0) {
-      if (errno != EINTR) input_closed_ = true;
-      return;  // a signal: the console looks at it
-    }
-    if (ready == 0) {
-      if (waiting_for_escape) continue;
-      return;
-    }
-    char bytes[256];
-    const ssize_t n = (input.revents & POLLIN) != 0 ? ::read(STDIN_FILENO, bytes, sizeof bytes) : 0;
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) {
-      // The terminal hung up: no more keys, and no endless wake-ups either.
-      input_closed_ = true;
-      decoder_.Timeout(keys);
-      return;
-    }
-    last_byte_ = steady_clock::now();
-    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), keys);
-  }
+  keyboard_.Poll(keys, timeout_ms);
 }
 
-int NcursesBackend::InputFd() const { return closed_ || input_closed_ ? -1 : STDIN_FILENO; }
+int NcursesBackend::InputFd() const { return closed_ ? -1 : keyboard_.InputFd(); }
 
 void NcursesBackend::Beep() {
   if (!closed_) beep();

@@ -1,28 +1,23 @@
 // The console backend on the sysop's terminal: ncursesw renders the video memory, and
-// the keyboard is read as raw bytes from stdin (poll + read, so a signal ends a wait) and
-// decoded by KeyDecoder.
+// the keyboard is read by TerminalKeyboard (platform/terminal_keyboard.hpp).
 //
 // All 25 rows are shown at the terminal's top-left. A terminal smaller than 80x25 shows
 // the part that fits (the top rows, the left columns); the rest is still kept in video
 // memory and appears when the terminal grows. Bright foregrounds are colours 8-15 where
 // the terminal has 16 colours, else bold. Byte 00 shows as a blank.
 //
-// Terminal modes: no echo, no line editing, CR stays CR, no XON/XOFF; Ctrl-C still
-// raises SIGINT (the console turns it into Ctrl-Break), while the suspend and quit
-// characters are switched off so Ctrl-Z and Ctrl-\ arrive as keys instead of stopping
-// the program with the terminal left raw. Install the program's signal handlers before
-// opening: curses installs its own for SIGINT and SIGTERM only where none is set.
+// Install the program's signal handlers before opening: curses installs its own for
+// SIGINT and SIGTERM only where none is set.
 #pragma once
 
 #include <termios.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "platform/console_backend.hpp"
-#include "platform/key_decoder.hpp"
 #include "platform/ncurses_palette.hpp"
+#include "platform/terminal_keyboard.hpp"
 
 struct screen;
 
@@ -54,15 +49,13 @@ class NcursesBackend final : public ConsoleBackend {
   bool alternate_screen_;
   ColourDepth depth_;
   bool closed_ = false;
-  bool input_closed_ = false;
   std::optional<VideoMemory> shown_;  // what the terminal shows now
   VideoMemory last_{};                // the last frame given, for a redraw after a resize
   int cursor_column_ = 1, cursor_row_ = 1;
   bool presented_ = false;
   bool cursor_visible_ = true;
   int lines_ = 0, columns_ = 0;
-  KeyDecoder decoder_;
-  std::chrono::steady_clock::time_point last_byte_{};
+  TerminalKeyboard keyboard_;
 };
 
 }  // namespace zb

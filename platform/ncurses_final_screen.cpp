@@ -34,7 +34,15 @@ void AppendParameter(std::string& sgr, int value) {
   sgr += std::to_string(value);
 }
 
-std::string Sgr(std::uint8_t attribute, ColourDepth depth) {
+int RowEnd(const VideoMemory& video, int row) {
+  int end = kScreenColumns;
+  while (end > 0 && IsBlank(video, row, end)) --end;
+  return end;
+}
+
+}  // namespace
+
+std::string AnsiColours(std::uint8_t attribute, ColourDepth depth) {
   if (attribute == kPlainAttribute) return "\x1b[0m";
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
@@ -57,14 +65,6 @@ std::string Sgr(std::uint8_t attribute, ColourDepth depth) {
   sgr += 'm';
   return sgr;
 }
-
-int RowEnd(const VideoMemory& video, int row) {
-  int end = kScreenColumns;
-  while (end > 0 && IsBlank(video, row, end)) --end;
-  return end;
-}
-
-}  // namespace
 
 int UsedRows(const VideoMemory& video) {
   int rows = kScreenRows;
@@ -90,7 +90,7 @@ std::string FinalScreenText(const VideoMemory& video, ColourDepth depth, int col
       // A blank shows only its background: no colour change just for its foreground.
       if ((ch == ' ' || ch == 0) && (attribute & 0x70) == (current & 0x70)) attribute = current;
       if (attribute != current) {
-        text += Sgr(attribute, depth);
+        text += AnsiColours(attribute, depth);
         current = attribute;
       }
       text += ch == 0 ? std::string(" ") : Utf8Glyphs(std::string(1, static_cast<char>(ch)));

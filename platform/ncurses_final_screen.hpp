@@ -20,6 +20,11 @@ namespace zb {
 // line. Light grey on black is the terminal's own colours.
 std::string FinalScreenText(const VideoMemory& video, ColourDepth depth, int columns = 0);
 
+// The SGR sequence that sets a cell attribute's colours (from the reset state): the
+// bright foregrounds as 90-97 with 16 colours, as bold with 8, bold and reverse video
+// without colours. Light grey on black is the plain reset.
+std::string AnsiColours(std::uint8_t attribute, ColourDepth depth);
+
 // The number of rows down to the last one that is not blank (0 for a blank screen): where
 // the cursor goes on a terminal that keeps the display's screen.
 int UsedRows(const VideoMemory& video);

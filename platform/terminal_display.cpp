@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/ansi_display.hpp"
 #include "platform/ncurses_display.hpp"
+#include "platform/terminal_type.hpp"
 
 namespace zb {
 namespace {
@@ -22,9 +25,27 @@ void UseUtf8Characters() {
 }  // namespace
 
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend() {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
+  std::string why_none;
+  return MakeTerminalBackend(why_none);
+}
+
+std::unique_ptr<ConsoleBackend> MakeTerminalBackend(std::string& why_none) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    why_none = "stdin and stdout are not a terminal";
+    return nullptr;
+  }
   UseUtf8Characters();
-  return NcursesBackend::Open();
+  if (auto curses = NcursesBackend::Open()) return curses;
+  const char* term = std::getenv("TERM");
+  const std::string type = term != nullptr ? term : "";
+  if (type == "dumb") {
+    why_none = "the terminal (TERM=dumb) cannot place the cursor";
+    return nullptr;
+  }
+  // No terminfo entry for the type: every terminal a door meets speaks ANSI.
+  auto ansi = AnsiBackend::Open(Utf8TerminalType(type) ? AnsiBackend::Glyphs::kUtf8 : AnsiBackend::Glyphs::kCp437);
+  if (!ansi) why_none = "the terminal's modes cannot be set";
+  return ansi;
 }
 
 }  // namespace zb

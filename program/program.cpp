@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "door/command_line.hpp"
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
@@ -22,6 +23,7 @@
 #include "door/port.hpp"
 #include "door/screen_text.hpp"
 #include "door/startup.hpp"
+#include "door/terminal_io.hpp"
 #include "door/time_accounting.hpp"
 #include "game/visit.hpp"
 #include "game/visit_log.hpp"
@@ -36,19 +38,23 @@
 #include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 #include "program/long_options.hpp"
+#include "program/stdout_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 
 namespace zb {
 namespace {
 
-// Ends the door's hold on the terminal and the line, whatever way the run ends.
+// Ends the door's hold on the terminal and the line, whatever way the run ends. A caller
+// with ANSI gets the colours reset, so that the BBS menu (or the shell after a telnet
+// client) does not inherit the colour of the door's last line.
 struct Teardown {
   Door& door;
   ConsoleBackend& backend;
   ~Teardown() {
     try {
       door.console.Flush();
+      if (door.emulation == 'A') Fsend(door, "\x1b[0m");
       FlushLine(door);
       if (door.line != nullptr) door.line->Restore();
     } catch (...) {
@@ -66,8 +72,8 @@ void TellSysop(const std::string& message, bool stderr_is_caller) {
 
 // The visit's line in the visit log, written once the terminal is back; a log that
 // cannot be written costs the sysop a warning, never the visit.
-void LogVisit(const Door& door, const std::vector<std::string>& args, const VisitState& visit, int code,
-              const ProgramExit& stop, bool stderr_is_caller) {
+void LogVisit(const Door& door, const VisitState& visit, int code, const ProgramExit& stop, bool stderr_is_caller,
+              std::time_t started) {
   VisitLogFacts facts;
   const auto end = VisitEndName(code, stop.cause, stop.error_code, facts.error);
   if (!end) return;
@@ -75,27 +81,38 @@ void LogVisit(const Door& door, const std::vector<std::string>& args, const Visi
   if (target.kind == LogTarget::kStderr && stderr_is_caller) return;
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &facts.local_time);
+  facts.seconds = static_cast<long>(now - started);
   facts.node = door.info.node_number;
-  facts.line_kind = LineKind(door, args);
+  facts.line_kind = door.line_kind;
   facts.user_cp437 = NormalisedName(door.info.user_name);
   facts.summary = visit.summary;
   facts.minutes_left = MinutesLeftAsTold(door);
   facts.end = *end;
   facts.exit_code = code;
-  facts.message = stop.sysop_message;
-  if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
-  TellSysop(AppendVisitLog(target, VisitLogLine(facts)), stderr_is_caller);
+  facts.message = SysopText(stop.sysop_message);
+  std::string lines;
+  const std::string head = "time=" + Iso8601(facts.local_time) + " node=" + std::to_string(facts.node);
+  for (const std::string& line : CatalogueLogLines(visit.catalogue, head)) lines += line;
+  TellSysop(AppendVisitLog(target, lines + VisitLogLine(facts)), stderr_is_caller);
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
-  if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
+  if (const std::optional<int> code = RunLongOption(args, stdout)) return CheckStdoutWritten(*code, "zorbelin");
+  const std::time_t started = std::time(nullptr);
   InstallSignalHandlers();
   // With stdout no terminal (a pipe), the usage screen is also written there as text.
   const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
-  if (!line_on_stdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) backend = MakeTerminalBackend();
-  if (!backend) backend = std::make_unique<HeadlessBackend>();
+  std::string no_terminal = "stdin and stdout are the caller's line";
+  // /Q keeps the sysop display off where the door would own a terminal nobody watches
+  // (the pty of a BBS that takes the caller over a socket).
+  if (SwitchPresent(args, kQuietSwitch)) {
+    no_terminal = "/Q keeps the sysop display off";
+  } else if (!line_on_stdio) {
+    backend = MakeTerminalBackend(no_terminal);
+  }
+  if (!backend) backend = std::make_unique<HeadlessBackend>(no_terminal);
   const bool stderr_is_caller = line_on_stdio && StderrReachesCaller();
 
   SystemClock clock;
@@ -130,18 +147,24 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
       code = stop.code;
     } catch (const std::bad_alloc&) {
       code = kExitOutOfMemory;
-      message = "Zorbelin: out of memory";
+      message = SysopLine("out of memory");
     } catch (...) {
       // Left uncaught here, it would end the program without the teardown.
       unexpected = std::current_exception();
     }
   }
+  if (door.line != nullptr) {
+    if (std::string note = door.line->SysopNote(); !note.empty()) door.sysop_notes.push_back(std::move(note));
+  }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
   SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
-  if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
-  LogVisit(door, args, *visit, code, stop, stderr_is_caller);
+  if (usage_as_text && code == kExitNormal) {
+    std::fputs(ScreenText(console).c_str(), stdout);
+    code = CheckStdoutWritten(code, "zorbelin");
+  }
+  LogVisit(door, *visit, code, stop, stderr_is_caller, started);
   return code;
 }
 

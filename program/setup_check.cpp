@@ -2,6 +2,7 @@
 #include "program/setup_check.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -19,8 +20,10 @@
 
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
+#include "door/startup.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/own_files.hpp"
@@ -35,6 +38,8 @@
 #include "platform/files.hpp"
 #include "platform/mount_info.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/sysop_log_text.hpp"
+#include "program/setup_advice.hpp"
 #include "register/player_register.hpp"
 #include "register/register_check.hpp"
 #include "register/register_file.hpp"
@@ -42,16 +47,22 @@
 namespace zb {
 namespace {
 
+constexpr int kLockLookTries = 20;  // with the step below: one second
+constexpr useconds_t kLockLookStepMicroseconds = 50'000;
+
 class Report {
  public:
   explicit Report(SetupCheckReport& out) : out_(out) {}
-  void Ok(const std::string& text) { out_.lines.push_back("ok: " + text); }
-  void Note(const std::string& text) { out_.lines.push_back("note: " + text); }
-  void Warning(const std::string& text) { out_.lines.push_back("warning: " + text); }
+  // Names, files and settings come from outside: their control characters go out as \xNN.
+  void Ok(const std::string& text) { out_.lines.push_back("ok: " + SysopLogText(text)); }
+  void Note(const std::string& text) { out_.lines.push_back("note: " + SysopLogText(text)); }
+  void Warning(const std::string& text) { out_.lines.push_back("warning: " + SysopLogText(text)); }
   void Problem(const std::string& text) {
-    out_.lines.push_back("problem: " + text);
+    out_.lines.push_back("problem: " + SysopLogText(text));
     ++out_.problems;
   }
+  // What to do about the line before.
+  void Fix(const std::string& text) { out_.lines.push_back("  fix: " + SysopLogText(text)); }
 
  private:
   SetupCheckReport& out_;
@@ -66,8 +77,7 @@ std::string Quoted(std::string_view cp437) {
 
 // What a stop of the door's own readers says, without its "Zorbelin: ".
 std::string StopText(const ProgramExit& stop) {
-  std::string text = stop.sysop_message;
-  if (text.starts_with("Zorbelin: ")) text.erase(0, 10);
+  std::string text(SysopText(stop.sysop_message));
   if (text.empty()) text = "the door stops with exit code " + std::to_string(stop.code);
   return text;
 }
@@ -86,11 +96,23 @@ bool FolderWritable(const std::string& folder, int& err) {
   return false;
 }
 
+// How to get a door file that is missing or unreadable.
+void FixMissingOrUnreadable(Report& report, int err, const std::string& path, const std::string& name) {
+  if (err == EACCES || err == EPERM) {
+    report.Fix(PermissionFix(path));
+  } else if (err == ENOENT) {
+    const std::string installed = InstalledDoorFolder();
+    report.Fix("cp " + (installed.empty() ? std::string("PREFIX/share/zorbelin/door") : installed) + "/" + name + " .");
+  }
+}
+
 void CheckSettings(Report& report) {
   const std::string path = ResolveFileName(kSettingsFileName);
   const auto text = TryReadFile(path);
   if (!text) {
-    report.Problem("zorbeln.cfg: " + Cause(errno) + " (a caller's first visit of a day stops there)");
+    const int err = errno;
+    report.Problem("zorbeln.cfg: " + Cause(err) + " (a caller's first visit of a day stops there)");
+    FixMissingOrUnreadable(report, err, path, "zorbeln.cfg");
     return;
   }
   // The allowance and lines 4 and 6, as the visit and the bulletin writer read them.
@@ -99,7 +121,7 @@ void CheckSettings(Report& report) {
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
-    const int games = std::max(read, kLeastAllowance);
+    const int games = GamesADay(read);
     line += std::to_string(games) + " games a day";
     if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to " + std::to_string(games) + ")";
     line += "; ";
@@ -126,9 +148,42 @@ void CheckSettings(Report& report) {
     int err = 0;
     if (!FolderWritable(FolderOf(target), err)) {
       report.Problem("bulletin " + Quoted(name) + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
+      report.Fix(PermissionFix(FolderOf(target)));
     } else {
       report.Ok("bulletin " + Quoted(name) + ": can be written");
     }
+  }
+}
+
+// The catalogue on line 8 as a visit reads it: each entry that keeps its Finnish text is
+// a warning (a visit still runs, in Finnish there), each entry the door does not use a note.
+void CheckCatalogue(Report& report) {
+  const auto settings = TryReadSettings();
+  if (!settings) return;  // CheckSettings has said why
+  if (settings->catalogue.empty()) {
+    report.Ok("text catalogue: none on line 8 of zorbeln.cfg; the built-in Finnish");
+    return;
+  }
+  const CatalogueChoice choice = ChooseCatalogue(settings->catalogue);
+  const std::string shown = "text catalogue " + Quoted(settings->catalogue);
+  if (choice.unreadable) {
+    report.Warning(shown + ": " + Cause(errno) + "; a visit shows the built-in Finnish");
+    return;
+  }
+  int falling_back = 0;
+  for (const CatalogueProblem& problem : choice.problems) {
+    if (problem.falls_back) {
+      ++falling_back;
+      report.Warning(shown + ": " + DescribeProblem(problem) + "; the built-in Finnish is shown");
+    } else {
+      report.Note(shown + ": " + DescribeProblem(problem));
+    }
+  }
+  if (falling_back == 0) {
+    report.Ok(shown + ": all " + std::to_string(kTextCount) + " texts translated, each within its room");
+  } else {
+    report.Warning(shown + ": " + std::to_string(falling_back) + " of " + std::to_string(kTextCount) +
+                   " texts keep the built-in Finnish");
   }
 }
 
@@ -153,41 +208,41 @@ std::size_t CountDrawableWords(std::string_view text) {
 void CheckWordTable(Report& report) {
   const std::string list(kWordListName);
   const std::string table_name(kWordTableName);
-  const std::string rebuild = "`zorbeln-pack index " + list + "` in the door folder makes it anew";
   FileDescriptor file = OpenFile(ResolveFileName(list), O_RDONLY);
   struct stat st {};
   if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) return;
   const OpenedWordTable table = OpenWordTable(ResolveFileName(table_name), file.Get(), st);
+  const std::string expands = ", so every draw expands the whole word list";
   switch (table.state) {
     case OpenedWordTable::kUsable:
-      if (table.time_differs) {
-        report.Warning(table_name + ": records another modification time than " + list +
-                       "'s (copied without its times?); the contents match, so each visit hashes the whole list "
-                       "once before using it; " +
-                       rebuild);
-      } else {
+      if (!table.time_differs) {
         report.Ok(table_name + ": the word table of " + list + "; each draw goes straight to its word");
+        return;
       }
-      return;
+      report.Warning(table_name + ": records another modification time than " + list +
+                     "'s (copied without its times?); the contents match, so each visit hashes the whole list once "
+                     "before using it");
+      break;
     case OpenedWordTable::kMissing:
-      report.Warning(table_name + ": missing, so every draw expands the whole word list; " + rebuild);
-      return;
+      report.Warning(table_name + ": missing" + expands);
+      break;
     case OpenedWordTable::kStale:
-      report.Warning(table_name + ": does not belong to this " + list + " (" + table.why +
-                     "), so every draw expands the whole word list; " + rebuild);
-      return;
+      report.Warning(table_name + ": does not belong to this " + list + " (" + table.why + ")" + expands);
+      break;
     case OpenedWordTable::kDamaged:
-      report.Warning(table_name + ": cannot be used (" + table.why + "), so every draw expands the whole word list; " +
-                     rebuild);
-      return;
+      report.Warning(table_name + ": cannot be used (" + table.why + ")" + expands);
+      break;
   }
+  report.Fix("zorbeln-pack index " + list);
 }
 
 void CheckWordList(Report& report) {
   const std::string name(kWordListName);
   const auto data = TryReadFile(ResolveFileName(name));
   if (!data) {
-    report.Problem(name + ": " + Cause(errno) + " (no game can start)");
+    const int err = errno;
+    report.Problem(name + ": " + Cause(err) + " (no game can start)");
+    FixMissingOrUnreadable(report, err, ResolveFileName(name), name);
     return;
   }
   if (data->size() < kHeaderSize || std::string_view(*data).substr(0, 4) != kWordListSignature) {
@@ -224,19 +279,27 @@ void CheckRegister(Report& report) {
     if (errno == ENOENT) {
       report.Note(name + ": not there yet; the first visit creates it");
     } else {
-      report.Problem(name + ": " + Cause(errno));
+      const int err = errno;
+      report.Problem(name + ": " + Cause(err));
+      if (err == EACCES) report.Fix(PermissionFix(path));
     }
     return;
   }
   if (::access(path.c_str(), W_OK) != 0) {
     report.Problem(name + ": cannot be written: " + Cause(errno));
+    report.Fix(PermissionFix(path));
   }
+  // A foreign file may have a problem in every slot: a summary and the first ten.
   const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames());
-  for (const std::string& problem : problems) report.Problem(name + ": " + problem);
-  if (!problems.empty()) return;
+  for (const std::string& problem : SummarisedProblems(problems, 10)) report.Problem(name + ": " + problem);
+  if (!problems.empty()) {
+    report.Fix("keep a copy (cp " + path + " " + path + ".damaged); mend the slots with zorbeln-reg, or move " + path +
+               " away and the next visit starts a new register");
+    return;
+  }
   int used = 0;
   PlayerRegister players;
-  std::memcpy(players.Raw().data(), data->data(), players.Raw().size());
+  players.Load(*data);
   for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
   const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
   if (used == kRecordCount) {
@@ -281,14 +344,30 @@ void CheckLock(Report& report) {
     if (errno == ENOENT) {
       report.Note(name + ": not there yet; the first save makes it (the lock was not tried)");
     } else {
-      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(errno));
+      const int err = errno;
+      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(err));
+      if (err == EACCES) report.Fix(PermissionFix(path));
     }
     return;
   }
-  if (CurrentFiles().TryLock(file.Get()) == 0) {
+  int tried = CurrentFiles().TryLock(file.Get());
+  // A save holds the lock for a moment; one held for a second is worth a look.
+  for (int wait = 0; tried != 0 && errno == EWOULDBLOCK && wait < kLockLookTries; ++wait) {
+    ::usleep(kLockLookStepMicroseconds);
+    tried = CurrentFiles().TryLock(file.Get());
+  }
+  if (tried == 0) {
     report.Ok(name + ": the register's lock can be taken");
   } else if (errno == EWOULDBLOCK) {
-    report.Note(name + ": a node holds the register's lock right now (a save under way, or a node that hangs)");
+    std::string line = name + ": another process has held the register's lock for at least 1 second";
+    if (const auto holder = FlockHolder(file.Get())) {
+      line += " (process " + std::to_string(holder->pid);
+      if (!holder->command.empty()) line += ", " + holder->command;
+      if (holder->running_seconds) line += ", running for " + std::to_string(*holder->running_seconds) + " s";
+      line += ")";
+    }
+    report.Warning(line + "; a save waits 5 seconds for it, then stops with exit code 33");
+    report.Fix("see who holds it: fuser -v " + path + "; a node that hangs may be ended with kill PID");
   } else {
     report.Problem(name + ": the register's lock cannot be taken: " + Cause(errno) +
                    " (every save would stop; see network-file-systems.md)");
@@ -305,6 +384,7 @@ void CheckFolder(Report& report) {
   } else {
     report.Problem("door folder " + here + ": cannot be written (" + Cause(err) +
                    "): the word draw and the register's saves need it");
+    report.Fix(PermissionFix(here));
   }
   // What the mount means for nodes on several machines (network-file-systems.md).
   const auto mountinfo = TryReadFile("/proc/self/mountinfo");
@@ -352,9 +432,15 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
     report.Problem(Quoted(file) + ": " + facts.problem);
     return;
   }
+  // The name the visit plays under: the alias field where zorbeln.cfg line 10 says so.
+  const auto settings = TryReadSettings();
+  const bool alias = settings && settings->alias_names;
+  if (alias) UseAliasAsName(facts);
+  for (const std::string& warning : facts.warnings) report.Warning(Quoted(file) + ": " + Utf8FromCp437(warning));
   const DoorInfo& info = facts.info;
-  std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + ", node " +
-                     std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) + " minutes left, ";
+  std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + (alias ? " (its alias field)" : "") +
+                     ", node " + std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) +
+                     " minutes left, ";
   if (info.door32_comm_type == 2) {
     line += "socket handle " + std::to_string(info.door32_comm_handle);
   } else if (info.door32_comm_type == 1) {
@@ -368,14 +454,27 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
   report.Ok(line);
 }
 
+// The sequence is a secret of the sysop's: only whether it is set is shown.
+// Where the command line leads the caller, as the start-up would decide it.
+void CheckCallerLine(Report& report, const std::vector<std::string>& args) {
+  if (!SwitchPresent(args, 'D')) return;
+  const CallerLineAdvice advice = AdviseOnCallerLine(args);
+  for (const std::string& warning : advice.warnings) report.Warning(warning);
+  for (const std::string& note : advice.notes) report.Note(note);
+}
+
 void CheckSequence(Report& report, const char* value) {
   const HiddenSequenceSetting setting = ParseHiddenSequence(value);
+  const std::string name = kHiddenSequenceVariable;
   if (!setting.problem.empty()) {
-    report.Warning(setting.problem);
+    report.Warning(name + ": set, but not a mark, three capitals and the same mark; the hidden sequence is off");
+    report.Fix("export " + name + "='#ABC#' (your own) before the BBS starts the door, or unset it");
+  } else if (value == nullptr) {
+    report.Ok(name + ": not set; the built-in default sequence is on");
   } else if (setting.sequence.empty()) {
-    report.Ok(std::string(kHiddenSequenceVariable) + ": off");
+    report.Ok(name + ": set empty; the hidden sequence is off");
   } else {
-    report.Ok(std::string(kHiddenSequenceVariable) + ": " + Quoted(setting.sequence));
+    report.Ok(name + ": set (the value is not shown)");
   }
 }
 
@@ -398,6 +497,7 @@ void CheckVisitLog(Report& report, const char* setting) {
       report.Warning(shown + ": is a folder; visits will not be logged");
     } else if (::access(target.path.c_str(), W_OK) != 0) {
       report.Warning(shown + ": cannot be written (" + Cause(errno) + "); visits will not be logged");
+      report.Fix(PermissionFix(target.path));
     } else {
       report.Ok(shown + ": can be written");
     }
@@ -407,6 +507,7 @@ void CheckVisitLog(Report& report, const char* setting) {
   if (!FolderWritable(FolderOf(target.path), err)) {
     report.Warning(shown + ": cannot be made in " + FolderOf(target.path) + " (" + Cause(err) +
                    "); visits will not be logged");
+    report.Fix(PermissionFix(FolderOf(target.path)));
   } else {
     report.Ok(shown + ": can be made");
   }
@@ -418,11 +519,13 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   SetupCheckReport out;
   Report report(out);
   CheckSettings(report);
+  CheckCatalogue(report);
   CheckWordList(report);
   CheckRegister(report);
   CheckLock(report);
   CheckFolder(report);
   CheckDropFile(report, args);
+  CheckCallerLine(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
   return out;

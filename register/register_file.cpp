@@ -61,9 +61,8 @@ class RegisterLock {
       // A SIGTERM while another process holds the lock must still end the visit.
       StopIfTerminated();
       if (tried == 0 && lock_wait_notice) {
-        lock_wait_notice(std::string("Zorbelin: ") + kRegisterLockName +
-                         " is locked by another process; waiting up to " +
-                         std::to_string(kRegisterLockWait.count() / 1000) + " seconds");
+        lock_wait_notice(SysopLine(std::string(kRegisterLockName) + " is locked by another process; waiting up to " +
+                                   std::to_string(kRegisterLockWait.count() / 1000) + " seconds"));
       }
       if (tried >= tries) {
         StopWithIoError(kIoLockViolation, kRegisterLockName, "lock",
@@ -96,9 +95,7 @@ void ReadRegisterBytes(FileDescriptor file, PlayerRegister& players) {
 }
 
 void WriteRegisterFile(const std::string& path, const PlayerRegister& players) {
-  const auto& bytes = players.Raw();
-  ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                        kRegisterFileName);
+  ReplaceFileAtomically(path, players.FileBytes(), kRegisterFileName);
 }
 
 // Opens the existing register for writing and closes it again: a register that exists
@@ -187,11 +184,13 @@ std::optional<int> PutCallerInto(const PlayerRegister& mine, int caller, const s
   return target;
 }
 
-int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline) {
+int SaveCallerRecord(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
+                     const std::function<void(PlayerRegister&, int)>& change) {
   RegisterLock lock;
   const std::string path = RegisterPath();
   if (!CheckWritable(path)) {
     // The file went away during the visit: this visit's copy is the best there is.
+    if (change) change(players, caller);
     WriteRegisterFile(path, players);
     return caller;
   }
@@ -200,31 +199,39 @@ int SaveRegister(PlayerRegister& players, int caller, const std::optional<Caller
   const auto target = PutCallerInto(players, caller, baseline, *now);
   if (!target) {
     StopProgram(kExitRegisterFullOrBadList,
-                "Zorbelin: the player register filled up during the visit; the caller's record was not saved.");
+                SysopLine("the player register filled up during the visit; the caller's record was not saved."));
   }
+  if (change) change(*now, *target);
   WriteRegisterFile(path, *now);
   players = *now;
   return *target;
 }
 
-int CurrentRegisterView(const PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
-                        PlayerRegister& view) {
+int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline) {
+  return SaveCallerRecord(players, caller, baseline, {});
+}
+
+void SavedRegisterView(const PlayerRegister& fallback, PlayerRegister& view) {
   const auto data = TryReadFile(RegisterPath());
-  if (data && data->size() >= static_cast<std::size_t>(kRegisterSize)) {
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(data->data()), kRegisterSize, view.Raw().begin());
-    if (const auto target = PutCallerInto(players, caller, baseline, view)) return *target;
-  }
-  view = players;
-  return caller;
+  if (!data || !view.Load(*data)) view = fallback;
 }
 
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {
+  return ChangeRegister(RegisterChange{change, false, {}});
+}
+
+bool ChangeRegister(const RegisterChange& request) {
   RegisterLock lock;
   auto now = std::make_unique<PlayerRegister>();
-  LoadRegister(*now);
-  if (!change(*now)) return false;
+  if (request.start_empty_when_missing && !CheckWritable(RegisterPath())) {
+    now->Clear();
+  } else {
+    LoadRegister(*now);
+  }
+  if (!request.change(*now)) return false;
   CheckWritable(RegisterPath());
   WriteRegisterFile(RegisterPath(), *now);
+  if (request.after_save) request.after_save(*now);
   return true;
 }
 

@@ -74,16 +74,31 @@ struct CallerBaseline {
 // one). Without one, the caller's record is written as it is.
 int SaveRegister(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline = {});
 
-// The register as the file holds it now (another node may have saved since this visit
-// loaded it) with the caller's record put in as a save would put it, for the best-players
-// list. Reads without the lock: a save replaces the file in one rename. Falls back to the
-// visit's own copy when the file cannot be read. Returns the caller's record number in it.
-int CurrentRegisterView(const PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
-                        PlayerRegister& view);
+// As SaveRegister, and under the same lock `change` may change the caller's record once
+// it is merged (it gets the register about to be written and the record's number), so
+// that a change rests on the register as it stands then and not on the visit's copy.
+int SaveCallerRecord(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
+                     const std::function<void(PlayerRegister&, int)>& change);
+
+// The register as the file holds it now, with what other nodes saved since this visit
+// loaded it, for the best-players list: only what is saved, never the visit's unsaved
+// changes. Reads without the lock: a save replaces the file in one rename. Falls back to
+// `fallback` (the visit's copy) when the file cannot be read.
+void SavedRegisterView(const PlayerRegister& fallback, PlayerRegister& view);
 
 // Under the lock, loads the register as the file holds it now, lets `change` change it and,
 // when it returns true, writes the result as a save does (new file, fsync, rename over
 // the old one). Returns what `change` returned. A missing register stops with its I/O error.
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change);
+
+// The same with two more things done under the same lock: a missing register may start as
+// the empty register (the file is then created), and `after_save` sees what was written
+// before the lock is let go (for files that must stay in step with the register).
+struct RegisterChange {
+  std::function<bool(PlayerRegister&)> change;
+  bool start_empty_when_missing = false;
+  std::function<void(const PlayerRegister&)> after_save;
+};
+bool ChangeRegister(const RegisterChange& request);
 
 }  // namespace zb

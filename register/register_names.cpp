@@ -1,6 +1,8 @@
 // Names between UTF-8 and the register's CP437.
 #include "register/register_names.hpp"
 
+#include <algorithm>
+
 #include "platform/cp437.hpp"
 #include "platform/finnish_case.hpp"
 #include "register/player_register.hpp"
@@ -25,6 +27,12 @@ std::optional<std::string> StoredNameFromUtf8(std::string_view utf8, std::string
     }
     return std::nullopt;
   }
+  // A NUL has no glyph of its own: it would be shown and exported as "?", so a name
+  // holding one could never be typed or read back.
+  if (const auto nul = cp437->find('\0'); nul != std::string::npos) {
+    why = "the name holds a NUL character (character " + std::to_string(nul + 1) + ")";
+    return std::nullopt;
+  }
   std::string stored = NormalisedName(*cp437);
   if (stored.size() > kNameWidth) {
     why =
@@ -34,6 +42,12 @@ std::optional<std::string> StoredNameFromUtf8(std::string_view utf8, std::string
   return stored;
 }
 
-std::string NameAsUtf8(std::string_view cp437) { return Utf8Glyphs(cp437); }
+std::string NameAsUtf8(std::string_view cp437) {
+  // The glyph of every byte but 00, whose glyph is the NUL character itself: that one is
+  // written as the bulletins write a control byte.
+  std::string out = Utf8Glyphs(cp437);
+  std::replace(out.begin(), out.end(), '\0', '?');
+  return out;
+}
 
 }  // namespace zb

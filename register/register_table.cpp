@@ -21,6 +21,18 @@ std::string PadGlyphs(const std::string& cp437, std::size_t width) {
   return out;
 }
 
+// A spreadsheet opening the export runs a cell that starts with one of these as a formula.
+bool StartsAsFormula(std::string_view text) {
+  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
+// A name cell that would start as a formula is written after an apostrophe, which a
+// spreadsheet takes for "text". So that an import can take the apostrophe off again, a
+// name that already starts with apostrophes before such a character gets one more.
+bool TakesAnApostrophe(std::string_view name) {
+  return StartsAsFormula(name.substr(std::min(name.find_first_not_of('\''), name.size())));
+}
+
 std::string CsvQuoted(const std::string& utf8) {
   std::string out = "\"";
   for (const char c : utf8) {
@@ -143,8 +155,9 @@ std::string ListLine(const PlayerRow& row, const DayStampCalendar& calendar) {
 std::string CsvOf(const std::vector<PlayerRow>& rows, const DayStampCalendar& calendar) {
   std::string out = std::string(kCsvHeader) + "\r\n";
   for (const PlayerRow& row : rows) {
-    out += std::to_string(row.slot) + "," + CsvQuoted(NameAsUtf8(row.name)) + "," + std::to_string(row.score) + "," +
-           std::to_string(row.games) + "," + DayText(row.stamp, calendar) + "\r\n";
+    const std::string name = NameAsUtf8(row.name);
+    out += std::to_string(row.slot) + "," + CsvQuoted(TakesAnApostrophe(name) ? "'" + name : name) + "," +
+           std::to_string(row.score) + "," + std::to_string(row.games) + "," + DayText(row.stamp, calendar) + "\r\n";
   }
   return out;
 }
@@ -166,13 +179,20 @@ CsvRead ReadPlayersCsv(std::string_view text) {
   CsvRead result;
   std::set<int> slots;
   std::map<std::string, int> names;  // stored name -> line
-  auto fail = [&](std::size_t line, const std::string& why) {
+  auto fail = [&](std::size_t line, const std::string& why, const std::string& column = {}) {
     result.rows.clear();
-    result.error = "line " + std::to_string(line) + ": " + why;
+    result.error = "line " + std::to_string(line) + (column.empty() ? "" : ", column " + column) + ": " + why;
     return result;
+  };
+  // A refused field is named by its column: "line 4, column 5 (day): ...".
+  auto fail_at = [&](std::size_t line, int column, const std::string& why) {
+    static constexpr const char* kColumns[] = {"slot", "name", "score", "games", "day"};
+    return fail(line, why, std::to_string(column) + " (" + kColumns[column - 1] + ")");
   };
   std::size_t number = 0;
   std::size_t pos = 0;
+  // Spreadsheets save UTF-8 with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
   std::vector<std::string> fields;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -189,19 +209,20 @@ CsvRead ReadPlayersCsv(std::string_view text) {
     if (!SplitCsvLine(line, fields)) return fail(number, "a quote is not closed, or text follows it");
     if (fields.size() != 5) return fail(number, std::to_string(fields.size()) + " fields, 5 wanted");
     const auto slot = WholeNumber<int>(fields[0]);
-    if (!slot || *slot < 1 || *slot > kRecordCount) return fail(number, "the slot must be 1 to 1600");
-    if (!slots.insert(*slot).second) return fail(number, "slot " + fields[0] + " is given twice");
+    if (!slot || *slot < 1 || *slot > kRecordCount) return fail_at(number, 1, "the slot must be 1 to 1600");
+    if (!slots.insert(*slot).second) return fail_at(number, 1, "slot " + fields[0] + " is given twice");
     std::string why;
+    if (fields[1].starts_with('\'') && TakesAnApostrophe(fields[1])) fields[1].erase(0, 1);
     const auto name = StoredNameFromUtf8(fields[1], why);
-    if (!name) return fail(number, why);
+    if (!name) return fail_at(number, 2, why);
     if (const auto [seen, added] = names.emplace(*name, number); !added)
-      return fail(number, "the name \"" + fields[1] + "\" is on line " + std::to_string(seen->second) + " too");
+      return fail_at(number, 2, "the name \"" + fields[1] + "\" is on line " + std::to_string(seen->second) + " too");
     const auto score = WholeNumber<std::int32_t>(fields[2]);
-    if (!score || *score < 0) return fail(number, "the score must be a whole number of 0 or more");
+    if (!score || *score < 0) return fail_at(number, 3, "the score must be a whole number of 0 or more");
     const auto games = WholeNumber<int>(fields[3]);
-    if (!games || *games < 0 || *games > 255) return fail(number, "games left must be 0 to 255");
+    if (!games || *games < 0 || *games > 255) return fail_at(number, 4, "games left must be 0 to 255");
     const auto stamp = StampOfDayText(fields[4], why);
-    if (!stamp) return fail(number, why);
+    if (!stamp) return fail_at(number, 5, why);
     result.rows.push_back(PlayerRow{*slot, *name, *score, static_cast<std::uint8_t>(*games), *stamp});
   }
   if (number == 0) return fail(1, "the file is empty");

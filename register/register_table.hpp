@@ -40,9 +40,10 @@ std::string ListLine(const PlayerRow& row, const DayStampCalendar& calendar);
 std::string CsvOf(const std::vector<PlayerRow>& rows, const DayStampCalendar& calendar);
 std::string JsonOf(const std::vector<PlayerRow>& rows, const DayStampCalendar& calendar);
 
-// Reads a whole CSV as CsvOf writes it (the heading first; CR LF or LF; names quoted or
-// not). Every line is checked before any is taken: on the first bad one, `error` says
-// "line N: ..." and no rows are given.
+// Reads a whole CSV as CsvOf writes it (the heading first; CR LF or LF; a UTF-8 byte-order
+// mark allowed; names quoted or not). Every line is checked before any is taken: on the
+// first bad one, `error` says
+// "line N: ..." (or "line N, column C (NAME): ..." for one field) and no rows are given.
 struct CsvRead {
   std::vector<PlayerRow> rows;
   std::string error;

@@ -21,10 +21,13 @@
 #include "expand/word_list_format.hpp"
 #include "expand/word_list_text.hpp"
 #include "game/guess_letters.hpp"
+#include "game/notice_line.hpp"
 #include "game/word_table.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/signals.hpp"
+#include "program/stdout_check.hpp"
 
 namespace zb {
 namespace {
@@ -36,7 +39,7 @@ constexpr const char* kUsage =
     "usage: zorbeln-pack pack WORDS.txt zorbeln.dat\n"
     "       zorbeln-pack index zorbeln.dat\n"
     "       zorbeln-pack unpack [--utf8] zorbeln.dat WORDS.txt\n"
-    "       zorbeln-pack --help\n"
+    "       zorbeln-pack --help | --version\n"
     "pack reads one word per line (UTF-8 or CP437) and writes the compressed list. It\n"
     "leaves out, and lists, every word the game cannot use: shorter than 2 or longer than 40\n"
     "characters, or with a character no guess reveals (a guess is one of a-z, ä, å, ö in\n"
@@ -47,7 +50,9 @@ constexpr const char* kUsage =
     "unpack expands a compressed list into CP437 lines ended by CR LF, or with --utf8 into\n"
     "UTF-8 lines ended by LF.\n";
 
-int Usage() {
+// "zorbeln-pack: WHY" and the usage on stderr.
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "zorbeln-pack: %s\n", why.c_str());
   std::fputs(kUsage, stderr);
   return kUsageError;
 }
@@ -167,27 +172,42 @@ int Run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Help();
+    if (arg == "--version") {
+      std::printf("zorbeln-pack %s\n", kVersionText);
+      return 0;
+    }
     if (arg == "--utf8") {
       utf8 = true;
+    } else if (arg.starts_with("--")) {
+      return Usage("unknown option \"" + std::string(arg) + "\"");
     } else {
       words.emplace_back(arg);
     }
   }
-  if (words.empty()) return Usage();
+  if (words.empty()) return Usage("a command (pack, index or unpack) is missing");
   const std::string& command = words[0];
+  if (command != "pack" && command != "index" && command != "unpack")
+    return Usage("unknown command \"" + command + "\"");
+  if (command == "pack" && utf8) return Usage("--utf8 belongs to unpack; pack finds the encoding itself");
+  if (command == "index" && utf8) return Usage("--utf8 belongs to unpack");
+  const std::size_t wanted = command == "index" ? 2 : 3;
+  if (words.size() > wanted) return Usage("\"" + words[wanted] + "\" is one word too many");
+  if (words.size() < wanted)
+    return Usage(std::string(words.size() == 1 ? "the input file" : "the output file") + " is missing");
   try {
-    if (command == "index" && words.size() == 2 && !utf8) return WriteTable(words[1]);
-    if (words.size() != 3) return Usage();
-    if (command == "pack" && !utf8) return Pack(words[1], words[2]);
-    if (command == "unpack") return Unpack(words[1], words[2], utf8);
+    if (command == "index") return WriteTable(words[1]);
+    if (command == "pack") return Pack(words[1], words[2]);
+    return Unpack(words[1], words[2], utf8);
   } catch (const ProgramExit& stop) {
     if (!stop.sysop_message.empty()) std::fprintf(stderr, "%s\n", stop.sysop_message.c_str());
     return stop.code == 0 ? 1 : stop.code;
   }
-  return Usage();
 }
 
 }  // namespace
 }  // namespace zb
 
-int main(int argc, char** argv) { return zb::Run(argc, argv); }
+int main(int argc, char** argv) {
+  zb::IgnoreFileSizeSignal();
+  return zb::CheckStdoutWritten(zb::Run(argc, argv), "zorbeln-pack");
+}

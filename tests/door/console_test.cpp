@@ -133,7 +133,7 @@ TEST(Console, CtrlCIsCtrlBreak) {
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, 255);
     EXPECT_EQ(stop.sysop_message,
-              "Zorbelin: stopped by Ctrl-Break (Ctrl-C) on the sysop's keyboard; the visit was not saved.");
+              "Zorbelin: stopped by Ctrl-Break (Ctrl-C) on the sysop's keyboard; the games played so far are saved.");
   }
   EXPECT_EQ(f.ScreenRow(1).substr(0, 2), "^C");
   ClearInterrupt();

@@ -324,6 +324,66 @@ TEST(DropFiles, OddLinesAreReadAsTextIsReadAndNamedForTheSysop) {
   }
 }
 
+// The name each BBS's file gives by default and with players keyed by the alias field:
+// one caller is one name across DOOR32.SYS, DOOR.SYS and DORINFOx.DEF only by the alias.
+TEST(DropFiles, AliasFieldOfEachFormat) {
+  auto door_sys = [](std::size_t lines_kept, const char* line10, const char* line36) {
+    auto lines = DoorSysLines();
+    lines[9] = line10;
+    lines[35] = line36;
+    lines.resize(lines_kept);
+    return Join(lines, "\n");
+  };
+  const std::string kNoAlias = "the alias field is empty; the caller plays under the name \"Seppo Testaaja\"";
+  const struct {
+    const char* what;
+    std::string data;
+    bool dorinfo;
+    std::string name, alias_name;
+    std::vector<std::string> alias_warnings;
+  } cases[] = {
+      {"Synchronet DOOR32.SYS",
+       Join({"0", "-1", "115200", "Synchronet BBS for Linux Version 3.22", "1", "Seppo Testaaja", "Sepi", "50", "60",
+             "1", "1"},
+            "\n"),
+       false,
+       "Seppo Testaaja",
+       "Sepi",
+       {}},
+      {"DOOR32.SYS without an alias",
+       Join({"2", "4", "0", "BBS", "1", "Seppo Testaaja", "  ", "50", "60", "1", "1"}, "\r\n"),
+       false,
+       "Seppo Testaaja",
+       "Seppo Testaaja",
+       {kNoAlias}},
+      {"Synchronet GAP (extended) DOOR.SYS", door_sys(52, "Sepi", "Sepi"), false, "Sepi", "Sepi", {}},
+      {"DOOR.SYS, real name on line 10", door_sys(52, "Seppo Testaaja", "Sepi"), false, "Seppo Testaaja", "Sepi", {}},
+      {"DOOR.SYS of 31 lines", door_sys(31, "Sepi", "unread"), false, "Sepi", "Sepi", {}},
+      {"DOOR.SYS, line 36 blank", door_sys(52, "Sepi", ""), false, "Sepi", "Sepi", {}},
+      {"ENiGMA DORINFO1.DEF",
+       Join({"BBS", "A", "B", "COM1", "0 BAUD", "0", "Sepi", "Sepi", "", "1", "50", "60"}, "\r\n"),
+       true,
+       "Sepi Sepi",
+       "Sepi",
+       {}},
+      {"DORINFO1.DEF with first and last name",
+       Join({"BBS", "A", "B", "COM1", "0 BAUD", "0", "SEPPO", "TESTAAJA", "", "1", "50", "60"}, "\r\n"),
+       true,
+       "SEPPO TESTAAJA",
+       "SEPPO TESTAAJA",
+       {}},
+  };
+  for (const auto& c : cases) {
+    DropFileFacts f = Parse(c.data, c.dorinfo);
+    EXPECT_EQ(f.info.user_name, c.name) << c.what;
+    EXPECT_EQ(f.status_name, c.name.substr(0, 23)) << c.what;
+    UseAliasAsName(f);
+    EXPECT_EQ(f.info.user_name, c.alias_name) << c.what;
+    EXPECT_EQ(f.status_name, c.alias_name.substr(0, 23)) << c.what;
+    EXPECT_EQ(f.warnings, c.alias_warnings) << c.what;
+  }
+}
+
 TEST(DropFiles, AnUnknownCommTypeIsRefused) {
   for (const char* type : {"7", "x", "-"}) {
     EXPECT_EQ(Parse(Join({type, "0", "0", "BBS", "1", "Name"}, "\n")).problem,

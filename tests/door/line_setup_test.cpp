@@ -145,6 +145,33 @@ TEST(PlanCallerLine, BackendAndStdioAnswerTogether) {
   }
 }
 
+// What the visit log records is the name of the plan taken, so /Pfd:0 is logged as the
+// stdio line it opens, and a DOOR32.SYS socket as a socket.
+TEST(LineKindName, NamesThePlanTaken) {
+  // clang-format off
+  const std::vector<Case> cases = {
+      {255, nullptr, -1, -1, "local"},
+      {1, "stdio", -1, -1, "stdio"},
+      {1, "fd:0", -1, -1, "stdio"},
+      {1, "fd:5", 2, kSocket, "fd"},
+      {1, "telnet:0", -1, -1, "telnet"},
+      {1, "tcp:localhost:2323", -1, -1, "tcp"},
+      {1, nullptr, 2, kSocket, "socket"},
+      {1, nullptr, 2, kPipe, "fd"},
+      {1, nullptr, 2, 0, "stdio"},
+      {1, nullptr, 2, kClosed, "stdio"},
+      {1, nullptr, 1, kClosed, "serial"},
+      {1, nullptr, -1, -1, "serial"},
+      {1, nullptr, 2, kFile, "none"},
+      {1, "fd:x", -1, -1, "none"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineKindName(PlanCallerLine(RequestOf(c), FakeProbe)), c.plan)
+        << c.com_port << " /P" << (c.port_switch ? c.port_switch : "(none)") << " type " << c.comm_type;
+  }
+}
+
 TEST(ProbeDescriptor, TellsWhatTheDescriptorIs) {
   int p[2];
   ASSERT_EQ(::pipe(p), 0);

@@ -46,10 +46,10 @@ class StartupTest : public ::testing::Test {
  protected:
   // Runs the start-up; the exit code when it ended the program, nullopt when it returned.
   std::optional<int> Run(const std::vector<std::string>& args, bool ansi_required = true) {
-    const LineFactory factory = [this](const LineRequest& request, std::string& cause) -> std::shared_ptr<Line> {
+    const LineFactory factory = [this](const LineRequest& request, LinePlan& plan) -> std::shared_ptr<Line> {
       requests.push_back(request);
       if (!factory_cause.empty()) {
-        cause = factory_cause;
+        plan.cause = factory_cause;
         return nullptr;
       }
       return std::shared_ptr<Line>(&f.line, [](Line*) {});
@@ -244,7 +244,7 @@ TEST_F(StartupTest, UsageScreenEndsWhateverElseIsThere) {
     std::optional<int> code;
     try {
       DoorStartup(fresh.door, args, kProgram, kTitle, true,
-                  [](const LineRequest&, std::string&) -> std::shared_ptr<Line> { return nullptr; });
+                  [](const LineRequest&, LinePlan&) -> std::shared_ptr<Line> { return nullptr; });
     } catch (const ProgramExit& stop) {
       code = stop.code;
     }
@@ -260,11 +260,11 @@ TEST_F(StartupTest, GoldenUsageScreen) {
   f.console.Write("old text");
   EXPECT_EQ(Run({}), 0);
   ExpectMatchesGolden(ScreenWithAttributes(f.console), "door/golden/usage.screen");
-  // The last line keeps its trailing space in the cell after the text, and the cursor
-  // stands on the next row.
+  // The /M line keeps its trailing space in the cell after the text; the four lines of
+  // the Linux switches follow it, and the cursor stands on the row after them.
   EXPECT_EQ(f.console.CharAt(35, 13), '.');
   EXPECT_EQ(f.console.CharAt(36, 13), ' ');
-  EXPECT_EQ(f.console.WhereY(), 14);
+  EXPECT_EQ(f.console.WhereY(), 18);
   EXPECT_EQ(f.console.WhereX(), 1);
   EXPECT_EQ(f.line.sent, "");
 }
@@ -362,9 +362,9 @@ TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
     std::optional<int> code;
     try {
       DoorStartup(fresh.door, c.args, kProgram, kTitle, true,
-                  [&](const LineRequest&, std::string& cause) -> std::shared_ptr<Line> {
+                  [&](const LineRequest&, LinePlan& plan) -> std::shared_ptr<Line> {
                     if (!c.factory_cause.empty()) {
-                      cause = c.factory_cause;
+                      plan.cause = c.factory_cause;
                       return nullptr;
                     }
                     return std::shared_ptr<Line>(&fresh.line, [](Line*) {});
@@ -377,6 +377,7 @@ TEST_F(StartupTest, ALineThatCannotBeReachedEndsTheStartUp) {
     EXPECT_EQ(Trimmed(fresh.ScreenRow(2)), c.cause);
     EXPECT_EQ(fresh.line.sent, "");
     EXPECT_EQ(fresh.door.line, nullptr);
+    EXPECT_EQ(fresh.line.opens, c.factory_cause.empty() ? 1 : 0) << c.cause;  // tried once, never again
   }
 }
 
@@ -398,7 +399,7 @@ TEST_F(StartupTest, AnsiAnswers) {
     std::optional<int> code;
     try {
       DoorStartup(fresh.door, {"/D1", "/T30", "/C1", "J"}, kProgram, kTitle, c.required,
-                  [&](const LineRequest&, std::string&) { return std::shared_ptr<Line>(&fresh.line, [](Line*) {}); });
+                  [&](const LineRequest&, LinePlan&) { return std::shared_ptr<Line>(&fresh.line, [](Line*) {}); });
     } catch (const ProgramExit& stop) {
       code = stop.code;
     }

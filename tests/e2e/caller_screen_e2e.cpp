@@ -3,6 +3,7 @@
 // an ESC key that ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/e2e/bbs_side.hpp"
@@ -36,6 +37,17 @@ TEST(CallerScreen, BestPlayersListStartsOnTheFirstRowAfterAGame) {
   run.Send("e");
   ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen());
   EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  // The BBS menu after the door does not inherit the farewell's last colour.
+  const std::string& got = run.Received();
+  EXPECT_EQ(got.substr(got.size() - std::min<std::size_t>(got.size(), 4)), "\x1b[0m");
+
+  // The ANSI bulletin shown by the BBS where its menu left the cursor starts at the top too.
+  const auto bulletin = folder.Read("zorbeln.ans");
+  ASSERT_TRUE(bulletin.has_value());
+  CallerTerminal shown;
+  shown.FeedCp437("BBS menu\r\n\x1b[12;30HValinta: ");
+  shown.FeedCp437(*bulletin);
+  EXPECT_EQ(shown.RowOf("PARHAAT PELAAJAT"), 3) << Dump(shown);
 }
 
 // Arrow keys, a function key and Home at the letter prompt are no guesses; the letter

@@ -20,69 +20,70 @@ namespace {
 struct Backend {
   const char* name;
   LineKind kind;
+  const char* logged;  // the line as the visit log names it
   std::function<std::vector<std::string>(const DoorFolder&, DoorRun&, int minutes)> hand_over;
 };
 
 const Backend kBackends[] = {
     // Synchronet socket I/O: DOOR32.SYS with LF line ends naming the inherited socket.
-    {"InheritedSocket", LineKind::kInheritedSocket,
+    {"InheritedSocket", LineKind::kInheritedSocket, "socket",
      [](const DoorFolder& f, DoorRun&, int minutes) {
        f.Write("door32.sys", Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", minutes, "\n"));
        return std::vector<std::string>{"/D2", f.PathOf("door32.sys").string()};
      }},
     // A BBS passing its caller's telnet connection with a classic DOOR.SYS.
-    {"TelnetSocket", LineKind::kTelnetSocket,
+    {"TelnetSocket", LineKind::kTelnetSocket, "telnet",
      [](const DoorFolder& f, DoorRun& run, int minutes) {
        f.Write("DOOR.SYS", DoorSys(1, "Seppo Testaaja", minutes));
        return std::vector<std::string>{"/D2", f.PathOf("DOOR.SYS").string(), run.PortSwitch()};
      }},
     // Standard I/O on a pty, the facts on the command line.
-    {"StdioPty", LineKind::kStdioPty,
+    {"StdioPty", LineKind::kStdioPty, "stdio",
      [](const DoorFolder&, DoorRun& run, int minutes) {
        return std::vector<std::string>{"/D1",           "/T" + std::to_string(minutes), "/C1", "Seppo", "Testaaja",
                                        run.PortSwitch()};
      }},
     // The door connects to the BBS's loopback listener; DORINFO1.DEF.
-    {"LoopbackTcp", LineKind::kLoopbackTcp,
+    {"LoopbackTcp", LineKind::kLoopbackTcp, "tcp",
      [](const DoorFolder& f, DoorRun& run, int minutes) {
        f.Write("DORINFO1.DEF", Dorinfo(1, "Seppo", "Testaaja", minutes));
        return std::vector<std::string>{"/D3", f.PathOf("DORINFO1.DEF").string(), run.PortSwitch()};
      }},
     // A pty standing for the serial device of COM2.
-    {"SerialPty", LineKind::kSerialPty,
+    {"SerialPty", LineKind::kSerialPty, "serial",
      [](const DoorFolder&, DoorRun& run, int minutes) {
        return std::vector<std::string>{"/D1",           "/T" + std::to_string(minutes), "/C2", "Seppo", "Testaaja",
                                        run.PortSwitch()};
      }},
     // Mystic: DOOR32.SYS says comm type 2 with handle 0, its pty on stdin; no /P.
-    {"Door32HandleZeroPty", LineKind::kStdioPty,
+    {"Door32HandleZeroPty", LineKind::kStdioPty, "stdio",
      [](const DoorFolder& f, DoorRun&, int minutes) {
        f.Write("DOOR32.SYS", Door32Sys(2, 0, "Seppo Testaaja", minutes, "\n"));
        return std::vector<std::string>{"/D2", f.PathOf("DOOR32.SYS").string()};
      }},
     // Synchronet's Standard I/O: DOOR32.SYS comm type 0 (local) with handle -1, LF ends,
     // TERM=pc3 (no terminfo entry), the pty cooked; /Pstdio names the line.
-    {"SynchronetStandardIo", LineKind::kStdioPty,
+    {"SynchronetStandardIo", LineKind::kStdioPty, "stdio",
      [](const DoorFolder& f, DoorRun& run, int minutes) {
        run.SetEnvironment({"TERM=pc3"});
        f.Write("DOOR32.SYS", Door32Sys(0, -1, "Seppo Testaaja", minutes, "\n"));
        return std::vector<std::string>{"/D2", f.PathOf("DOOR32.SYS").string(), "/Pstdio"};
      }},
     // Synchronet's "GAP (extended) DOOR.SYS (52 lines)" under Standard I/O: COM1: on line 1.
-    {"SynchronetDoorSysStandardIo", LineKind::kStdioPty,
+    {"SynchronetDoorSysStandardIo", LineKind::kStdioPty, "stdio",
      [](const DoorFolder& f, DoorRun& run, int minutes) {
        run.SetEnvironment({"TERM=pc3"});
        f.Write("DOOR.SYS", DoorSys(1, "Seppo", minutes, "\n"));
        return std::vector<std::string>{"/D2", f.PathOf("DOOR.SYS").string(), "/Pstdio"};
      }},
     // Envy: comm type 0 with the caller's socket number on line 2, the caller on stdio.
-    {"EnvyDoor32TypeZero", LineKind::kStdioPty,
+    {"EnvyDoor32TypeZero", LineKind::kStdioPty, "stdio",
      [](const DoorFolder& f, DoorRun&, int minutes) {
        f.Write("door32.sys", Door32Sys(0, 4, "Seppo Testaaja", minutes, "\r\n"));
        return std::vector<std::string>{"/D2", f.PathOf("door32.sys").string(), "/Pstdio"};
      }},
     // Comm type 2 with a handle that is not open (-1): stdio as well.
-    {"Door32HandleMinusOnePty", LineKind::kStdioPty,
+    {"Door32HandleMinusOnePty", LineKind::kStdioPty, "stdio",
      [](const DoorFolder& f, DoorRun&, int minutes) {
        f.Write("DOOR32.SYS", Door32Sys(2, -1, "Seppo Testaaja", minutes));
        return std::vector<std::string>{"/D2", f.PathOf("DOOR32.SYS").string()};
@@ -122,6 +123,9 @@ TEST_P(LineBackend, CallerWithoutMinutesReachesTheFarewell) {
   const auto reg = folder.Read("zorbeln.usr");
   ASSERT_TRUE(reg.has_value()) << "the register was not written";
   EXPECT_EQ(reg->size(), 64000U);
+  const auto log = folder.Read("zorbeln.log");
+  ASSERT_TRUE(log.has_value()) << "no visit log";
+  EXPECT_NE(log->find(std::string(" line=") + GetParam().logged + " "), std::string::npos) << *log;
   if (GetParam().kind == LineKind::kStdioPty) {
     EXPECT_TRUE(run.PtyIsCooked()) << "the caller's pty was not given back in cooked mode";
   }

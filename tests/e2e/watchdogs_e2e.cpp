@@ -1,6 +1,6 @@
 // The watchdogs seen from the caller's telnet line: hang-up, time up and an idle caller
-// end the visit with exit code 0 and leave the register as the last normal visit wrote it;
-// the caller's Ctrl-R repaints the screen from the sysop's copy.
+// end the visit with exit code 0, and the game they cut off stays paid for and earns
+// nothing; the caller's Ctrl-R repaints the screen from the sysop's copy.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,9 +29,10 @@ std::string RegisterAfterEarlierVisit(const DoorFolder& folder) {
   return folder.Read("zorbeln.usr").value_or("");
 }
 
-// The caller's side of the error exit under ANSI: clear, light red, the line, grey.
+// The caller's side of the error exit under ANSI: clear, light red, the line, grey, and
+// the colours reset for whatever the caller's terminal shows next.
 std::string ErrorExitBytes(const std::string& line) {
-  return "\x1b[2J\x1b[H\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m";
+  return "\x1b[2J\x1b[H\x1b[1;31;40m" + line + "\r\n\x1b[0;37;40m\x1b[0m";
 }
 
 enum class Watchdog { kHangUp, kTimeUp, kInactive };
@@ -49,7 +50,7 @@ void PrintTo(const WatchdogCase& c, std::ostream* os) { *os << c.name; }
 
 class WatchdogStop : public ::testing::TestWithParam<WatchdogCase> {};
 
-TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
+TEST_P(WatchdogStop, EndsTheVisitWithTheCutGamePaidFor) {
   ASSERT_TRUE(DoorFolder::HaveWordList()) << "the build made no word list " << ZORBELIN_WORD_LIST;
   const WatchdogCase& c = GetParam();
   DoorFolder folder;
@@ -86,7 +87,10 @@ TEST_P(WatchdogStop, EndsTheVisitWithoutWritingTheRegister) {
       EXPECT_TRUE(warned) << "no two bells before the inactivity stop";
     }
   }
-  EXPECT_EQ(folder.Read("zorbeln.usr").value_or(""), before) << "the register changed";
+  // The caller is the register's only player, in record 1: one game fewer, the same score.
+  std::string paid = before;
+  paid[39] = static_cast<char>(paid[39] - 1);
+  EXPECT_EQ(folder.Read("zorbeln.usr").value_or(""), paid) << "the register is not the one of a paid, pointless game";
 }
 
 const WatchdogCase kWatchdogs[] = {

@@ -267,13 +267,14 @@ constexpr rlim_t kJustBelowRegister = zb::kRegisterSize - 1;
 constexpr rlim_t kTiny = 64;
 
 const FaultCase kCases[] = {
+    // The first save is the one that pays for the first game, before it starts.
     {"DiskFullAtTheSave", "KALLE", true, Spoil::kNothing, kJustBelowRegister, 101, "ZORBELN.USR", "File too large",
-     true},
+     false},
     {"DiskFullCreatingTheRegister", "KALLE", false, Spoil::kNothing, kJustBelowRegister, 101, "ZORBELN.USR",
      "File too large", false},
     {"DiskFullAtTheBulletin", "MATTI", true, Spoil::kNothing, kTiny, 101, "zorbeln.ans", "File too large", false},
     {"DiskFullOnASmallTmpfs", "KALLE", true, Spoil::kSmallDisk, RLIM_INFINITY, 101, "ZORBELN.USR",
-     "No space left on device", true},
+     "No space left on device", false},
     {"ReadOnlyFolderAtTheBulletin", "MATTI", true, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "zorbeln.ans",
      "Permission denied", false},
     {"ReadOnlyFolderWithoutRegister", "KALLE", false, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "ZORBELN.LCK",
@@ -392,15 +393,20 @@ TEST(FaultVisitBaseline, AHealthyFolderSavesTheVisit) {
 }
 
 // Another local user's process holds the register lock for the whole visit: the door
-// must not wait past a few seconds, tell the sysop which file held it up, leave the
-// register as it was, and have sent the farewell before it waited.
+// must not wait past a few seconds, tell the sysop which file held it up and leave the
+// register as it was. A game does not start while its charge cannot be saved; at the
+// farewell, the farewell is sent before the wait.
 TEST(FaultVisitLock, ALockHeldOutsideEndsTheVisitInBoundedTimeAndLosesNothing) {
   const auto user = ChooseRunUser();
   if (!user) GTEST_SKIP() << "running as root and there is no user nobody to run the program as";
   const struct {
     const char* label;
+    const char* caller;     // KALLE has games due today, MATTI has none left
     bool register_present;  // without one, the creation at the start waits
-  } cases[] = {{"at the save", true}, {"creating the register", false}};
+    bool farewell;
+  } cases[] = {{"as the first game starts", "KALLE", true, false},
+               {"at the farewell", "MATTI", true, true},
+               {"creating the register", "KALLE", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ScratchArea area;
@@ -413,7 +419,7 @@ TEST(FaultVisitLock, ALockHeldOutsideEndsTheVisitInBoundedTimeAndLosesNothing) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    const Visit visit = RunVisit(door, "KALLE", *user, Limits{});
+    const Visit visit = RunVisit(door, c.caller, *user, Limits{});
     ::close(held);
 
     ASSERT_TRUE(visit.ended) << "the visit did not end; the caller saw:\n" << visit.line;
@@ -424,12 +430,11 @@ TEST(FaultVisitLock, ALockHeldOutsideEndsTheVisitInBoundedTimeAndLosesNothing) {
     EXPECT_NE(last.find("(I/O error 33)"), std::string::npos) << visit.err;
     if (c.register_present) {
       EXPECT_TRUE(ReadFile(door / "zorbeln.usr") == OldRegister()) << "the register changed";
-      EXPECT_NE(visit.line.find("Paina kirjainta"), std::string::npos) << "no game was played";
-      EXPECT_NE(visit.line.find(zb::Cp437("Palataan elektroniseen")), std::string::npos) << "no farewell";
     } else {
       EXPECT_FALSE(fs::exists(door / "zorbeln.usr"));
-      EXPECT_EQ(visit.line.find("Paina kirjainta"), std::string::npos);
     }
+    EXPECT_EQ(visit.line.find("Paina kirjainta"), std::string::npos) << "a game was played that was not paid for";
+    EXPECT_EQ(visit.line.find(zb::Cp437("Palataan elektroniseen")) != std::string::npos, c.farewell);
     EXPECT_EQ(area.Leftovers(), std::vector<std::string>{});
   }
 }

@@ -11,6 +11,7 @@
 #include "game/random.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
 #include "support/golden.hpp"
 
@@ -89,7 +90,7 @@ TEST_P(WholeGame, EndsWithTheRightScoreAndScreen) {
   g.Play(c.word, c.keys);
 
   EXPECT_EQ(g.Score(), c.score_after);
-  EXPECT_EQ(g.visit.players.GamesLeft(1), 2);
+  EXPECT_EQ(g.visit.players.GamesLeft(1), 3) << "the visit pays for the game, not the play screen";
   EXPECT_FALSE(g.f.keyboard.KeysLeft()) << "the game ended before its last key";
   EXPECT_EQ(RightTrimmed(g.f.ScreenRow(5)), std::string(" Käytetyt: ") + c.used);
   std::string tries = "Yritykset: ";
@@ -132,14 +133,13 @@ void ExpectCells(const Game& g, std::span<const Cell> cells, const std::string& 
 }
 
 // The whole scene, its glyphs and colours, while the first key is awaited for the word "AB".
-TEST(PlayScreen, GoldenSceneAndChargeBeforeTheFirstKey) {
+TEST(PlayScreen, GoldenSceneBeforeTheFirstKey) {
   Game g(0, 3);
   bool seen = false;
   g.f.clock.on_wait = [&] {
     if (seen) return;
     seen = true;
     ExpectMatchesGolden(ScreenWithAttributes(g.f.console), "game/golden/play_scene.screen");
-    EXPECT_EQ(g.visit.players.GamesLeft(1), 2) << "the game is charged before the first key";
     EXPECT_EQ(RightTrimmed(g.f.ScreenRow(4)), "");
   };
   g.f.keyboard.Type("AB", 1000);
@@ -188,6 +188,53 @@ TEST(PlayScreen, GoldenLostGame) {
   g.visit.random.seed(1);
   g.Play("AB", "CDEFG");
   ExpectMatchesGolden(ScreenWithAttributes(g.f.console), "game/golden/play_lost.screen");
+}
+
+// The same scene and lost game in English, beside the Finnish goldens.
+TEST(PlayScreen, GoldenEnglishSceneAndLostGame) {
+  Game scene(0, 3);
+  scene.f.door.texts = EnglishTexts();
+  bool seen = false;
+  scene.f.clock.on_wait = [&] {
+    if (seen) return;
+    seen = true;
+    ExpectMatchesGolden(ScreenWithAttributes(scene.f.console), "game/golden/play_scene_en.screen");
+  };
+  scene.f.keyboard.Type("AB", 1000);
+  PlayOneGame(scene.f.door, scene.visit, "AB");
+  EXPECT_TRUE(seen);
+
+  Game lost(0, 3);
+  lost.f.door.texts = EnglishTexts();
+  lost.visit.random.seed(1);
+  lost.Play("AB", "CDEFG");
+  ExpectMatchesGolden(ScreenWithAttributes(lost.f.console), "game/golden/play_lost_en.screen");
+}
+
+// The language's letters are the guesses: Ä is a miss in Finnish and no guess at all in
+// English, where it costs nothing; either case counts as the capital.
+TEST(PlayScreen, TheLanguagesLettersAreTheGuesses) {
+  const struct {
+    bool english;
+    const char* keys;
+    const char* first_miss_cell;
+    const char* used;  // the letters tried, as the play screen lists them
+  } cases[] = {
+      {false, "ÄAB", "*", "ÄAB"},
+      {false, "äab", "*", "ÄAB"},
+      {true, "ÄAB", "·", "AB "},
+      {true, "äab", "·", "AB "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Game g(0, 3);
+    if (c.english) g.f.door.texts = EnglishTexts();
+    g.Play("AB", c.keys);
+    EXPECT_EQ(g.Score(), 2);
+    EXPECT_EQ(g.Cells(12, 1, 1), c.first_miss_cell);
+    const int used_at = c.english ? 2 + 6 : 2 + 10;  // after "Used: " or "Käytetyt: "
+    EXPECT_EQ(g.Cells(used_at, 5, 3), c.used);
+  }
 }
 
 TEST(PlayScreen, LostGameGroansFromTheVisitGenerator) {

@@ -63,6 +63,51 @@ TEST(Settings, AllowanceIsTheFirstTokenAfterLineOneAndTheBulletinsAreLinesFourAn
   }
 }
 
+TEST(Settings, LineEightNamesTheCatalogueAndIsEmptyWhenMissing) {
+  const struct {
+    const char* text;
+    const char* catalogue;
+  } cases[] = {
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\nLanguage:\r\nen.po\r\nmore\r\n", "en.po"},
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\n", ""},    // a file written for the door before
+      {"Z\n5\nA\nb.ans\nP\nb.asc\n\nen.po\n", "en.po"},  // LF-only lines
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\nLanguage:\r\n\r\n", ""},
+      {"Z\r\n5\r\nA\r\nb.ans\r\nP\r\nb.asc\r\n\x1A\r\nen.po\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Hex(c.text));
+    const Settings settings = ParseSettings(c.text);
+    EXPECT_EQ(settings.catalogue, c.catalogue);
+    EXPECT_EQ(settings.plain_bulletin, "b.asc");
+  }
+}
+
+TEST(Settings, LineTenKeysPlayersByTheAliasField) {
+  const std::string six = "Z\r\n5\r\n\r\nbul.ans\r\n\r\nbul.asc\r\n";
+  const struct {
+    std::string text;
+    bool alias;
+  } cases[] = {
+      {six, false},
+      {six + "\r\n\r\n\r\nalias\r\n", true},
+      {six + "7\r\n8\r\nPlayers by:\r\n ALIAS \r\n", true},
+      {"Z\n5\n\nbul.ans\n\nbul.asc\n\n\n\nHandle\n", true},  // LF-only lines
+      {six + "\r\n\r\n\r\nalias", true},                     // no last line end
+      {six + "\r\n\r\nalias\r\n", false},                    // line 9 is free text
+      {six + "\r\n\r\n\r\nname\r\n", false},
+      {six + "\r\n\r\n\r\nalias names\r\n", false},
+      {six + "\r\n\r\n\r\n\x1A"
+             "alias\r\n",
+       false},  // Ctrl-Z ends the file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Hex(c.text));
+    const Settings settings = ParseSettings(c.text);
+    EXPECT_EQ(settings.alias_names, c.alias);
+    EXPECT_EQ(settings.plain_bulletin, "bul.asc");
+  }
+}
+
 TEST(Settings, ReadsTheFileInAnyCaseAndStopsWith2WhenItIsMissing) {
   TempFolder folder;
   EXPECT_EQ(StopCode([] { ReadSettings(); }), 2);
@@ -84,6 +129,15 @@ TEST(Settings, TheBundledSettingsFileGivesItsAllowanceAndBulletins) {
   EXPECT_EQ(settings.daily_allowance, 5);
   EXPECT_EQ(settings.ansi_bulletin, "zorbeln.ans");
   EXPECT_EQ(settings.plain_bulletin, "zorbeln.asc");
+}
+
+TEST(Settings, LinesTwelveAndFourteenNameTheHtmlPageAndItsBbs) {
+  const Settings page = ParseSettings("1\n5\n3\na.ans\n5\na.asc\n7\n\n9\n\n11\nweb/top.html\n13\nKissa BBS\n15\n");
+  EXPECT_EQ(page.html_page, "web/top.html");
+  EXPECT_EQ(page.page_bbs_name, "Kissa BBS");
+  const Settings none = ParseSettings("1\r\n5\r\n3\r\na.ans\r\n5\r\na.asc\r\n");
+  EXPECT_EQ(none.html_page, "");
+  EXPECT_EQ(none.page_bbs_name, "");
 }
 
 }  // namespace

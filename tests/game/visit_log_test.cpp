@@ -2,7 +2,6 @@
 #include "game/visit_log.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "door/door.hpp"
-#include "support/fakes.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
@@ -83,61 +80,26 @@ TEST(VisitLog, LineHoldsTheVisitWithTheNameAsUtf8AndControlBytesEscaped) {
   facts.node = 3;
   facts.line_kind = "telnet";
   facts.user_cp437 = "P\x99LL\x99 \"X\\\x1b[2J\x01";
-  facts.summary = {true, 10, 12, 2};
+  facts.summary = {true, 10, 12, 2, 1, 1};
   facts.minutes_left = 41;
+  facts.seconds = 754;
   facts.end = "farewell";
   facts.exit_code = 0;
   EXPECT_EQ(VisitLogLine(facts),
             "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"PÖLLÖ \\\"X\\\\\\x1b[2J\\x01\" games=2 "
-            "score_before=10 score_after=12 minutes_left=41 end=farewell exit=0\n");
+            "won=1 lost=1 seconds=754 score_before=10 score_after=12 minutes_left=41 end=farewell exit=0\n");
 
   facts.summary = {};
+  facts.seconds = 0;
   facts.user_cp437 = "";
   facts.end = "error";
   facts.error = 2;
   facts.exit_code = 2;
   facts.message = "zorbeln.cfg: cannot open:\nNo such file";
   EXPECT_EQ(VisitLogLine(facts),
-            "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"\" games=0 minutes_left=41 end=error "
+            "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"\" games=0 won=0 lost=0 seconds=0 "
+            "minutes_left=41 end=error "
             "error=2 exit=2 message=\"zorbeln.cfg: cannot open:\\nNo such file\"\n");
-}
-
-TEST(VisitLog, LineKindFollowsThePortSwitchThenTheDropFile) {
-  DoorFixture fixture;
-  Door& door = fixture.door;
-  int sockets[2];
-  int pipe_ends[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-  ASSERT_EQ(::pipe(pipe_ends), 0);
-  constexpr int kNotOpen = 987;
-  struct Case {
-    std::uint8_t port;
-    int door32_type;
-    int door32_handle;
-    std::vector<std::string> args;
-    const char* kind;
-  };
-  const Case cases[] = {
-      {kLocalPort, -1, -1, {"/D0"}, "local"},
-      {1, -1, -1, {"/D3", "/Pstdio", "x.sys"}, "stdio"},
-      {1, -1, -1, {"/D1", "/Ptelnet:0", "/C1", "/T9", "A"}, "telnet"},
-      {1, -1, -1, {"/D3", "/Ptcp:localhost:2323", "x.sys"}, "tcp"},
-      {1, 2, sockets[0], {"/D2", "/Pfd:5", "x.sys"}, "fd"},
-      {1, 2, sockets[0], {"/D2", "door32.sys"}, "socket"},
-      {1, 2, 0, {"/D2", "door32.sys"}, "stdio"},
-      {1, 2, kNotOpen, {"/D2", "door32.sys"}, "stdio"},
-      {1, 2, pipe_ends[0], {"/D2", "door32.sys"}, "fd"},
-      {1, 1, kNotOpen, {"/D2", "door32.sys"}, "serial"},
-      {1, -1, -1, {"/D1", "/C1", "/T9", "A"}, "serial"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.kind);
-    door.active_port = c.port;
-    door.info.door32_comm_type = c.door32_type;
-    door.info.door32_comm_handle = c.door32_handle;
-    EXPECT_EQ(LineKind(door, c.args), c.kind);
-  }
-  for (const int fd : {sockets[0], sockets[1], pipe_ends[0], pipe_ends[1]}) ::close(fd);
 }
 
 TEST(VisitLog, TargetFromTheEnvironment) {

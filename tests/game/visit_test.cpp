@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "door/door.hpp"
+#include "door/terminal_io.hpp"
+#include "game/bulletins.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "register/register_file.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
+#include "support/faulty_files.hpp"
+#include "support/golden.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -148,7 +153,6 @@ struct VisitRun {
     steps.play_one_game = [this](Door&, VisitState& v, std::string_view word) {
       Log("game " + std::string(word));
       ++games_played;
-      v.players.SetGamesLeft(v.caller, static_cast<std::uint8_t>(v.players.GamesLeft(v.caller) - 1));
       v.players.SetScore(v.caller, v.players.Score(v.caller) + 2);
       GameEnd end{"", "e"};
       if (!game_ends.empty()) {
@@ -244,6 +248,64 @@ TEST(Visit, NewCallerFirstVisitGetsTheSettingPlusTheBonus) {
   EXPECT_EQ(saved->DayStamp(1), Stamp(kToday));
   EXPECT_EQ(saved->GamesLeft(1), 5);
   EXPECT_EQ(saved->Score(1), 4);
+}
+
+// A newcomer's whole visit in English, to the farewell: "e" is no answer there, "n" is.
+TEST(Visit, GoldenEnglishVisitToTheFarewell) {
+  TempFolder folder;
+  WriteFile("zorbeln.cfg", kSettings);
+  VisitRun run("Kalle");
+  run.f.door.texts = EnglishTexts();
+  run.game_ends = {{"", "e"}, {"", "n"}};
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.games_played, 2);
+  ExpectMatchesGolden(Joined(run.Lines()), "game/golden/visit_en.transcript");
+}
+
+// A catalogue with a text too long for its place, a placeholder that does not match and
+// an entry missing: those three keep their Finnish, the rest is English, and the visit
+// log gets one line for each.
+TEST(Visit, ABrokenCatalogueEntryFallsBackToFinnishAndIsLogged) {
+  TempFolder folder;
+  std::string po = ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln-en.po");
+  const auto replace = [&po](const std::string& from, const std::string& to) {
+    const auto at = po.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    po.replace(at, from.size(), to);
+  };
+  replace("msgstr \"∙ New player.\"", "msgstr \"∙ " + std::string(78, 'N') + "\"");
+  replace("msgstr \"∙ Adding %s to the player register.\"", "msgstr \"∙ Adding %d.\"");
+  replace("msgid \"Palataan elektroniseen sähköpostijärjestelmään \"", "msgid \"Palataan\"");
+  WriteFile("bad.po", po);
+  WriteFile("zorbeln.cfg", kSettings);
+  const CatalogueChoice choice = ChooseCatalogue("bad.po");
+  VisitRun run("Kalle");
+  run.f.door.texts = choice.texts;
+  EXPECT_EQ(run.Run(), 0);
+  const std::vector<std::string> lines = run.Lines();
+  EXPECT_TRUE(InOrder(lines, {"{13/0}∙ Uusi käyttäjä.", "{3/0}∙ Lisätään KALLE käyttäjätietokantaan.",
+                              "{4/0}∙ You have been dealt 5 games.", "{9/0}Zorbelin version 1.04",
+                              "{9/0}Palataan elektroniseen sähköpostijärjestelmään "}))
+      << Joined(lines);
+
+  const std::vector<std::string> log = CatalogueLogLines(choice, "time=T node=1");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0],
+            "time=T node=1 event=catalogue catalogue=\"bad.po\" msgid=\"∙ Uusi käyttäjä.\" problem=\"too long for "
+            "its place: 80 characters, room 79; the built-in Finnish is shown\"\n");
+  EXPECT_NE(log[1].find("problem=\"placeholders 1 (%d) where the msgid has 1 (%s);"), std::string::npos) << log[1];
+  EXPECT_NE(log[2].find("problem=\"no entry in the catalogue;"), std::string::npos) << log[2];
+}
+
+TEST(Visit, AnUnreadableCatalogueLeavesTheDoorInFinnishWithOneLogLine) {
+  TempFolder folder;
+  const CatalogueChoice choice = ChooseCatalogue("missing.po");
+  EXPECT_TRUE(choice.unreadable);
+  EXPECT_TRUE(choice.texts.built_in());
+  EXPECT_EQ(CatalogueLogLines(choice, "time=T node=1"),
+            (std::vector<std::string>{"time=T node=1 event=catalogue catalogue=\"missing.po\" problem=\"the file "
+                                      "cannot be read; every text is the built-in Finnish\"\n"}));
+  EXPECT_TRUE(CatalogueLogLines(ChooseCatalogue(""), "time=T node=1").empty());
 }
 
 TEST(Visit, AnyAnswerButEPlaysAgain) {
@@ -574,6 +636,116 @@ TEST(Visit, ARegisterOfNoiseTakenAsFullSaysSo) {
   EXPECT_NE(run.sysop_message.find("zorbeln.usr has no free slot, but "), std::string::npos) << run.sysop_message;
   EXPECT_NE(run.sysop_message.find("it may not be a player register at all"), std::string::npos);
   EXPECT_EQ(ReadFile("zorbeln.usr"), noise);
+}
+
+// The score the plain bulletin lists for `name`, or -1 when it lists none.
+int BulletinScore(const std::string& bulletin, const std::string& name) {
+  const std::size_t at = bulletin.find("         " + name + " ");
+  if (at == std::string::npos) return -1;
+  const std::size_t end = bulletin.find("\r\n", at);
+  const std::size_t digits = bulletin.find_last_not_of("0123456789", end - 1) + 1;
+  return std::stoi(bulletin.substr(digits, end - digits));
+}
+
+// The line drops, or another process holds the register lock, at each point of a visit of
+// three won games. What was played stays: a game is paid for when it starts and earns its
+// points when it ends, and a bulletin never lists a score the register does not hold.
+TEST(Visit, AStopKeepsTheGamesPlayedAndTheBulletinsAgreeWithTheRegister) {
+  enum Where { kInGame, kAtQuestion, kLockAtStart, kLockAtEnd, kLockAtFarewell };
+  const struct {
+    const char* what;
+    Where where;
+    int game;
+    int code;
+    int games_left;
+    int score;
+  } cases[] = {
+      {"hang-up in the first game", kInGame, 1, 0, 2, 10},
+      {"hang-up at the question after a win", kAtQuestion, 1, 0, 2, 12},
+      {"hang-up in the second game", kInGame, 2, 0, 1, 12},
+      {"hang-up at the key after the day's last game", kAtQuestion, 3, 0, 0, 16},
+      {"lock held as the second game starts", kLockAtStart, 2, 33, 2, 12},
+      {"lock held as the second game ends", kLockAtEnd, 2, 33, 1, 12},
+      {"lock held at the farewell", kLockAtFarewell, 3, 33, 0, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    WriteFile("zorbeln.cfg", "Zorbelin\r\n3\r\n\r\nbul.ans\r\n\r\nbul.asc\r\n");
+    WriteRegisterWith("KALLE", Stamp(kToday), 3, 10);
+    FaultyFiles files;
+    FilesOverride use(files);
+    VisitRun run("Kalle");
+    int played = 0;
+    int bulletins = 0;
+    run.steps.draw_word = [&](Door&, Random&) {
+      if (c.where == kLockAtStart && played + 1 == c.game) files.lock_held = true;
+      return std::string("KISSA");
+    };
+    run.steps.play_one_game = [&](Door& door, VisitState& v, std::string_view) {
+      ++played;
+      EXPECT_EQ(DiskRegister()->GamesLeft(1), 3 - played) << "paid for before its first key";
+      if (c.where == kInGame && played == c.game) {
+        run.f.line.carrier = false;
+        Freadkey(door);
+      }
+      v.players.SetScore(v.caller, v.players.Score(v.caller) + 2);
+      if (c.where == kLockAtEnd && played == c.game) files.lock_held = true;
+      if (c.where == kAtQuestion && played == c.game) {
+        run.f.line.carrier = false;
+      } else {
+        run.f.keyboard.Type("k", run.f.clock.now_ms + 1000);
+      }
+    };
+    run.steps.bulletins = [&](Door& door, const VisitState& view) {
+      WriteBestPlayersBulletins(door, view);
+      if (c.where == kLockAtFarewell && ++bulletins == 4) files.lock_held = true;
+    };
+    EXPECT_EQ(run.Run(), c.code) << run.sysop_message;
+    files.lock_held = false;
+    auto saved = DiskRegister();
+    EXPECT_EQ(saved->GamesLeft(1), c.games_left);
+    EXPECT_EQ(saved->Score(1), c.score);
+    for (const char* bulletin : {"bul.asc", "bul.ans"}) {
+      const auto text = TryReadFile(bulletin);
+      if (!text) {
+        EXPECT_EQ(c.score, 10) << bulletin << " was never written, though a game ended";
+        continue;
+      }
+      EXPECT_EQ(BulletinScore(*text, "KALLE"), c.score) << bulletin;
+    }
+  }
+}
+
+// Visits under one name on two nodes share one day's games: a game is taken from the
+// register as it stands when it starts, not from what the visit read when it began.
+TEST(Visit, TwoVisitsUnderOneNameTogetherPlayNoMoreThanTheGamesLeft) {
+  TempFolder folder;
+  WriteRegisterWith("KALLE", Stamp(kToday), 2, 10);
+  VisitRun first("Kalle");
+  std::unique_ptr<VisitRun> second;
+  first.game_ends = {{"", "k"}, {"", "k"}};
+  const auto first_game = first.steps.play_one_game;
+  first.steps.play_one_game = [&](Door& door, VisitState& v, std::string_view word) {
+    if (!second) {
+      // The other node's whole visit runs while this one's first game is on.
+      second = std::make_unique<VisitRun>("KALLE");
+      second->game_ends = {{"", "k"}, {"", "k"}};
+      EXPECT_EQ(second->Run(), 0);
+    }
+    first_game(door, v, word);
+  };
+  EXPECT_EQ(first.Run(), 0);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first.games_played, 1);
+  EXPECT_EQ(second->games_played, 1);
+  EXPECT_TRUE(InOrder(second->Lines(), {"{5/0}∙ Sinulla on 1 peli jäljellä tänään."})) << Joined(second->Lines());
+  EXPECT_TRUE(
+      InOrder(first.Lines(), {"{7/0}Sinulla on 0 peliä jäljellä.", "{15/0}Sinulla on 0 peliä jäljellä tänään."}))
+      << Joined(first.Lines());
+  auto saved = DiskRegister();
+  EXPECT_EQ(saved->GamesLeft(1), 0);
+  EXPECT_EQ(saved->Score(1), 14);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-"""A door process killed with SIGKILL at a random moment of a visit, the save included,
-some hundreds of times: the register on disk is then always the one from before the visit
-or the one the visit writes, never a torn or mixed file. Before each run the register is
-put back to its before-image; the after-image is what an unbroken run of the same visit
-leaves, checked against the record the visit must write.
+"""A door process killed with SIGKILL at a random moment of a visit, the saves included,
+some hundreds of times: the register on disk is then always the one from before the visit,
+one the visit saves on its way (a game paid for as it starts) or the one it ends with,
+never a torn or mixed file. Before each run the register is put back to its before-image;
+the after-image is what an unbroken run of the same visit leaves, checked against the
+record the visit must write.
 
 The moment of each kill is drawn from a seeded generator (the seed is printed; set
 ZORBELIN_TEST_SEED to repeat a run).
@@ -22,16 +23,17 @@ WORD = b"AB"
 REGULARS = [(b"VAKIO %d" % i, h.FAKE_DAY_STAMP, 3 * i, i % 4) for i in range(1, 6)]
 
 # name typed at the BBS, minutes left, the caller's record before (None: a new caller),
-# the record after; the register holds the regulars before the caller.
+# the record after, and the records saved on the way; the register holds the regulars
+# before the caller.
 VISITS = [
     # The first visit ever: the register is created, then saved with the caller.
-    ("first visit, no register", b"Ensimmainen", 0, "none", (b"ENSIMMAINEN", h.FAKE_DAY_STAMP, 0, 7)),
+    ("first visit, no register", b"Ensimmainen", 0, "none", (b"ENSIMMAINEN", h.FAKE_DAY_STAMP, 0, 7), []),
     # No minutes left: the allowance, the farewell and the save, with no key but the ANSI answer.
-    ("new caller, no minutes", b"Uusi Tulija", 0, None, (b"UUSI TULIJA", h.FAKE_DAY_STAMP, 0, 7)),
-    ("returning caller, no minutes", b"Palaava", 0, (b"PALAAVA", 20100, 9, 2), (b"PALAAVA", h.FAKE_DAY_STAMP, 9, 5)),
+    ("new caller, no minutes", b"Uusi Tulija", 0, None, (b"UUSI TULIJA", h.FAKE_DAY_STAMP, 0, 7), []),
+    ("returning caller, no minutes", b"Palaava", 0, (b"PALAAVA", 20100, 9, 2), (b"PALAAVA", h.FAKE_DAY_STAMP, 9, 5), []),
     # The day's last game, won with the only word of the list.
     ("last game of the day", b"Viimeinen", 60, (b"VIIMEINEN", h.FAKE_DAY_STAMP, 4, 1),
-     (b"VIIMEINEN", h.FAKE_DAY_STAMP, 6, 0)),
+     (b"VIIMEINEN", h.FAKE_DAY_STAMP, 6, 0), [(b"VIIMEINEN", h.FAKE_DAY_STAMP, 4, 0)]),
 ]
 
 
@@ -64,17 +66,22 @@ def run_visit(paths, folder, name, minutes, kill_at):
 
 def images(case):
     """(before, after, also): the register before the visit (None: there is none), after
-    it, and what else a kill may leave (the new empty register of a first visit)."""
-    _, _, _, before_rec, after_rec = case
+    it, and what else a kill may leave (the new empty register of a first visit, the saves
+    on the way)."""
+    _, _, _, before_rec, after_rec, on_the_way = case
     if before_rec == "none":
         empty = h.make_register([])
-        return None, h.make_register([after_rec]), [empty]
+        return None, h.make_register([after_rec]), [empty] + [h.make_register([r]) for r in on_the_way]
     before = h.make_register(REGULARS + ([before_rec] if before_rec else []))
-    after = bytearray(before)
     slot = len(REGULARS)  # the caller's slot, 0-based: right after the regulars
     old = before[slot * h.RECORD_SIZE:(slot + 1) * h.RECORD_SIZE]
-    after[slot * h.RECORD_SIZE:(slot + 1) * h.RECORD_SIZE] = h.make_record(*after_rec, old=old)
-    return before, bytes(after), []
+
+    def with_caller(record):
+        image = bytearray(before)
+        image[slot * h.RECORD_SIZE:(slot + 1) * h.RECORD_SIZE] = h.make_record(*record, old=old)
+        return bytes(image)
+
+    return before, with_caller(after_rec), [with_caller(r) for r in on_the_way]
 
 
 def put_register(folder, data):

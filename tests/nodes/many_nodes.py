@@ -9,9 +9,9 @@ file. No draw may use another node's temporary word file: every word a caller sa
 is in the word list, and no temporary file is left behind. Every process ends with 0.
 
 Then an outside process holds the register lock while every node runs one more visit:
-each door must still show its farewell, end within a bounded time with exit code 33 and
-a sysop line naming the lock file, and leave the register as it was; once the lock is
-let go, the next visit saves again.
+each door must end within a bounded time with exit code 33 and a sysop line naming the
+lock file, start no game it cannot pay for, show its farewell when it gets there, and
+leave the register as it was; once the lock is let go, the next visit saves again.
 
 A caller is on one node at a time, as a BBS allows; which node takes the caller next is
 left to the race between the nodes.
@@ -229,8 +229,8 @@ def visit_under_held_lock(paths, folder, node, caller, outcome):
         visit.send(b"K")
         at = 0
         while True:
-            h.check(visit.wait_for(lambda r: h.LETTER_PROMPT in r[at:] or h.FAREWELL in r[at:]),
-                    "node %d: neither a game nor the farewell" % node)
+            # The door stops where it would save: as a game starts, or after the farewell.
+            visit.wait_for(lambda r: h.LETTER_PROMPT in r[at:] or h.FAREWELL in r[at:])
             if h.LETTER_PROMPT not in visit.received[at:]:
                 break
             start = at
@@ -241,8 +241,8 @@ def visit_under_held_lock(paths, folder, node, caller, outcome):
         problem = None
         if code != 33 or b"ZORBELN.LCK: cannot lock" not in log:
             problem = "node %d: ended with %d under a held lock: %r" % (node, code, log)
-        elif h.FAREWELL not in visit.received:
-            problem = "node %d: the farewell did not reach the caller before the door stopped" % node
+        elif h.LETTER_PROMPT in visit.received:
+            problem = "node %d: a game started that the register could not pay for" % node
         outcome[node] = problem
     except h.Failure as failure:
         visit.kill()
@@ -369,7 +369,8 @@ def test(paths):
             h.check(got == want, "%s after %d visits and games %r: %r, expected %r" %
                     (c.stored, c.visits, c.results, got, want))
         # One whole line per visit in the visit log, in the order the visits ended.
-        entries = h.log_entries(folder.read("zorbeln.log"))
+        # The register tool's audit lines stand between them.
+        entries = [e for e in h.log_entries(folder.read("zorbeln.log")) if e.get("program") != "zorbeln-reg"]
         h.check(len(entries) == len(book.exits), "%d visits, %d log lines" % (len(book.exits), len(entries)))
         for e in entries:
             h.check((e["end"], e["exit"], e["line"]) == ("farewell", "0", "socket"), "log line %r" % e)

@@ -519,12 +519,13 @@ TEST(RegisterFileSave, TheSameCallerOnTwoNodesKeepsBothVisits) {
 namespace zb::test {
 namespace {
 
-TEST(RegisterFileView, ListsWhatOtherNodesSavedWithThisVisitsCaller) {
+TEST(RegisterFileView, ListsWhatIsSavedAndNotTheVisitsUnsavedChanges) {
   TempFolder folder;
   WriteFile("zorbeln.usr", Bytes(*TwoCallers()));
   auto mine = LoadedRegister();
   mine->Add(3, "UUSI");  // this visit's newcomer, not saved yet
   mine->SetScore(3, 2);
+  mine->SetScore(1, 40);  // points a save has not written yet
   auto theirs = LoadedRegister();
   theirs->SetScore(2, 30);  // another node's save during this visit
   theirs->Add(3, "TOINEN");
@@ -532,16 +533,12 @@ TEST(RegisterFileView, ListsWhatOtherNodesSavedWithThisVisitsCaller) {
   const std::string on_disk = ReadFile("zorbeln.usr");
 
   auto view = std::make_unique<PlayerRegister>();
-  const int caller = CurrentRegisterView(*mine, 3, std::nullopt, *view);
-  EXPECT_EQ(caller, 4);
-  EXPECT_EQ(view->Name(4), "UUSI");
-  EXPECT_EQ(view->Score(4), 2);
-  EXPECT_EQ(view->Name(3), "TOINEN");
-  EXPECT_EQ(view->Score(2), 30);
+  SavedRegisterView(*mine, *view);
+  EXPECT_EQ(Bytes(*view), on_disk);
   EXPECT_EQ(ReadFile("zorbeln.usr"), on_disk);  // only read
 
   std::filesystem::remove("zorbeln.usr");
-  EXPECT_EQ(CurrentRegisterView(*mine, 3, std::nullopt, *view), 3);
+  SavedRegisterView(*mine, *view);
   EXPECT_EQ(Bytes(*view), Bytes(*mine));
 }
 

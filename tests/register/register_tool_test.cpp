@@ -86,6 +86,10 @@ TEST(RegisterNames, TypedNamesBecomeStoredNamesOrAreRefused) {
       EXPECT_NE(why.find(c.why), std::string::npos) << c.typed << ": " << why;
     }
   }
+  // A NUL would go out as "?" and never read back as the name it was.
+  std::string why;
+  EXPECT_FALSE(StoredNameFromUtf8(std::string("M\0TI", 4), why));
+  EXPECT_NE(why.find("NUL character (character 2)"), std::string::npos) << why;
 }
 
 TEST(PlayersCsv, WhatIsWrittenReadsBackToTheSameRegister) {
@@ -99,6 +103,42 @@ TEST(PlayersCsv, WhatIsWrittenReadsBackToTheSameRegister) {
   EXPECT_EQ(Bytes(*back), Bytes(*players));
 }
 
+// A spreadsheet must not run a name as a formula; the import gives back the same name.
+TEST(PlayersCsv, NamesThatStartAsFormulasGoOutAsTextAndComeBackAsTheyWere) {
+  struct Case {
+    const char* name;
+    const char* cell;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"=SUM(A1)", "\"'=SUM(A1)\""}, {"+1", "\"'+1\""}, {"-=KALLE=-", "\"'-=KALLE=-\""}, {"@X", "\"'@X\""},
+      {"'=X", "\"''=X\""}, {"''-Y", "\"'''-Y\""}, {"'ABC", "\"'ABC\""}, {"A=B", "\"A=B\""},
+  };
+  // clang-format on
+  const DayStampCalendar calendar(kToday);
+  for (const Case& c : cases) {
+    auto players = std::make_unique<PlayerRegister>();
+    players->Clear();
+    players->Add(1, c.name);
+    const std::string csv = CsvOf(PlayersBySlot(*players), calendar);
+    EXPECT_NE(csv.find("\r\n1," + std::string(c.cell) + ","), std::string::npos) << csv;
+    const CsvRead read = ReadPlayersCsv(csv);
+    ASSERT_EQ(read.error, "") << c.name;
+    auto back = std::make_unique<PlayerRegister>();
+    ReplacePlayers(*back, read.rows);
+    EXPECT_EQ(Bytes(*back), Bytes(*players)) << c.name;
+  }
+}
+
+// A stored NUL (the only byte whose glyph is a control character) never goes out raw.
+TEST(RegisterNames, AStoredNulIsWrittenAsTheBulletinsWriteIt) {
+  EXPECT_EQ(NameAsUtf8(std::string("A\0B\x01", 4)), "A?B\u263A");
+  const PlayerRow row{1, std::string("X\0", 2), 5, 1, 1};
+  const DayStampCalendar calendar(kToday);
+  for (const std::string& text : {ListLine(row, calendar), CsvOf({row}, calendar), JsonOf({row}, calendar)})
+    EXPECT_EQ(text.find('\0'), std::string::npos) << text;
+}
+
 TEST(PlayersCsv, TheFirstBadLineIsNamedAndNoRowIsGiven) {
   struct Case {
     const char* lines;  // after the heading, which is line 1
@@ -106,18 +146,18 @@ TEST(PlayersCsv, TheFirstBadLineIsNamedAndNoRowIsGiven) {
   };
   // clang-format off
   const Case cases[] = {
-      {"1,\"A\",1,1,new\n0,\"B\",1,1,new\n", "line 3: the slot"},
-      {"1,\"A\",1,1,new\n1,\"B\",1,1,new\n", "line 3: slot 1 is given twice"},
-      {"1,\"A\",1,1,new\n2,\"a \",1,1,new\n", "line 3: the name \"a \" is on line 2"},
+      {"1,\"A\",1,1,new\n0,\"B\",1,1,new\n", "line 3, column 1 (slot): the slot"},
+      {"1,\"A\",1,1,new\n1,\"B\",1,1,new\n", "line 3, column 1 (slot): slot 1 is given twice"},
+      {"1,\"A\",1,1,new\n2,\"a \",1,1,new\n", "line 3, column 2 (name): the name \"a \" is on line 2"},
       {"1,\"A\",1,1\n", "line 2: 4 fields"},
       {"1,\"A,1,1,new\n", "line 2: a quote"},
       {"1,\"A\"x,1,1,new\n", "line 2: a quote"},
-      {"1,\"A\",-1,1,new\n", "line 2: the score"},
-      {"1,\"A\",1,256,new\n", "line 2: games left"},
-      {"1,\"A\",1,1,2026-02-30\n", "line 2: \"2026-02-30\" is not a date"},
-      {"1,\"A\",1,1,0\n", "line 2: the day"},
-      {"1,\"€\",1,1,new\n", "line 2: the name holds"},
-      {"\n\n1,\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE\",1,1,new\n", "line 4: the name has 31"},
+      {"1,\"A\",-1,1,new\n", "line 2, column 3 (score): the score"},
+      {"1,\"A\",1,256,new\n", "line 2, column 4 (games): games left"},
+      {"1,\"A\",1,1,2026-02-30\n", "line 2, column 5 (day): \"2026-02-30\" is not a date"},
+      {"1,\"A\",1,1,0\n", "line 2, column 5 (day): the day"},
+      {"1,\"€\",1,1,new\n", "line 2, column 2 (name): the name holds"},
+      {"\n\n1,\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE\",1,1,new\n", "line 4, column 2 (name): the name has 31"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -80,6 +80,7 @@ class ScriptedLine final : public Line {
   std::string sent;  // every byte handed to the line, in order
   bool carrier = true;
   bool open_ok = true;
+  int opens = 0;  // calls of Open()
   int flushes = 0;
   std::size_t flushed = 0;                      // how much of `sent` had been sent at the last Flush
   int input_fd = -1;                            // what InputFd() reports; the fake clock only records it
@@ -93,6 +94,7 @@ class ScriptedLine final : public Line {
   std::int64_t NextAt() const { return input_.empty() ? INT64_MAX : input_.front().at_ms; }
 
   bool Open(std::string& cause) override {
+    ++opens;
     if (!open_ok) cause = "refused";
     return open_ok;
   }

@@ -29,7 +29,8 @@ LETTERS="A I T N E S L O K U M V R J H Y P D G B F C W Z X Q"
 # pane_has TEXT: the pane shows TEXT now.
 pane_has() { screen_text 2>/dev/null | grep -qF -- "$1"; }
 
-# visit DATE: one visit of "Testi Pelaaja" with the clock starting at DATE.
+# visit DATE [locked]: one visit of "Testi Pelaaja" with the clock starting at DATE;
+# "locked": the register lock is held, so the visit stops where the first game would start.
 VISITS=0
 visit() {
   VISITS=$((VISITS + 1))
@@ -42,6 +43,10 @@ visit() {
   tm pipe-pane -o -t "$PANE" "cat >> '$SENT'"
   wait_for "Onko sinulla ANSI-tuki (K/e tai Y/n) ?"
   tm send-keys -t "$PANE" Enter
+  if [ "${2:-}" = locked ]; then
+    wait_for "visit exited with"
+    return
+  fi
   wait_for "Paina kirjainta"
   # One letter at a time, each once the used-letters line shows the one before, until
   # the game is over.
@@ -142,13 +147,14 @@ register "$NEXT_DAY" $((ALLOWANCE - 2)) "${score3:-0}"
 
 # This script holds the register lock, as another local user's process could: the wait
 # shows on the sysop's screen, the door stops with 33 within a few seconds (of its fast
-# clock) after the farewell, and the register stays as it was.
+# clock) before a game starts that it could not pay for, and the register stays as it was.
 cp "$DOOR/zorbeln.usr" "$DOOR/register.before"
 exec 9>>"$DOOR/zorbeln.lck"
 flock 9
-visit "2026-12-24 20:00:00"
+visit "2026-12-24 20:00:00" locked
 exec 9>&-
-shown "Palataan elektroniseen sähköpostijärjestelmään" "ZORBELN.LCK is locked by another process"
+shown "ZORBELN.LCK is locked by another process"
+grep -qF "Paina kirjainta" "$SENT" && fail "visit $VISITS: a game started that the register could not pay for"
 pane_has "visit exited with 33" || fail "visit $VISITS: $(screen_text | grep 'visit exited')"
 pane_has "ZORBELN.LCK: cannot lock" || fail "visit $VISITS: no sysop line naming the lock file"
 cmp -s "$DOOR/zorbeln.usr" "$DOOR/register.before" || fail "visit $VISITS: the register changed"

@@ -1,8 +1,16 @@
 // zorbeln-reg export and import: the players as CSV or JSON, and a register made from a CSV.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "game/visit_log.hpp"
 #include "platform/files.hpp"
 #include "register/register_file.hpp"
 #include "register/register_table.hpp"
@@ -11,26 +19,89 @@
 namespace zb::reg {
 
 int Export(const Args& args, const Tool& tool) {
-  if (args.size() != 1 || (args[0] != "--csv" && args[0] != "--json")) return Usage();
+  if (const auto wrong = WrongCount(args, 1, "--csv|--json")) return *wrong;
+  if (args[0] != "--csv" && args[0] != "--json") return UnknownArgument(args[0]);
   const auto players = Load();
   const auto rows = PlayersBySlot(*players);
   Print(args[0] == "--csv" ? CsvOf(rows, tool.calendar) : JsonOf(rows, tool.calendar));
   return 0;
 }
 
+namespace {
+
+// A copy of the register file as it is, beside it, under a name of its own that no
+// cleaning touches: "zorbeln.usr.before-import-2026-12-24-101500". Never overwrites.
+std::optional<std::string> KeepBackup(const std::string& register_name, std::string& why) {
+  const auto data = TryReadFile(register_name);
+  if (!data) {
+    why = register_name + ": cannot read it for the backup: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  const std::string base = register_name + ".before-import-" + stamp;
+  for (int n = 1; n < 100; ++n) {
+    const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      why = name + ": cannot create the backup: " + std::strerror(errno);
+      return std::nullopt;
+    }
+    const bool ok = WriteAll(fd, data->data(), data->size()) && ::fsync(fd) == 0;
+    const int err = errno;
+    if (::close(fd) != 0 || !ok) {
+      ::unlink(name.c_str());
+      why = name + ": cannot write the backup: " + std::strerror(ok ? errno : err);
+      return std::nullopt;
+    }
+    return name;
+  }
+  why = base + ": too many backups of this second";
+  return std::nullopt;
+}
+
+}  // namespace
+
 int Import(const Args& args, const Tool& tool) {
-  if (args.size() != 1) return Usage();
-  // Named from where the tool was started, not from the register's folder.
+  if (const auto wrong = WrongCount(args, 1, "FILE.csv")) return *wrong;
+  // Named from where the tool was started, not from the register's folder, and in every
+  // message as the sysop typed it.
+  const std::string given(args[0]);
   const std::string csv_path = (tool.started_in / args[0]).string();
   const auto text = TryReadFile(csv_path);
-  if (!text) return Fail(csv_path + ": cannot read: " + std::strerror(errno));
+  if (!text) return Fail(given + ": cannot read: " + std::strerror(errno) + "; nothing was changed");
   const CsvRead read = ReadPlayersCsv(*text);
-  if (!read.error.empty()) return Fail(csv_path + ": " + read.error + "; nothing was changed");
-  ChangeRegister([&](PlayerRegister& players) {
-    ReplacePlayers(players, read.rows);
-    return true;
-  });
-  Print(std::to_string(read.rows.size()) + " player(s) imported\n");
+  if (!read.error.empty()) return Fail(given + ": " + read.error + "; nothing was changed");
+  // Nothing goes in that `check` would then call a problem.
+  auto imported = std::make_unique<PlayerRegister>();
+  ReplacePlayers(*imported, read.rows);
+  const auto problems = ProblemsOf(imported->FileBytes(), tool);
+  if (!problems.empty()) return Fail(given + ": " + problems.front() + "; nothing was changed");
+  std::string backup;
+  std::string why;
+  std::string audit = "file=" + LogfmtQuoted(given);
+  const bool done = ChangeAndPublish(
+      [&](PlayerRegister& players) {
+        if (::access(tool.host_name.c_str(), F_OK) == 0) {
+          const auto kept = KeepBackup(tool.host_name, why);
+          if (!kept) return false;
+          backup = (std::filesystem::path(tool.file_label).parent_path() / *kept).string();
+          audit += " backup=" + LogfmtQuoted(backup);
+        }
+        ReplacePlayers(players, read.rows);
+        return true;
+      },
+      ChangeOptions{true, &audit});
+  if (!done) return Fail(why + "; nothing was changed");
+  std::string report =
+      std::to_string(read.rows.size()) + " player(s) imported from " + given + " into " + tool.file_label + "\n";
+  report += backup.empty() ? tool.file_label + " did not exist before: it was created\n"
+                           : "the register it replaced is kept as " + backup + "\n";
+  Print(report);
   return 0;
 }
 

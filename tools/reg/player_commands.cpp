@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/best_players_page.hpp"
+#include "game/settings.hpp"
+#include "platform/cp437.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 #include "register/register_table.hpp"
@@ -23,7 +25,7 @@ int List(const Args& args, const Tool& tool) {
     } else if (arg == "--by-score") {
       by_score = true;
     } else {
-      return Usage();
+      return UnknownArgument(arg);
     }
   }
   const auto players = Load();
@@ -45,7 +47,7 @@ int List(const Args& args, const Tool& tool) {
   return 0;
 }
 
-int Top(const Args& args, const Tool&) {
+int Top(const Args& args, const Tool& tool) {
   bool html = false;
   int most = kDefaultTop;
   for (const auto arg : args) {
@@ -54,16 +56,24 @@ int Top(const Args& args, const Tool&) {
     } else if (const auto n = Number(arg); n && *n >= 1 && *n <= kRecordCount) {
       most = static_cast<int>(*n);
     } else {
-      return Usage();
+      return UsageError(InQuotes(arg) + " is neither --html nor a number of players from 1 to " +
+                        std::to_string(kRecordCount));
     }
   }
   const auto players = Load();
-  Print(html ? BestPlayersPage(*players, most, MadeText()) : TopList(*players, most));
+  if (html) {
+    // The door folder's settings name the BBS on the page, as the bulletin writer's does.
+    const auto settings = TryReadSettings();
+    Print(BestPlayersPage(*players, most, MadeText(), settings ? Utf8FromCp437(settings->page_bbs_name) : ""));
+    return 0;
+  }
+  const std::string list = TopList(*players, most);
+  Print(list.empty() ? "no player in " + tool.file_label + " has any points yet\n" : list);
   return 0;
 }
 
 int Show(const Args& args, const Tool& tool) {
-  if (args.size() != 1) return Usage();
+  if (const auto wrong = WrongCount(args, 1, "NAME")) return *wrong;
   const std::string_view name = args[0];
   const auto players = Load();
   std::string why;
@@ -74,7 +84,7 @@ int Show(const Args& args, const Tool& tool) {
 }
 
 int Rename(const Args& args, const Tool& tool) {
-  if (args.size() != 2) return Usage();
+  if (const auto wrong = WrongCount(args, 2, "OLD NEW")) return *wrong;
   const std::string_view old_name = args[0];
   const std::string_view new_name = args[1];
   std::string why;
@@ -91,23 +101,24 @@ int Rename(const Args& args, const Tool& tool) {
 }
 
 int Delete(const Args& args, const Tool& tool) {
-  if (args.size() != 1) return Usage();
+  if (const auto wrong = WrongCount(args, 1, "NAME")) return *wrong;
   const std::string_view name = args[0];
   return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
     report = "deleted: " + Describe(players, slot, tool);
-    EmptySlot(players, slot);
+    players.ClearSlot(slot);
     return {};
   });
 }
 
 int Set(const Args& words, const Tool& tool) {
-  if (words.empty()) return Usage();
+  if (words.empty()) return UsageError("NAME is missing (set NAME [--score N] [--games N])");
   const std::string_view name = words[0];
   const Args args(words.begin() + 1, words.end());
   std::optional<std::int32_t> score;
   std::optional<std::uint8_t> games;
   for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Usage();
+    if (args[i] != "--score" && args[i] != "--games") return UnknownArgument(args[i]);
+    if (i + 1 >= args.size()) return UsageError(std::string(args[i]) + " needs a number after it");
     const auto n = Number(args[i + 1]);
     if (args[i] == "--score") {
       if (!n || *n < 0 || *n > std::numeric_limits<std::int32_t>::max())
@@ -116,11 +127,9 @@ int Set(const Args& words, const Tool& tool) {
     } else if (args[i] == "--games") {
       if (!n || *n < 0 || *n > 255) return Fail("games left must be a whole number from 0 to 255");
       games = static_cast<std::uint8_t>(*n);
-    } else {
-      return Usage();
     }
   }
-  if (!score && !games) return Usage();
+  if (!score && !games) return UsageError("--score N or --games N is missing (set NAME [--score N] [--games N])");
   return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
     if (score) players.SetScore(slot, *score);
     if (games) players.SetGamesLeft(slot, *games);
@@ -132,7 +141,7 @@ int Set(const Args& words, const Tool& tool) {
 // Yesterday's stamp differs from today's and from both markers, so the next visit gives
 // the day's allowance again, without the newcomer's bonus.
 int ResetDay(const Args& args, const Tool& tool) {
-  if (args.size() != 1) return Usage();
+  if (const auto wrong = WrongCount(args, 1, "NAME")) return *wrong;
   const std::string_view name = args[0];
   return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
     if (players.DayStamp(slot) == tool.calendar.TodayStamp()) {
@@ -154,11 +163,13 @@ int Prune(const Args& args, const Tool& tool) {
       days = Number(args[++i]);
       if (!days || *days < 0 || *days > 366 * kStampYearsBack)
         return Fail("--unseen-days takes a number of days from 0 to " + std::to_string(366 * kStampYearsBack));
+    } else if (args[i] == "--unseen-days") {
+      return UsageError("--unseen-days needs a number of days after it");
     } else {
-      return Usage();
+      return UnknownArgument(args[i]);
     }
   }
-  if (!days) return Usage();
+  if (!days) return UsageError("--unseen-days N is missing (prune --unseen-days N [--dry-run])");
   auto unseen = [&](const PlayerRegister& players, int slot) {
     const auto date = tool.calendar.DateOf(players.DayStamp(slot));
     return date && DaysBetween(*date, tool.calendar.Today()) > *days;
@@ -170,7 +181,7 @@ int Prune(const Args& args, const Tool& tool) {
     for (int slot = 1; slot <= kRecordCount; ++slot) {
       if (players.DayStamp(slot) <= 0 || !unseen(players, slot)) continue;
       report += (dry_run ? "would remove: " : "removed: ") + Describe(players, slot, tool);
-      EmptySlot(players, slot);
+      players.ClearSlot(slot);
       ++removed;
     }
     return removed;
@@ -182,7 +193,7 @@ int Prune(const Args& args, const Tool& tool) {
     return 0;
   }
   int removed = 0;
-  ChangeRegister([&](PlayerRegister& players) {
+  ChangeAndPublish([&](PlayerRegister& players) {
     removed = prune(players);
     return removed > 0;
   });

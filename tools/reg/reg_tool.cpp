@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <optional>
 
 #include "game/best_players.hpp"
+#include "game/best_players_page.hpp"
+#include "game/games_allowance.hpp"
+#include "game/settings.hpp"
+#include "register/register_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 #include "register/register_table.hpp"
@@ -14,7 +19,7 @@ namespace zb::reg {
 
 int Usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: zorbeln-reg [-f FILE] COMMAND\n"
+               "usage: zorbeln-reg [-f FILE] COMMAND | --help | --version\n"
                "  list [--all] [--by-score]       the players, one line each\n"
                "  top [N] | top --html [N]        the best-players list (10 by default)\n"
                "  show NAME                       one player\n"
@@ -22,12 +27,48 @@ int Usage(std::FILE* out) {
                "  set NAME [--score N] [--games N]\n"
                "  reset-day NAME                  the next visit gives the day's games again\n"
                "  prune --unseen-days N [--dry-run]\n"
-               "  season                          every score to 0, the old list kept in a file\n"
+               "  season                          every score to 0, the old list and bulletins kept dated\n"
                "  export --csv | --json\n"
-               "  import FILE.csv                 the register becomes what the CSV holds\n"
+               "  import FILE.csv                 the register becomes what the CSV holds (old one kept)\n"
                "  check                           exit 0 when sound, else 1 and one line per problem\n"
-               "FILE is zorbeln.usr in the current folder by default; names are UTF-8.\n");
+               "FILE is zorbeln.usr in the current folder by default; names are UTF-8. In a door\n"
+               "folder every change also rewrites both bulletins and leaves audit lines in zorbeln.log.\n");
   return out == stdout ? 0 : kUsageError;
+}
+
+namespace {
+
+std::string& CommandName() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+void SetCommandName(std::string_view name) { CommandName() = std::string(name); }
+
+std::string_view CurrentCommand() { return CommandName(); }
+
+int UsageError(const std::string& why) {
+  const std::string who = CommandName().empty() ? "zorbeln-reg" : "zorbeln-reg " + CommandName();
+  std::fprintf(stderr, "%s: %s\n", who.c_str(), why.c_str());
+  return Usage(stderr);
+}
+
+std::string InQuotes(std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
+
+int UnknownArgument(std::string_view arg) { return UsageError("unknown argument " + InQuotes(arg)); }
+
+std::optional<int> WrongCount(const Args& args, std::size_t wanted, std::string_view form) {
+  const std::string shape = " (" + CommandName() + (form.empty() ? "" : " ") + std::string(form) + ")";
+  if (args.size() > wanted) return UsageError(InQuotes(args[wanted]) + " is one word too many" + shape);
+  if (args.size() < wanted) return UsageError(std::string(form.empty() ? "a word" : form) + " is missing" + shape);
+  return std::nullopt;
 }
 
 int Fail(const std::string& text) {
@@ -59,17 +100,6 @@ std::optional<int> FindPlayer(const PlayerRegister& players, std::string_view ut
   return slot;
 }
 
-void EmptySlot(PlayerRegister& players, int slot) {
-  static const auto empty = [] {
-    auto r = std::make_unique<PlayerRegister>();
-    r->Clear();
-    return r;
-  }();
-  const auto at = static_cast<std::size_t>((slot - 1) * kRecordSize);
-  std::copy_n(empty->Raw().begin() + static_cast<std::ptrdiff_t>(at), kRecordSize,
-              players.Raw().begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 std::string Describe(const PlayerRegister& players, int slot, const Tool& tool) {
   return ListLine(RowOf(players, slot), tool.calendar);
 }
@@ -77,7 +107,7 @@ std::string Describe(const PlayerRegister& players, int slot, const Tool& tool) 
 int Change(const std::function<std::string(PlayerRegister&, std::string& report)>& change) {
   std::string error;
   std::string report;
-  ChangeRegister([&](PlayerRegister& players) {
+  ChangeAndPublish([&](PlayerRegister& players) {
     report.clear();
     error = change(players, report);
     return error.empty();
@@ -97,13 +127,20 @@ int ChangePlayer(std::string_view name, const Tool& tool,
   });
 }
 
+std::optional<int> MostGamesBySettings() {
+  if (const auto settings = TryReadSettings()) return MostGamesARecordHolds(*settings);
+  return std::nullopt;
+}
+
+std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool) {
+  return RegisterProblems(bytes, tool.calendar.Today(), MostGamesBySettings());
+}
+
 std::string MadeText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
+  return PageTimeText(local);
 }
 
 std::string TopList(const PlayerRegister& players, int most) {

@@ -34,6 +34,19 @@ using Args = std::vector<std::string_view>;
 // On stderr with exit status 2 after a wrong command line; on stdout with 0 when asked.
 int Usage(std::FILE* out = stderr);
 
+// "zorbeln-reg COMMAND: WHY" and the usage on stderr; returns kUsageError.
+int UsageError(const std::string& why);
+
+// The text in double quotes.
+std::string InQuotes(std::string_view text);
+
+// "unknown argument "ARG"" as a usage error.
+int UnknownArgument(std::string_view arg);
+
+// A usage error when `args` are not exactly `wanted` words (`form` shows them, e.g.
+// "NAME"): names the first word too many or what is missing. Nullopt when they are.
+std::optional<int> WrongCount(const Args& args, std::size_t wanted, std::string_view form);
+
 // One line "zorbeln-reg: TEXT" on stderr; returns kFailed.
 int Fail(const std::string& text);
 
@@ -47,9 +60,23 @@ std::optional<long long> Number(std::string_view text);
 // The slot a visit of this caller would use, or an error line in `why`.
 std::optional<int> FindPlayer(const PlayerRegister& players, std::string_view utf8, std::string& why, const Tool& tool);
 
-void EmptySlot(PlayerRegister& players, int slot);
-
 std::string Describe(const PlayerRegister& players, int slot, const Tool& tool);
+
+// The command being run, for messages and the audit lines.
+void SetCommandName(std::string_view name);
+std::string_view CurrentCommand();
+
+struct ChangeOptions {
+  bool create_missing = false;               // a missing register starts empty
+  const std::string* audit_extra = nullptr;  // logfmt fields added to each audit line
+};
+
+// Under the lock: loads the register, lets `change` change it and, when it returns true,
+// saves it; then, in a door folder (zorbeln.cfg beside the register), rewrites both
+// bulletins from it as the next visit would and appends one audit line per changed
+// player to the visit log. Problems with the bulletins or the log are warnings: the
+// register is changed by then. Returns what `change` returned.
+bool ChangeAndPublish(const std::function<bool(PlayerRegister&)>& change, const ChangeOptions& options = {});
 
 // Runs a change under the lock. `change` returns an error line, or empty for success, and
 // adds what it did to `report`, which is printed once the register is saved.
@@ -60,7 +87,14 @@ int Change(const std::function<std::string(PlayerRegister&, std::string& report)
 int ChangePlayer(std::string_view name, const Tool& tool,
                  const std::function<std::string(PlayerRegister&, int slot, std::string& report)>& change);
 
-// The local time as "YYYY-MM-DD HH:MM".
+// The most games a record may hold by the settings in the register's folder; nullopt when
+// there are none or their allowance is no number (the games then go unchecked).
+std::optional<int> MostGamesBySettings();
+
+// What `check` says of the register's bytes, a line per problem.
+std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool);
+
+// The local time as "YYYY-MM-DD HH:MM +HH:MM".
 std::string MadeText();
 
 // The best-players list as text lines: rank, name, score.

@@ -1,13 +1,18 @@
-// zorbeln-reg season: the closing season's list kept in a dated file, every score to 0.
+// zorbeln-reg season: the closing season's list and bulletins kept in dated files, every
+// score to 0.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "game/bulletins.hpp"
+#include "game/settings.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/program_exit.hpp"
 #include "register/day_stamp_calendar.hpp"
 #include "tools/reg/reg_tool.hpp"
 
@@ -16,23 +21,28 @@ namespace zb::reg {
 // Creates a new file beside the register for the old season's list; never overwrites.
 namespace {
 
-std::optional<std::string> WriteSeasonFile(const std::string& text, std::string& why) {
+// `tag` becomes the date, with "-2", "-3" ... after it for a later season of the same day.
+std::optional<std::string> WriteSeasonFile(const std::string& text, std::string& tag, std::string& why) {
   const std::string base = "zorbeln-season-" + IsoDate(SystemClock().Today());
   for (int n = 1; n < 100; ++n) {
-    std::string name = base;
-    if (n > 1) name.append("-").append(std::to_string(n));
-    name += ".txt";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
+    tag = IsoDate(SystemClock().Today());
+    if (n > 1) tag.append("-").append(std::to_string(n));
+    const std::string name = "zorbeln-season-" + tag + ".txt";
+    FileDescriptor file = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (!file.IsOpen() && errno == EEXIST) continue;
+    if (!file.IsOpen()) {
       why = name + ": cannot create: " + std::strerror(errno);
       return std::nullopt;
     }
-    const bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    const int err = errno;
-    if (::close(fd) != 0 || !ok) {
-      ::unlink(name.c_str());
-      why = name + ": cannot write: " + std::strerror(ok ? errno : err);
+    bool ok = WriteAll(file.Get(), text.data(), text.size()) && CurrentFiles().Sync(file.Get()) == 0;
+    int err = errno;
+    if (!file.Close() && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) {
+      CurrentFiles().Remove(name);
+      why = name + ": cannot write: " + std::strerror(err);
       return std::nullopt;
     }
     return name;
@@ -43,18 +53,37 @@ std::optional<std::string> WriteSeasonFile(const std::string& text, std::string&
 
 }  // namespace
 
+// In a door folder the closing season's bulletins stay beside the new ones, dated
+// ("zorbeln-2026-12-01.ans"), so the BBS can still show last season's winners.
 int Season(const Args& args, const Tool& tool) {
-  if (!args.empty()) return Usage();
-  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
-    std::string why;
-    const std::string text =
-        "Zorbelin: PARHAAT PELAAJAT " + MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
-    const auto file = WriteSeasonFile(text, why);
-    if (!file) return why;
-    for (int slot = 1; slot <= kRecordCount; ++slot) players.SetScore(slot, 0);
-    report = "the old list is in " + *file + "; every score is 0\n";
-    return {};
-  });
+  if (const auto wrong = WrongCount(args, 0, "")) return *wrong;
+  // A season happens whole or not at all: the files it made go again when the register
+  // with the scores at 0 cannot be saved (a full disk, a file-size limit).
+  std::vector<std::string> made;
+  try {
+    return Change([&](PlayerRegister& players, std::string& report) -> std::string {
+      std::string why;
+      std::string tag;
+      const std::string text =
+          "Zorbelin: PARHAAT PELAAJAT " + MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
+      const auto file = WriteSeasonFile(text, tag, why);
+      if (!file) return why;
+      made.push_back(*file);
+      report = "the old list is in " + *file;
+      if (TryReadSettings()) {
+        for (const std::string& kept : RewriteBestPlayersBulletinFiles(players, tag)) {
+          made.push_back(ResolveFileName(kept));
+          report += ", " + Utf8FromCp437(kept);
+        }
+      }
+      for (int slot = 1; slot <= kRecordCount; ++slot) players.SetScore(slot, 0);
+      report += "; every score is 0\n";
+      return {};
+    });
+  } catch (const ProgramExit&) {
+    for (const std::string& name : made) CurrentFiles().Remove(name);
+    throw;
+  }
 }
 
 }  // namespace zb::reg

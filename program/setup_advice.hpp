@@ -1,0 +1,36 @@
+// What `zorbelin --check` tells the sysop to do about a problem: the chmod or chown line
+// for a file the BBS user cannot write, who holds the register's lock, a summary of a
+// register with many faults, and where the installed door files lie.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zb {
+
+// The command that lets the user running the check write `path` (a file or a folder):
+// "chmod u+w PATH" for the user's own, "chmod g+w PATH" where the user is in its group,
+// else "sudo chown USER PATH".
+std::string PermissionFix(const std::string& path);
+
+struct LockHolder {
+  int pid = 0;
+  std::string command;                  // its name, where the system shows it
+  std::optional<long> running_seconds;  // how long the process has been running
+};
+
+// The process that holds an flock on the file open as `fd`, as /proc/locks shows it.
+std::optional<LockHolder> FlockHolder(int fd);
+
+// Problem lines (each "slot N: ...", or about the whole file) as at most `first` of them
+// after one line that counts the slots and the problems by kind, when there are more
+// than `first`; otherwise as they are.
+std::vector<std::string> SummarisedProblems(const std::vector<std::string>& problems, std::size_t first);
+
+// The folder of ready door files installed beside this program (PREFIX/share/zorbelin/door),
+// or empty when there is none.
+std::string InstalledDoorFolder();
+
+}  // namespace zb

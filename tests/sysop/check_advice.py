@@ -1,0 +1,71 @@
+"""zorbelin --check as a sysop runs it in a door folder that went wrong: a foreign file as
+the register gets a summary and its first ten problems, not a line per slot; a lock held by
+another process is a warning naming that process, and the visit would still run; a missing
+file says how to get it; the hidden sequence is shown only as set, never its value.
+
+usage: check_advice.py PROGRAM PACKER WORD_LIST SETTINGS ZORBELN_REG"""
+
+import fcntl
+import os
+import random
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "nodes"))
+import door_harness as h  # noqa: E402
+
+
+def check(paths, folder, env=None):
+    run_env = dict(os.environ)
+    run_env.pop("ZORBELIN_SEQUENCE", None)
+    run_env.update(env or {})
+    done = subprocess.run([paths.program, "--check"], cwd=folder.dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          env=run_env, timeout=30)
+    return done.returncode, done.stdout.decode().splitlines()
+
+
+def test(argv):
+    paths = h.Paths(argv[:6])
+    folder = h.DoorFolder(paths)
+    try:
+        # 64,000 bytes of something else.
+        folder.write(h.REGISTER, random.Random(19).randbytes(h.REGISTER_SIZE))
+        code, lines = check(paths, folder)
+        register = [l for l in lines if l.startswith("problem: zorbeln.usr: ")]
+        h.check(code == 1 and len(lines) < 30, "a foreign register gave %d lines: %r" % (len(lines), lines[:15]))
+        h.check(len(register) == 11 and " problems in " in register[0] and " x " in register[0],
+                "no summary: %r" % register[:3])
+        h.check(all(l.startswith("problem: zorbeln.usr: slot ") for l in register[1:]), "first ten: %r" % register)
+        h.check(any(l.startswith("  fix: keep a copy") for l in lines), "no advice for the register: %r" % lines)
+        os.unlink(folder.path(h.REGISTER))
+
+        # Another process holds the lock: a warning with its process id; a visit still runs.
+        with open(folder.path("zorbeln.lck"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            holder = subprocess.Popen([sys.executable, "-c", "import time; time.sleep(30)"], pass_fds=[lock.fileno()])
+        try:
+            code, lines = check(paths, folder, {"ZORBELIN_SEQUENCE": "!QWE!"})
+        finally:
+            holder.kill()
+            holder.wait()
+        held = [l for l in lines if l.startswith("warning: zorbeln.lck: ")]
+        h.check(code == 0 and len(held) == 1, "a held lock: %d %r" % (code, lines))
+        # The lock is the open file's, shared by this process and the child it handed it to.
+        h.check(("process %d" % os.getpid()) in held[0] or ("process %d" % holder.pid) in held[0],
+                "the holder is not named: %r" % held)
+        h.check("QWE" not in "\n".join(lines) and "ok: ZORBELIN_SEQUENCE: set (the value is not shown)" in lines,
+                "the sequence: %r" % [l for l in lines if "SEQUENCE" in l])
+
+        # A missing settings file: what to copy from where.
+        os.unlink(folder.path("zorbeln.cfg"))
+        code, lines = check(paths, folder)
+        at = lines.index("problem: zorbeln.cfg: No such file or directory (a caller's first visit of a day stops there)")
+        h.check(code == 1 and lines[at + 1].startswith("  fix: cp ") and lines[at + 1].endswith("/zorbeln.cfg ."),
+                "no advice for the settings: %r" % lines)
+    finally:
+        folder.remove()
+
+
+if __name__ == "__main__":
+    h.run_main(lambda: test(sys.argv))
