@@ -366,6 +366,11 @@ CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
                               "/Pstdio when the BBS runs the door on stdin/stdout, /Pfd:" +
                               std::to_string(handle) + " for the socket itself");
   }
+  if (port_switch && !local && (info->com_port == 0 || info->com_port == kLocalPort) && *run_type >= 2 &&
+      !SwitchPresent(args, 'C')) {
+    advice.notes.push_back("the drop file says local; /P" + ArgumentText(SwitchText(args, 'P')) +
+                           " names the caller's line all the same");
+  }
   if (!local) {
     const LinePlan plan = PlanCallerLine(CallerLineRequest(args, port, *info), ProbeDescriptor);
     if (plan.backend == LineBackend::kSerial && !port_switch) {

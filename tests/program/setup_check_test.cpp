@@ -196,14 +196,16 @@ TEST(SetupCheck, SaysWhereTheCallerLineIsNotWhatTheCommandLineMeans) {
       {{"/D0"}, {}},
       {{"/D1", "/T30", "/C0", "Sepi", "/Pstdio"}, {kIgnoredByC}},
       {{"/D2", "sbbs32.sys", "/C0", "/Pstdio"}, {kIgnoredByC}},
-      {{"/D2", "sbbs32.sys", "/Pstdio"}, {}},  // Synchronet's Standard I/O
-      {{"/D2", "sbbs32.sys"}, {}},             // a local game with no line at all
+      {{"/D2", "sbbs32.sys", "/Pstdio"},  // Synchronet's Standard I/O
+       {"note: the drop file says local; /Pstdio names the caller's line all the same"}},
+      {{"/D2", "sbbs32.sys"}, {}},  // a local game with no line at all
       {{"/D2", "envy32.sys"},
        {"warning: DOOR32.SYS says comm type 0 (local) while its line 2 names descriptor " + socket +
         ", an open socket: without /P the visit is a local game on the sysop's console; give /Pstdio when the BBS "
         "runs the door on stdin/stdout, /Pfd:" +
         socket + " for the socket itself"}},
-      {{"/D2", "envy32.sys", "/Pstdio"}, {}},
+      {{"/D2", "envy32.sys", "/Pstdio"},
+       {"note: the drop file says local; /Pstdio names the caller's line all the same"}},
       {{"/D2", "DOOR.SYS"}, {kComOne}},
       {{"/D2", "DOOR.SYS", "/Pstdio"}, {}},
       {{"/D1", "/T30", "/C1", "Sepi"}, {kComOne}},
