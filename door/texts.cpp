@@ -135,6 +135,15 @@ constexpr TextEntry kEntries[] = {
      "Usage screen: /C, the COM port (also overrides the drop file)."},
     {Text::kUsageNoMultitasker, nullptr, "/M          Jätä moniajo huomiotta. ", kLine, 79, 0,
      "Usage screen: /M, ignore the multitasker."},
+    {Text::kUsageLinePath, nullptr, "/Pxxxx      COM-portin reitti: stdio, fd:N, telnet:N, tcp:HOST:PORTTI, laite.",
+     kLine, 79, 0,
+     "Usage screen: /P, where the caller's line is; stdio, fd:N, telnet:N and tcp:HOST:PORT stay as they are."},
+    {Text::kUsageUtf8, nullptr, "/U, /U0     Soittajan pääte puhuu UTF-8:aa (/U) tai koodisivua 437 (/U0).", kLine, 79,
+     0, "Usage screen: /U and /U0, the caller's terminal speaks UTF-8 or code page 437."},
+    {Text::kUsageNoDisplay, nullptr, "/Q          Ei SysOpin näyttöä, vaikka pääte olisi (BBS:n pistoketila).", kLine,
+     79, 0, "Usage screen: /Q, no sysop's display even on a terminal (the BBS's socket mode)."},
+    {Text::kUsageCheck, nullptr, "--check     Tarkista ovikansio. --help: ohje, --version: versio.", kLine, 79, 0,
+     "Usage screen: the long options: check the door folder, help, version."},
 };
 static_assert(std::size(kEntries) == kTextCount, "one entry per text");
 

@@ -94,6 +94,10 @@ enum class Text : int {
   kUsageMinutes,
   kUsageComPort,
   kUsageNoMultitasker,
+  kUsageLinePath,
+  kUsageUtf8,
+  kUsageNoDisplay,
+  kUsageCheck,
   kCount
 };
 

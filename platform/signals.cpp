@@ -82,7 +82,7 @@ void RaiseInterrupt() { g_interrupt = 1; }
 
 void StopIfTerminated() {
   if (g_terminate)
-    StopProgram(kExitTerminated, "Zorbelin: terminated by the BBS (SIGTERM); the games played so far are saved.",
+    StopProgram(kExitTerminated, SysopLine("terminated by the BBS (SIGTERM); the games played so far are saved."),
                 StopCause::kTerminated);
 }
 

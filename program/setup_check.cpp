@@ -77,8 +77,7 @@ std::string Quoted(std::string_view cp437) {
 
 // What a stop of the door's own readers says, without its "Zorbelin: ".
 std::string StopText(const ProgramExit& stop) {
-  std::string text = stop.sysop_message;
-  if (text.starts_with("Zorbelin: ")) text.erase(0, 10);
+  std::string text(SysopText(stop.sysop_message));
   if (text.empty()) text = "the door stops with exit code " + std::to_string(stop.code);
   return text;
 }

@@ -70,8 +70,7 @@ int Run(int argc, char** argv) {
     return command->run(rest, tool);
   } catch (const ProgramExit& stop) {
     // The door's own readers word their stops for the door's stderr ("Zorbelin: ...").
-    std::string_view text = stop.sysop_message;
-    if (text.starts_with("Zorbelin: ")) text.remove_prefix(10);
+    const std::string_view text = SysopText(stop.sysop_message);
     // They name the register as the door knows it; the sysop gave it as `file_label`.
     std::string named(text);
     if (named.starts_with(kRegisterFileName)) named.replace(0, std::strlen(kRegisterFileName), tool.file_label);
