@@ -294,8 +294,10 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
   if (!file.IsOpen()) StopWithErrno(errno, cp437_name_for_messages, "create", true);
   struct stat old {};
   mode_t mode = 0644;
+  bool keep_owner = false;
   if (::stat(target->c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
+    keep_owner = old.st_uid != ::geteuid() || old.st_gid != ::getegid();
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -308,6 +310,12 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
     StopWithErrno(err, cp437_name_for_messages, operation, true);
   };
   if (!WriteAll(file.Get(), data.data(), data.size())) fail("write");
+  // The new file belongs to whom the old one did (root running a tool must not take the
+  // door's files from the BBS's user). Where the system does not allow that, it belongs
+  // to this process as a new file always has; the mode below is kept all the same.
+  if (keep_owner && ::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid);
+  }
   if (files.SetMode(file.Get(), mode) != 0) fail("write");
   if (files.Sync(file.Get()) != 0) fail("write");
   if (!file.Close()) fail("write");

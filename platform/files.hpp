@@ -148,7 +148,8 @@ std::optional<std::string> TryReadFile(const std::string& host_path);
 std::string ReadFileOrStop(std::string_view cp437_name);
 
 // Writes `data` to a temporary file ("<name>.XXXXXX") beside the file, fsyncs it and
-// renames it over the file, keeping the old file's permission bits. When `host_path` is
+// renames it over the file, keeping the old file's permission bits and, where the system
+// allows it (root, or a group this process is in), its owner and group. When `host_path` is
 // a symbolic link, the file it points at is replaced (the temporary file beside it) and
 // the link stays; a dangling link stops with its error. On failure the old file is left as it was, the
 // temporary file removed, and the program stopped with its I/O error.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "door/texts.hpp"
 #include "expand/splay_encoder.hpp"
 #include "game/word_table.hpp"
 #include "platform/sysop_log_text.hpp"
@@ -118,7 +119,8 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
   WriteFile("zorbeln.cfg", kSettings + "Language\r\nen.po\r\n");
   WriteFile("en.po", ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln-en.po"));
   std::string all = Joined(CheckSetup({}, nullptr, nullptr));
-  EXPECT_NE(all.find("ok: text catalogue \"en.po\": all 60 texts translated, each within its room\n"),
+  const std::string count = std::to_string(kTextCount);
+  EXPECT_NE(all.find("ok: text catalogue \"en.po\": all " + count + " texts translated, each within its room\n"),
             std::string::npos)
       << all;
 
@@ -137,10 +139,12 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
            "warning: text catalogue \"en.po\": msgid \"∙ Käyttäjä löydetty.\": no entry in the catalogue; the "
            "built-in Finnish is shown\n",
            "note: text catalogue \"en.po\": msgid \"Vanha\": not a text of this door\n",
-           "warning: text catalogue \"en.po\": 60 of 60 texts keep the built-in Finnish\n",
        }) {
     EXPECT_NE(all.find(line), std::string::npos) << line << "\nin:\n" << all;
   }
+  const std::string summary =
+      "warning: text catalogue \"en.po\": " + count + " of " + count + " texts keep the built-in Finnish\n";
+  EXPECT_NE(all.find(summary), std::string::npos) << all;
 }
 
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
@@ -209,14 +213,16 @@ TEST(SetupCheck, SaysWhereTheCallerLineIsNotWhatTheCommandLineMeans) {
       {{"/D0"}, {}},
       {{"/D1", "/T30", "/C0", "Sepi", "/Pstdio"}, {kIgnoredByC}},
       {{"/D2", "sbbs32.sys", "/C0", "/Pstdio"}, {kIgnoredByC}},
-      {{"/D2", "sbbs32.sys", "/Pstdio"}, {}},  // Synchronet's Standard I/O
-      {{"/D2", "sbbs32.sys"}, {}},             // a local game with no line at all
+      {{"/D2", "sbbs32.sys", "/Pstdio"},  // Synchronet's Standard I/O
+       {"note: the drop file says local; /Pstdio names the caller's line all the same"}},
+      {{"/D2", "sbbs32.sys"}, {}},  // a local game with no line at all
       {{"/D2", "envy32.sys"},
        {"warning: DOOR32.SYS says comm type 0 (local) while its line 2 names descriptor " + socket +
         ", an open socket: without /P the visit is a local game on the sysop's console; give /Pstdio when the BBS "
         "runs the door on stdin/stdout, /Pfd:" +
         socket + " for the socket itself"}},
-      {{"/D2", "envy32.sys", "/Pstdio"}, {}},
+      {{"/D2", "envy32.sys", "/Pstdio"},
+       {"note: the drop file says local; /Pstdio names the caller's line all the same"}},
       {{"/D2", "DOOR.SYS"}, {kComOne}},
       {{"/D2", "DOOR.SYS", "/Pstdio"}, {}},
       {{"/D1", "/T30", "/C1", "Sepi"}, {kComOne}},
