@@ -13,9 +13,12 @@ else()
   set(ZORBELIN_FAKETIME_LIBRARY_PATH ${ZORBELIN_FAKETIME_LIBRARY})
 endif()
 
+# A cross build's programs run through its emulator (qemu-user), a list of words.
+string(JOIN " " ZORBELIN_PROGRAM_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_library(zorbelin_door_launch STATIC ${PROJECT_SOURCE_DIR}/tests/support/door_launch.cpp)
 target_include_directories(zorbelin_door_launch PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(zorbelin_door_launch PRIVATE
   ZORBELIN_PROGRAM="$<TARGET_FILE:zorbelin>"
+  ZORBELIN_PROGRAM_EMULATOR="${ZORBELIN_PROGRAM_EMULATOR}"
   ZORBELIN_FAKETIME_LIBRARY="${ZORBELIN_FAKETIME_LIBRARY_PATH}")
 add_dependencies(zorbelin_door_launch zorbelin)

@@ -8,6 +8,7 @@
 #include "door/terminal_io.hpp"
 #include "door/watchdogs.hpp"
 #include "platform/line.hpp"
+#include "platform/program_exit.hpp"
 
 namespace zb {
 namespace {
@@ -34,7 +35,7 @@ void RewriteRows(Door& door) {
 
 void NoteCharset(Door& door) {
   if (door.line == nullptr || !door.line->Utf8()) return;
-  std::string note = "Zorbelin: the caller's line speaks UTF-8";
+  std::string note = SysopLine("the caller's line speaks UTF-8");
   std::string type = door.line->TerminalType();
   if (!type.empty()) {
     for (char& c : type) {
@@ -50,7 +51,7 @@ void RepaintIfCharsetSwitched(Door& door) {
   if (door.line->Utf8()) {
     NoteCharset(door);
   } else {
-    door.sysop_notes.push_back("Zorbelin: the caller's line went back to code page 437");
+    door.sysop_notes.push_back(SysopLine("the caller's line went back to code page 437"));
   }
   if (door.emulation == 'A') {
     RemoteRepaint(door);

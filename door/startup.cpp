@@ -74,12 +74,12 @@ LineRequest CallerLineRequest(const Arguments& args, std::uint8_t active_port, c
     joined += (joined.empty() ? "" : " ") + line;
   }
   door.console.Flush();
-  StopProgram(code, "Zorbelin: " + Utf8FromCp437(joined), StopCause::kRefused);
+  StopProgram(code, SysopLine(Utf8FromCp437(joined)), StopCause::kRefused);
 }
 
 // A line for the sysop about a value read other than it was written (CP437 text).
 void WarnSysop(Door& door, std::string_view cp437) {
-  door.sysop_notes.push_back("Zorbelin: " + Utf8FromCp437(cp437) + ".");
+  door.sysop_notes.push_back(SysopLine(Utf8FromCp437(cp437) + "."));
 }
 
 std::string RunLine(std::string_view path) {
@@ -195,13 +195,31 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
   Refuse(door, {Cp437("FOSSIL-ajuria ei löydetty!"), ArgumentText(cause)}, kExitLineNotOpened);
 }
 
+// The record as far as the line decision needs it: the defaults, or what the drop file
+// gives; nullopt when the start-up refuses the command line or the file before any line
+// is chosen. Writes nothing.
+std::optional<DoorInfo> InfoForTheLine(const Arguments& args, int run_type) {
+  DoorInfo info;
+  DoorInfoDefaults(info);
+  if (run_type < 2) return info;
+  const std::string file = ArgumentText(NonSwitchParam(args, 1));
+  if (NonSwitchCount(args) == 0 || !FileExists(file)) return std::nullopt;
+  try {
+    const DropFileFacts facts = DropFile(file, run_type, info);
+    if (!facts.problem.empty()) return std::nullopt;  // refused before any line is made
+    return facts.info;
+  } catch (const ProgramExit&) {
+    return std::nullopt;  // the start-up stops on the same read, with its I/O error
+  }
+}
+
 // A local game on a console nobody can type on would wait for a key until the BBS gave
 // up on it: it ends at once instead, with the reason for the sysop.
 void RefuseLocalWithoutKeyboard(Door& door) {
   const std::string missing = door.console.Backend().MissingKeyboard();
   if (missing.empty()) return;
   StopProgram(kExitNoLocalConsole,
-              "Zorbelin: a local game needs the sysop's terminal, and " + missing +
+              SysopLine("a local game needs the sysop's terminal, and ") + missing +
                   "; for a caller on stdin/stdout give /Pstdio, for one on a socket its /P",
               StopCause::kRefused);
 }
@@ -302,21 +320,47 @@ bool UsageRequested(const std::vector<std::string>& args) {
 bool CallerLineOnStdio(const std::vector<std::string>& args) {
   const std::optional<int> run_type = RunType(args);
   if (UsageRequested(args) || !run_type || *run_type == 0) return false;
-  DoorInfo info;
-  DoorInfoDefaults(info);
-  if (*run_type >= 2) {
-    const std::string file = ArgumentText(NonSwitchParam(args, 1));
-    if (NonSwitchCount(args) == 0 || !FileExists(file)) return false;
-    try {
-      const DropFileFacts facts = DropFile(file, *run_type, info);
-      if (!facts.problem.empty()) return false;  // refused before any line is made
-      info = facts.info;
-    } catch (const ProgramExit&) {
-      return false;  // the start-up stops on the same read, with its I/O error
+  const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);
+  if (!info) return false;
+  const LineRequest request = CallerLineRequest(args, ChosenPort(args, *run_type, info->com_port), *info);
+  return PlanCallerLine(request, ProbeDescriptor).OnStdio();
+}
+
+CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
+  CallerLineAdvice advice;
+  const std::optional<int> run_type = RunType(args);
+  if (UsageRequested(args) || !run_type) return advice;
+  const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);
+  if (!info) return advice;
+  const std::uint8_t port = ChosenPort(args, *run_type, info->com_port);
+  const bool local = port == 0 || port == kLocalPort;
+  const bool port_switch = SwitchPresent(args, 'P');
+  if (port_switch && local) {
+    const std::string ignored = "/P" + ArgumentText(SwitchText(args, 'P')) + " is ignored: ";
+    if (*run_type == 0) {
+      advice.warnings.push_back(ignored + "/D0 is a local game on the sysop's console; a caller needs /D1, /D2 or /D3");
+    } else {
+      advice.warnings.push_back(ignored + "/C" + ArgumentText(SwitchText(args, 'C')) +
+                                " makes the visit local; leave /C out to play on the /P line");
     }
   }
-  const LineRequest request = CallerLineRequest(args, ChosenPort(args, *run_type, info.com_port), info);
-  return PlanCallerLine(request, ProbeDescriptor).OnStdio();
+  const int handle = info->door32_comm_handle;
+  if (!port_switch && local && info->door32_comm_type == 0 && handle > 0 &&
+      ProbeDescriptor(handle) == DescriptorKind::kSocket) {
+    advice.warnings.push_back("DOOR32.SYS says comm type 0 (local) while its line 2 names descriptor " +
+                              std::to_string(handle) +
+                              ", an open socket: without /P the visit is a local game on the sysop's console; give "
+                              "/Pstdio when the BBS runs the door on stdin/stdout, /Pfd:" +
+                              std::to_string(handle) + " for the socket itself");
+  }
+  if (!local) {
+    const LinePlan plan = PlanCallerLine(CallerLineRequest(args, port, *info), ProbeDescriptor);
+    if (plan.backend == LineBackend::kSerial && !port_switch) {
+      advice.notes.push_back("COM" + std::to_string(port) + " is the serial device " + plan.device +
+                             "; a BBS that runs doors on stdin/stdout needs /Pstdio");
+    }
+  }
+  return advice;
 }
 
 }  // namespace zb

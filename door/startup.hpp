@@ -35,4 +35,14 @@ bool UsageRequested(const std::vector<std::string>& args);
 // stdout. Decided before the display exists; reads the drop file, writes nothing.
 bool CallerLineOnStdio(const std::vector<std::string>& args);
 
+// What the sysop should know about the caller's line a command line leads to: a /P that
+// the visit would ignore (/D0, /C0), a DOOR32.SYS comm type 0 beside an open socket (the
+// door would play locally while a caller waits), a COM port that leads to a serial
+// device. Reads the drop file like the start-up, writes nothing.
+struct CallerLineAdvice {
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+};
+CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args);
+
 }  // namespace zb

@@ -3,6 +3,8 @@
 // light magenta, 32 light green, 31 light red; the default colour light grey, bold white.
 #include "game/best_players_page.hpp"
 
+#include <cstdio>
+
 #include "door/texts.hpp"
 #include "game/best_players.hpp"
 #include "game/notice_line.hpp"
@@ -53,15 +55,31 @@ std::string HtmlEscaped(std::string_view utf8) {
   return out;
 }
 
-std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made) {
+std::string PageTimeText(const std::tm& local_time) {
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local_time);
+  const long offset = local_time.tm_gmtoff;
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  char zone[40];
+  std::snprintf(zone, sizeof zone, " %c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return std::string(text) + zone;
+}
+
+std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made, std::string_view bbs_name) {
   const std::string title = std::string("Zorbelin ") + kVersionText + "  " + EntryOf(Text::kNoticeLine).id;
+  const std::string heading = bbs_name.empty() ? std::string() : HtmlEscaped(bbs_name) + ": ";
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Zorbelin: PARHAAT PELAAJAT</title>\n<style>\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>" +
+      heading +
+      "Zorbelin: PARHAAT PELAAJAT</title>\n<style>\n"
       "html, body { background: #000000; margin: 0; }\n"
-      "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em;\n"
+      "h1 { color: #55ffff; margin: 0; padding: 0.6em 1em 0; font-size: clamp(12px, 4vw, 24px);\n"
+      "     font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace; }\n"
+      "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em; overflow-x: auto;\n"
       "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
-      "      font-size: 16px; line-height: 1.2; }\n"
+      "      font-size: clamp(7px, 1.9vw, 16px); line-height: 1.2; }\n"
       ".blue-bright { color: #5555ff; font-weight: bold; }\n"
       ".white-bright { color: #ffffff; font-weight: bold; }\n"
       ".magenta-bright { color: #ff55ff; font-weight: bold; }\n"
@@ -71,16 +89,22 @@ std::string BestPlayersPage(const PlayerRegister& players, int most, std::string
       ".green { color: #00aa00; }\n"
       ".green-bright { color: #55ff55; font-weight: bold; }\n"
       ".made { color: #555555; }\n"
-      "</style>\n</head>\n<body>\n<pre>";
+      "</style>\n</head>\n<body>\n";
+  if (!bbs_name.empty()) page += "<h1>" + HtmlEscaped(bbs_name) + "</h1>\n";
+  page += "<pre>";
   page += Span("blue-bright", title) + "\n\n";
   page += Span("white-bright", "    PARHAAT") + Span("magenta-bright", " PELAAJAT") + "\n";
   page += Span("red", DottedRuleUtf8()) + "\n";
   const BestPlayers best = SelectBestPlayers(players, most);
   bool first = true;
+  int rank = 0;
   for (const int slot : best.listed) {
     const std::string stored = players.Name(slot);
     const std::size_t fill = stored.size() < kNameColumnWidth ? kNameColumnWidth - stored.size() : 0;
-    const std::string name_part = std::string(9, ' ') + NameAsUtf8(FinnishUpper(stored)) + std::string(fill, ' ');
+    // The rank stands in the bulletin's nine-space indent, so the columns stay.
+    char ranked[16];
+    std::snprintf(ranked, sizeof ranked, "%4d.    ", ++rank);
+    const std::string name_part = ranked + NameAsUtf8(FinnishUpper(stored)) + std::string(fill, ' ');
     const std::string score = std::to_string(players.Score(slot));
     page += first ? Span("grey", name_part) + Span("white-bright", score)
                   : Span("green", name_part) + Span("green-bright", score);

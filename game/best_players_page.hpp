@@ -2,6 +2,7 @@
 // the ANSI bulletin: its lines and colours on black, in a monospace font.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,15 @@
 
 namespace zb {
 
-// The `most` best players as the bulletins rank them; `made` (UTF-8, e.g. "2026-12-24
-// 10:15") is shown under the list as the time the page was made.
-std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made);
+// The `most` best players as the bulletins rank them, each with its rank; `made` (UTF-8,
+// e.g. "2026-12-24 10:15 +02:00") is shown under the list as the time the page was made,
+// and `bbs_name` (UTF-8; none when empty) above it. Names are escaped; a viewport line
+// and a font that shrinks with the screen let it read on a phone.
+std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made,
+                            std::string_view bbs_name = {});
+
+// "2026-12-24 10:15 +02:00": the local time with its offset from UTC.
+std::string PageTimeText(const std::tm& local_time);
 
 // Text with &, <, >, " and ' written as HTML entities.
 std::string HtmlEscaped(std::string_view utf8);

@@ -3,6 +3,7 @@
 #include "game/bulletins.hpp"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
 #include "game/best_players.hpp"
+#include "game/best_players_page.hpp"
 #include "game/catalogue_choice.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
@@ -163,10 +165,13 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
   StopIfABulletinIsAnOwnFile(settings);
   settings.ansi_bulletin = Dated(settings.ansi_bulletin, date);
   settings.plain_bulletin = Dated(settings.plain_bulletin, date);
+  settings.html_page = Dated(settings.html_page, date);
   StopIfABulletinIsAnOwnFile(settings);
   std::vector<std::string> written;
-  for (const std::string* name : {&settings.ansi_bulletin, &settings.plain_bulletin})
+  for (const std::string* name : {&settings.ansi_bulletin, &settings.plain_bulletin, &settings.html_page})
     if (!name->empty()) written.push_back(*name);
+  const std::string page_name = settings.html_page;
+  const std::string page_bbs_name = settings.page_bbs_name;
   // Without a door (the register tool) the door folder's catalogue is read here.
   const CatalogueChoice chosen = door != nullptr ? CatalogueChoice{} : ChooseCatalogue(settings.catalogue);
   Output out{door != nullptr ? door->texts : chosen.texts, Screen{door},
@@ -205,6 +210,14 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
 
   out.ansi.Close();
   out.plain.Close();
+  if (!page_name.empty()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ReplaceFileAtomically(ResolveFileName(page_name),
+                          BestPlayersPage(players, kListLength, PageTimeText(local), Utf8FromCp437(page_bbs_name)),
+                          page_name);
+  }
   return written;
 }
 

@@ -15,12 +15,21 @@ inline constexpr std::uint8_t kLeastAllowance = 3;
 inline constexpr std::uint8_t kNewcomerBonus = 2;
 inline constexpr std::uint8_t kMostGamesLeft = 255;  // the register keeps games left in one byte
 
-// The most games a record may hold after a visit: a day's allowance and the newcomer's
+// The games a caller is granted on the first visit of a day, for the allowance as the
+// settings keep it (its low 8 bits): never fewer than three.
+inline std::uint8_t GamesADay(std::uint8_t allowance) { return std::max(allowance, kLeastAllowance); }
+
+// The games a newcomer holds with the bonus on top: the byte stops at its top instead of
+// wrapping (254 + 2 would leave 0 games).
+inline std::uint8_t WithNewcomerBonus(std::uint8_t games) {
+  return static_cast<std::uint8_t>(std::min<int>(games + kNewcomerBonus, kMostGamesLeft));
+}
+
+// The most games a record may hold after a visit: a day's games and the newcomer's
 // bonus; nullopt when the allowance does not read as a number.
 inline std::optional<int> MostGamesARecordHolds(const Settings& settings) {
   if (!settings.daily_allowance) return std::nullopt;
-  const int allowance = std::max<int>(*settings.daily_allowance, kLeastAllowance);
-  return std::min<int>(allowance + kNewcomerBonus, kMostGamesLeft);
+  return WithNewcomerBonus(GamesADay(*settings.daily_allowance));
 }
 
 }  // namespace zb

@@ -220,11 +220,13 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
     Fwrite(door, used);
 
     if (hits == length) {
+      visit.game_won = true;
       ShowBanner(door, Text::kSaved);
       AddToScore(visit, 2);
       return;
     }
     if (misses == kMaxMisses) {
+      visit.game_won = false;
       ShowBanner(door, Text::kDied);
       if (visit.players.Score(visit.caller) > 0)
         visit.players.SetScore(visit.caller, visit.players.Score(visit.caller) - 1);

@@ -57,12 +57,14 @@ Settings ParseSettings(std::string_view text) {
   Settings settings;
   ParseDailyAllowance(text, settings);
   DosTextReader reader(text, DosTextReader::LineEnds::kDosOrLf);
-  for (int line = 1; line <= 10; ++line) {
+  for (int line = 1; line <= 14; ++line) {
     std::string read = reader.ReadLine();
     if (line == 4) settings.ansi_bulletin = std::move(read);
     if (line == 6) settings.plain_bulletin = std::move(read);
     if (line == 8) settings.catalogue = std::move(read);
     if (line == 10) settings.player_names = std::move(read);
+    if (line == 12) settings.html_page = std::move(read);
+    if (line == 14) settings.page_bbs_name = std::move(read);
   }
   settings.alias_names = AliasNamesSetting(settings.player_names);
   return settings;

@@ -11,7 +11,9 @@
 // any letter case) keys players by the alias/handle field of every drop file; anything
 // else, or no line 10, by the name field (DOOR.SYS line 10, DOOR32.SYS line 6,
 // DORINFOx.DEF lines 7 and 8), as registers kept so far do. Line 9 is free text.
-// Lines after line 10 are not read.
+// Line 12 names the HTML best-players page, rewritten with the bulletins (empty or
+// missing: no page), and line 14 the BBS name the page shows; lines 11 and 13 are free
+// text. Lines after line 14 are not read.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,8 @@ struct Settings {
   std::string catalogue;        // CP437, line 8; empty: the built-in Finnish
   std::string player_names;     // CP437, line 10 as it stands
   bool alias_names = false;     // line 10 says alias or handle
+  std::string html_page;        // CP437, line 12; empty: no page
+  std::string page_bbs_name;    // CP437, line 14: the BBS name on the page
 };
 
 // True when a line 10 text asks for players by their alias.

@@ -73,16 +73,13 @@ void GrantTodaysGames(Door& door, PlayerRegister& players, int caller, std::int3
     return;
   }
   Fcolor(door, 4, 0);
-  std::uint8_t games = DailyAllowanceOrStop(ReadSettings());
-  if (games < kLeastAllowance) games = kLeastAllowance;
+  const std::uint8_t games = GamesADay(DailyAllowanceOrStop(ReadSettings()));
   players.SetGamesLeft(caller, games);
   Fwriteln(door, door.texts.Say(Text::kGamesGranted, {std::to_string(games)}));
   if (players.DayStamp(caller) == 1) {
     Fcolor(door, 10, 0);
     Fwriteln(door, door.texts.Say(Text::kNewcomerBonus));
-    // The byte would wrap above 255 (254 + 2 left 0 games): it stops at the top.
-    const unsigned with_bonus = std::min(unsigned{games} + kNewcomerBonus, unsigned{kMostGamesLeft});
-    players.SetGamesLeft(caller, static_cast<std::uint8_t>(with_bonus));
+    players.SetGamesLeft(caller, WithNewcomerBonus(games));
   }
   players.SetDayStamp(caller, today);
 }
@@ -131,8 +128,10 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
   for (;;) {
     const std::string word = steps.draw_word(door, visit.random);
     if (!TakeGame(visit)) return;
+    visit.game_won.reset();
     steps.play_one_game(door, visit, word);
     ++visit.summary.games_played;
+    if (visit.game_won) ++(*visit.game_won ? visit.summary.games_won : visit.summary.games_lost);
     // The game's points, before the bulletins list them.
     SaveCaller(visit);
     Fclrscr(door);
@@ -184,9 +183,8 @@ void FarewellScreen(Door& door, const VisitState& visit, const VisitSteps& steps
 int ForeignSlots(const PlayerRegister& players) {
   int foreign = 0;
   for (int record = 1; record <= kRecordCount; ++record) {
-    const std::uint8_t length = players.Raw()[static_cast<std::size_t>((record - 1) * kRecordSize)];
     const std::int32_t stamp = players.DayStamp(record);
-    if (length > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
+    if (players.NameLength(record) > kNameWidth || stamp < 0 || stamp > 0xFFFF) ++foreign;
   }
   return foreign;
 }
@@ -195,9 +193,9 @@ int ForeignSlots(const PlayerRegister& players) {
 std::string RegisterFullLine(const PlayerRegister& players) {
   const int foreign = ForeignSlots(players);
   if (foreign == 0) {
-    return "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.";
+    return SysopLine("the player register zorbeln.usr is full (1600 players); the caller was not added.");
   }
-  return "Zorbelin: the player register zorbeln.usr has no free slot, but " + std::to_string(foreign) +
+  return SysopLine("the player register zorbeln.usr has no free slot, but ") + std::to_string(foreign) +
          " of its 1600 records are none the door writes: it may not be a player register at all; the caller was not "
          "added.";
 }
@@ -253,7 +251,7 @@ void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
   visit.catalogue = ChooseCatalogue(settings.catalogue);
   door.texts = visit.catalogue.texts;
   if (visit.catalogue.unreadable) {
-    door.sysop_notes.push_back("Zorbelin: the text catalogue \"" + visit.catalogue.file +
+    door.sysop_notes.push_back(SysopLine("the text catalogue \"") + visit.catalogue.file +
                                "\" on line 8 of zorbeln.cfg cannot be read; the door speaks the built-in Finnish");
   }
 }
@@ -271,7 +269,7 @@ int RunVisit(Door& door, const std::vector<std::string>& args, const std::string
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
-  if (!sequence.problem.empty()) door.sysop_notes.push_back("Zorbelin: " + sequence.problem);
+  if (!sequence.problem.empty()) door.sysop_notes.push_back(SysopLine(sequence.problem));
   visit.hidden_sequence = std::move(sequence.sequence);
   return RunVisitAfterStartup(door, visit);
 }

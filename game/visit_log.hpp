@@ -19,6 +19,8 @@ struct VisitSummary {
   std::int32_t score_before = 0;
   std::int32_t score_after = 0;  // as the register keeps it: unchanged unless the visit saved
   int games_played = 0;          // games played to their end
+  int games_won = 0;             // of those, won and lost
+  int games_lost = 0;
 };
 
 struct VisitLogFacts {
@@ -28,7 +30,8 @@ struct VisitLogFacts {
   std::string user_cp437;  // the caller's name as the door holds it
   VisitSummary summary;
   int minutes_left = 0;
-  std::string end;  // farewell, carrier_lost, time_up, inactive, sysop_break, sigterm, error, ...
+  long seconds = 0;  // how long the visit lasted
+  std::string end;   // farewell, carrier_lost, time_up, inactive, sysop_break, sigterm, error, ...
   std::optional<int> error;
   int exit_code = 0;
   std::string message;  // the sysop's line for the stop, UTF-8, or empty

@@ -24,6 +24,8 @@ struct VisitState {
   std::string hidden_sequence;
   // For the visit log: kept up to date, since a stop may come at any key wait.
   VisitSummary summary;
+  // How the game just played ended (true: won), set by the play screen once it is decided.
+  std::optional<bool> game_won;
   // The door folder's catalogue as chosen, for the visit log's lines on it.
   CatalogueChoice catalogue;
 };

@@ -37,6 +37,7 @@
 #include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 #include "program/long_options.hpp"
+#include "program/stdout_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 
@@ -70,7 +71,8 @@ void TellSysop(const std::string& message, bool stderr_is_caller) {
 
 // The visit's line in the visit log, written once the terminal is back; a log that
 // cannot be written costs the sysop a warning, never the visit.
-void LogVisit(const Door& door, const VisitState& visit, int code, const ProgramExit& stop, bool stderr_is_caller) {
+void LogVisit(const Door& door, const VisitState& visit, int code, const ProgramExit& stop, bool stderr_is_caller,
+              std::time_t started) {
   VisitLogFacts facts;
   const auto end = VisitEndName(code, stop.cause, stop.error_code, facts.error);
   if (!end) return;
@@ -78,6 +80,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   if (target.kind == LogTarget::kStderr && stderr_is_caller) return;
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &facts.local_time);
+  facts.seconds = static_cast<long>(now - started);
   facts.node = door.info.node_number;
   facts.line_kind = door.line_kind;
   facts.user_cp437 = NormalisedName(door.info.user_name);
@@ -85,8 +88,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   facts.minutes_left = MinutesLeftAsTold(door);
   facts.end = *end;
   facts.exit_code = code;
-  facts.message = stop.sysop_message;
-  if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
+  facts.message = SysopText(stop.sysop_message);
   std::string lines;
   const std::string head = "time=" + Iso8601(facts.local_time) + " node=" + std::to_string(facts.node);
   for (const std::string& line : CatalogueLogLines(visit.catalogue, head)) lines += line;
@@ -94,7 +96,8 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
-  if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
+  if (const std::optional<int> code = RunLongOption(args, stdout)) return CheckStdoutWritten(*code, "zorbelin");
+  const std::time_t started = std::time(nullptr);
   InstallSignalHandlers();
   // With stdout no terminal (a pipe), the usage screen is also written there as text.
   const bool usage_as_text = UsageRequested(args) && !::isatty(STDOUT_FILENO);
@@ -137,7 +140,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
       code = stop.code;
     } catch (const std::bad_alloc&) {
       code = kExitOutOfMemory;
-      message = "Zorbelin: out of memory";
+      message = SysopLine("out of memory");
     } catch (...) {
       // Left uncaught here, it would end the program without the teardown.
       unexpected = std::current_exception();
@@ -147,8 +150,11 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
-  if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
-  LogVisit(door, *visit, code, stop, stderr_is_caller);
+  if (usage_as_text && code == kExitNormal) {
+    std::fputs(ScreenText(console).c_str(), stdout);
+    code = CheckStdoutWritten(code, "zorbelin");
+  }
+  LogVisit(door, *visit, code, stop, stderr_is_caller, started);
   return code;
 }
 

@@ -20,8 +20,10 @@
 
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
+#include "door/startup.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/own_files.hpp"
@@ -34,6 +36,7 @@
 #include "platform/files.hpp"
 #include "platform/mount_info.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "program/setup_advice.hpp"
 #include "register/player_register.hpp"
 #include "register/register_check.hpp"
@@ -50,15 +53,16 @@ constexpr useconds_t kLockLookStepMicroseconds = 50'000;
 class Report {
  public:
   explicit Report(SetupCheckReport& out) : out_(out) {}
-  void Ok(const std::string& text) { out_.lines.push_back("ok: " + text); }
-  void Note(const std::string& text) { out_.lines.push_back("note: " + text); }
-  void Warning(const std::string& text) { out_.lines.push_back("warning: " + text); }
+  // Names, files and settings come from outside: their control characters go out as \xNN.
+  void Ok(const std::string& text) { out_.lines.push_back("ok: " + SysopLogText(text)); }
+  void Note(const std::string& text) { out_.lines.push_back("note: " + SysopLogText(text)); }
+  void Warning(const std::string& text) { out_.lines.push_back("warning: " + SysopLogText(text)); }
   void Problem(const std::string& text) {
-    out_.lines.push_back("problem: " + text);
+    out_.lines.push_back("problem: " + SysopLogText(text));
     ++out_.problems;
   }
   // What to do about the line before.
-  void Fix(const std::string& text) { out_.lines.push_back("  fix: " + text); }
+  void Fix(const std::string& text) { out_.lines.push_back("  fix: " + SysopLogText(text)); }
 
  private:
   SetupCheckReport& out_;
@@ -73,8 +77,7 @@ std::string Quoted(std::string_view cp437) {
 
 // What a stop of the door's own readers says, without its "Zorbelin: ".
 std::string StopText(const ProgramExit& stop) {
-  std::string text = stop.sysop_message;
-  if (text.starts_with("Zorbelin: ")) text.erase(0, 10);
+  std::string text(SysopText(stop.sysop_message));
   if (text.empty()) text = "the door stops with exit code " + std::to_string(stop.code);
   return text;
 }
@@ -118,7 +121,7 @@ void CheckSettings(Report& report) {
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
-    const int games = std::max(read, kLeastAllowance);
+    const int games = GamesADay(read);
     line += std::to_string(games) + " games a day";
     if (games != read) line += " (line 2 gives " + std::to_string(read) + ", raised to " + std::to_string(games) + ")";
     line += "; ";
@@ -149,6 +152,38 @@ void CheckSettings(Report& report) {
     } else {
       report.Ok("bulletin " + Quoted(name) + ": can be written");
     }
+  }
+}
+
+// The catalogue on line 8 as a visit reads it: each entry that keeps its Finnish text is
+// a warning (a visit still runs, in Finnish there), each entry the door does not use a note.
+void CheckCatalogue(Report& report) {
+  const auto settings = TryReadSettings();
+  if (!settings) return;  // CheckSettings has said why
+  if (settings->catalogue.empty()) {
+    report.Ok("text catalogue: none on line 8 of zorbeln.cfg; the built-in Finnish");
+    return;
+  }
+  const CatalogueChoice choice = ChooseCatalogue(settings->catalogue);
+  const std::string shown = "text catalogue " + Quoted(settings->catalogue);
+  if (choice.unreadable) {
+    report.Warning(shown + ": " + Cause(errno) + "; a visit shows the built-in Finnish");
+    return;
+  }
+  int falling_back = 0;
+  for (const CatalogueProblem& problem : choice.problems) {
+    if (problem.falls_back) {
+      ++falling_back;
+      report.Warning(shown + ": " + DescribeProblem(problem) + "; the built-in Finnish is shown");
+    } else {
+      report.Note(shown + ": " + DescribeProblem(problem));
+    }
+  }
+  if (falling_back == 0) {
+    report.Ok(shown + ": all " + std::to_string(kTextCount) + " texts translated, each within its room");
+  } else {
+    report.Warning(shown + ": " + std::to_string(falling_back) + " of " + std::to_string(kTextCount) +
+                   " texts keep the built-in Finnish");
   }
 }
 
@@ -230,7 +265,7 @@ void CheckRegister(Report& report) {
   }
   int used = 0;
   PlayerRegister players;
-  std::memcpy(players.Raw().data(), data->data(), players.Raw().size());
+  players.Load(*data);
   for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
   const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
   if (used == kRecordCount) {
@@ -363,9 +398,15 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
     report.Problem(Quoted(file) + ": " + facts.problem);
     return;
   }
+  // The name the visit plays under: the alias field where zorbeln.cfg line 10 says so.
+  const auto settings = TryReadSettings();
+  const bool alias = settings && settings->alias_names;
+  if (alias) UseAliasAsName(facts);
+  for (const std::string& warning : facts.warnings) report.Warning(Quoted(file) + ": " + Utf8FromCp437(warning));
   const DoorInfo& info = facts.info;
-  std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + ", node " +
-                     std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) + " minutes left, ";
+  std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + (alias ? " (its alias field)" : "") +
+                     ", node " + std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) +
+                     " minutes left, ";
   if (info.door32_comm_type == 2) {
     line += "socket handle " + std::to_string(info.door32_comm_handle);
   } else if (info.door32_comm_type == 1) {
@@ -380,6 +421,14 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
 }
 
 // The sequence is a secret of the sysop's: only whether it is set is shown.
+// Where the command line leads the caller, as the start-up would decide it.
+void CheckCallerLine(Report& report, const std::vector<std::string>& args) {
+  if (!SwitchPresent(args, 'D')) return;
+  const CallerLineAdvice advice = AdviseOnCallerLine(args);
+  for (const std::string& warning : advice.warnings) report.Warning(warning);
+  for (const std::string& note : advice.notes) report.Note(note);
+}
+
 void CheckSequence(Report& report, const char* value) {
   const HiddenSequenceSetting setting = ParseHiddenSequence(value);
   const std::string name = kHiddenSequenceVariable;
@@ -436,11 +485,13 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   SetupCheckReport out;
   Report report(out);
   CheckSettings(report);
+  CheckCatalogue(report);
   CheckWordList(report);
   CheckRegister(report);
   CheckLock(report);
   CheckFolder(report);
   CheckDropFile(report, args);
+  CheckCallerLine(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
   return out;

@@ -27,13 +27,27 @@ constexpr int kGamesOffset = 39;
 }  // namespace
 
 void PlayerRegister::Clear() {
-  for (int record = 1; record <= kRecordCount; ++record) {
-    std::uint8_t* p = At(record);
-    std::memset(p, 0, kRecordSize);
-    p[0] = kNameWidth;
-    for (std::size_t i = 0; i < kNameWidth; ++i) p[kNameOffset + i] = static_cast<std::uint8_t>(0xDC + i);
-  }
+  for (int record = 1; record <= kRecordCount; ++record) ClearSlot(record);
 }
+
+void PlayerRegister::ClearSlot(int record) {
+  std::uint8_t* p = At(record);
+  std::memset(p, 0, kRecordSize);
+  p[0] = kNameWidth;
+  for (std::size_t i = 0; i < kNameWidth; ++i) p[kNameOffset + i] = static_cast<std::uint8_t>(0xDC + i);
+}
+
+bool PlayerRegister::Load(std::string_view file) {
+  if (file.size() < bytes_.size()) return false;
+  std::memcpy(bytes_.data(), file.data(), bytes_.size());
+  return true;
+}
+
+std::string_view PlayerRegister::FileBytes() const {
+  return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
+}
+
+std::uint8_t PlayerRegister::NameLength(int record) const { return At(record)[0]; }
 
 std::string PlayerRegister::Name(int record) const {
   const std::uint8_t* p = At(record);

@@ -32,8 +32,18 @@ class PlayerRegister {
 
   // Every slot set to the empty record.
   void Clear();
+  // One slot set to the empty record.
+  void ClearSlot(int record);
 
-  std::string Name(int record) const;
+  // The register from the first 64000 bytes of a file's contents; false, and nothing
+  // changed, when there are fewer.
+  bool Load(std::string_view file);
+  // The 64000 bytes as the file holds them.
+  std::string_view FileBytes() const;
+
+  // The name length byte as stored: above 30 only in a file no Zorbelin wrote.
+  std::uint8_t NameLength(int record) const;
+  std::string Name(int record) const;               // at most 30
   void SetName(int record, std::string_view name);  // cut to 30
   std::int32_t DayStamp(int record) const;
   void SetDayStamp(int record, std::int32_t stamp);

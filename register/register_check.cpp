@@ -24,7 +24,7 @@ void CheckRecord(const PlayerRegister& players, int slot, const DayStampCalendar
       problems.push_back(Slot(slot) + "free, but holds the score " + std::to_string(players.Score(slot)));
     return;
   }
-  const auto length = players.Raw()[static_cast<std::size_t>((slot - 1) * kRecordSize)];
+  const auto length = players.NameLength(slot);
   if (length > kNameWidth) {
     problems.push_back(Slot(slot) + "name length " + std::to_string(length) + ", at most 30");
   } else {
@@ -60,7 +60,7 @@ std::vector<std::string> RegisterProblems(std::string_view file, CivilDate today
     if (file.size() < static_cast<std::size_t>(kRegisterSize)) return problems;
   }
   auto players = std::make_unique<PlayerRegister>();
-  std::copy_n(reinterpret_cast<const std::uint8_t*>(file.data()), kRegisterSize, players->Raw().begin());
+  players->Load(file);
   const DayStampCalendar calendar(today);
   std::map<std::string, int> first_of_name;
   for (int slot = 1; slot <= kRecordCount; ++slot) {

@@ -61,9 +61,8 @@ class RegisterLock {
       // A SIGTERM while another process holds the lock must still end the visit.
       StopIfTerminated();
       if (tried == 0 && lock_wait_notice) {
-        lock_wait_notice(std::string("Zorbelin: ") + kRegisterLockName +
-                         " is locked by another process; waiting up to " +
-                         std::to_string(kRegisterLockWait.count() / 1000) + " seconds");
+        lock_wait_notice(SysopLine(std::string(kRegisterLockName) + " is locked by another process; waiting up to " +
+                                   std::to_string(kRegisterLockWait.count() / 1000) + " seconds"));
       }
       if (tried >= tries) {
         StopWithIoError(kIoLockViolation, kRegisterLockName, "lock",
@@ -96,9 +95,7 @@ void ReadRegisterBytes(FileDescriptor file, PlayerRegister& players) {
 }
 
 void WriteRegisterFile(const std::string& path, const PlayerRegister& players) {
-  const auto& bytes = players.Raw();
-  ReplaceFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                        kRegisterFileName);
+  ReplaceFileAtomically(path, players.FileBytes(), kRegisterFileName);
 }
 
 // Opens the existing register for writing and closes it again: a register that exists
@@ -202,7 +199,7 @@ int SaveCallerRecord(PlayerRegister& players, int caller, const std::optional<Ca
   const auto target = PutCallerInto(players, caller, baseline, *now);
   if (!target) {
     StopProgram(kExitRegisterFullOrBadList,
-                "Zorbelin: the player register filled up during the visit; the caller's record was not saved.");
+                SysopLine("the player register filled up during the visit; the caller's record was not saved."));
   }
   if (change) change(*now, *target);
   WriteRegisterFile(path, *now);
@@ -216,11 +213,7 @@ int SaveRegister(PlayerRegister& players, int caller, const std::optional<Caller
 
 void SavedRegisterView(const PlayerRegister& fallback, PlayerRegister& view) {
   const auto data = TryReadFile(RegisterPath());
-  if (data && data->size() >= static_cast<std::size_t>(kRegisterSize)) {
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(data->data()), kRegisterSize, view.Raw().begin());
-    return;
-  }
-  view = fallback;
+  if (!data || !view.Load(*data)) view = fallback;
 }
 
 bool ChangeRegister(const std::function<bool(PlayerRegister&)>& change) {

@@ -131,5 +131,14 @@ TEST(Settings, TheBundledSettingsFileGivesItsAllowanceAndBulletins) {
   EXPECT_EQ(settings.plain_bulletin, "zorbeln.asc");
 }
 
+TEST(Settings, LinesTwelveAndFourteenNameTheHtmlPageAndItsBbs) {
+  const Settings page = ParseSettings("1\n5\n3\na.ans\n5\na.asc\n7\n\n9\n\n11\nweb/top.html\n13\nKissa BBS\n15\n");
+  EXPECT_EQ(page.html_page, "web/top.html");
+  EXPECT_EQ(page.page_bbs_name, "Kissa BBS");
+  const Settings none = ParseSettings("1\r\n5\r\n3\r\na.ans\r\n5\r\na.asc\r\n");
+  EXPECT_EQ(none.html_page, "");
+  EXPECT_EQ(none.page_bbs_name, "");
+}
+
 }  // namespace
 }  // namespace zb::test

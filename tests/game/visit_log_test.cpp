@@ -80,22 +80,25 @@ TEST(VisitLog, LineHoldsTheVisitWithTheNameAsUtf8AndControlBytesEscaped) {
   facts.node = 3;
   facts.line_kind = "telnet";
   facts.user_cp437 = "P\x99LL\x99 \"X\\\x1b[2J\x01";
-  facts.summary = {true, 10, 12, 2};
+  facts.summary = {true, 10, 12, 2, 1, 1};
   facts.minutes_left = 41;
+  facts.seconds = 754;
   facts.end = "farewell";
   facts.exit_code = 0;
   EXPECT_EQ(VisitLogLine(facts),
             "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"PÖLLÖ \\\"X\\\\\\x1b[2J\\x01\" games=2 "
-            "score_before=10 score_after=12 minutes_left=41 end=farewell exit=0\n");
+            "won=1 lost=1 seconds=754 score_before=10 score_after=12 minutes_left=41 end=farewell exit=0\n");
 
   facts.summary = {};
+  facts.seconds = 0;
   facts.user_cp437 = "";
   facts.end = "error";
   facts.error = 2;
   facts.exit_code = 2;
   facts.message = "zorbeln.cfg: cannot open:\nNo such file";
   EXPECT_EQ(VisitLogLine(facts),
-            "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"\" games=0 minutes_left=41 end=error "
+            "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"\" games=0 won=0 lost=0 seconds=0 "
+            "minutes_left=41 end=error "
             "error=2 exit=2 message=\"zorbeln.cfg: cannot open:\\nNo such file\"\n");
 }
 

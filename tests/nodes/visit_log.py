@@ -86,11 +86,13 @@ def answer_ansi(visit):
 # the fields the line must hold, and files spoilt first
 CASES = [
     ("farewell", b"Palaava", 60, 20, BEFORE, farewell,
-     {"user": "PALAAVA", "games": "1", "score_before": "5", "score_after": "7", "end": "farewell", "exit": "0"}, None),
+     {"user": "PALAAVA", "games": "1", "won": "1", "lost": "0", "score_before": "5", "score_after": "7",
+      "end": "farewell", "exit": "0"}, None),
     ("a Finnish name", "pöllö".encode("cp437"), 60, 20, BEFORE, farewell,
      {"user": "PÖLLÖ", "score_before": "7", "score_after": "9", "end": "farewell"}, None),
     ("carrier lost", b"Palaava", 60, 20, BEFORE, hang_up_in_a_game,
-     {"games": "1", "score_before": "5", "score_after": "7", "end": "carrier_lost", "exit": "0"}, None),
+     {"games": "1", "won": "1", "lost": "0", "score_before": "5", "score_after": "7", "end": "carrier_lost",
+      "exit": "0"}, None),
     ("time up", b"Palaava", 1, 60, BEFORE, sit_still(TIME_UP),
      {"games": "0", "minutes_left": "0", "end": "time_up", "exit": "0"}, None),
     ("inactive", b"Palaava", 60, 120, BEFORE, sit_still(INACTIVE),
@@ -99,7 +101,8 @@ CASES = [
      {"score_after": "5", "end": "sigterm", "exit": "143"}, None),
     ("sysop break", b"Palaava", 60, 20, BEFORE, signal_at_the_letter_prompt(signal.SIGINT),
      {"end": "sysop_break", "exit": "255"}, None),
-    ("no ANSI", b"Palaava", 60, 20, BEFORE, decline_ansi, {"games": "0", "end": "no_ansi", "exit": "0"}, None),
+    ("no ANSI", b"Palaava", 60, 20, BEFORE, decline_ansi,
+     {"games": "0", "won": "0", "lost": "0", "end": "no_ansi", "exit": "0"}, None),
     ("settings missing", b"Eilinen", 60, 20, BEFORE, answer_ansi,
      {"user": "EILINEN", "score_before": "8", "score_after": "8", "end": "error", "error": "2", "exit": "2"},
      "no-settings"),
@@ -133,6 +136,10 @@ def run_case(paths, folder, case):
     h.check(time.strptime(got["time"][:19], "%Y-%m-%dT%H:%M:%S").tm_year == 2026, "%s: time %r" % (label, got))
     for key, value in want.items():
         h.check(got.get(key) == value, "%s: %s=%r, expected %r, in %r" % (label, key, got.get(key), value, got))
+    # How long the visit lasted, on the door's clock: five idle minutes take at least four.
+    least = 240 if got["end"] == "inactive" else 0
+    h.check(got.get("seconds", "").isdigit() and least <= int(got["seconds"]) <= 400,
+            "%s: seconds=%r" % (label, got.get("seconds")))
 
 
 def test(paths):

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "expand/splay_encoder.hpp"
+#include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
+#include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
@@ -94,6 +97,39 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
   EXPECT_EQ(FolderState(), before);
 }
 
+// The catalogue on line 8: each entry that would keep its Finnish is named with why, and
+// the shipped English passes whole.
+TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
+  TempFolder folder;
+  GoodFolder();
+  WriteFile("zorbeln.cfg", kSettings + "Language\r\nen.po\r\n");
+  WriteFile("en.po", ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln-en.po"));
+  std::string all = Joined(CheckSetup({}, nullptr, nullptr));
+  EXPECT_NE(all.find("ok: text catalogue \"en.po\": all 60 texts translated, each within its room\n"),
+            std::string::npos)
+      << all;
+
+  WriteFile("en.po",
+            "msgid \"Paina kirjainta\"\nmsgstr \"Press the letter you guess\"\n\n"
+            "msgid \"∙ Sinulle rätkittiin %d peliä.\"\nmsgstr \"∙ You get %s games.\"\n\n"
+            "msgid \"Vanha\"\nmsgstr \"Old\"\n");
+  const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+  EXPECT_EQ(report.problems, 0) << "a visit still runs, with Finnish where the catalogue fails";
+  all = Joined(report);
+  for (const char* line : {
+           "warning: text catalogue \"en.po\": msgid \"Paina kirjainta\": too long for its place: 26 characters, "
+           "room 15; the built-in Finnish is shown\n",
+           "warning: text catalogue \"en.po\": msgid \"∙ Sinulle rätkittiin %d peliä.\": placeholders 1 (%s) where "
+           "the msgid has 1 (%d); the built-in Finnish is shown\n",
+           "warning: text catalogue \"en.po\": msgid \"∙ Käyttäjä löydetty.\": no entry in the catalogue; the "
+           "built-in Finnish is shown\n",
+           "note: text catalogue \"en.po\": msgid \"Vanha\": not a text of this door\n",
+           "warning: text catalogue \"en.po\": 60 of 60 texts keep the built-in Finnish\n",
+       }) {
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\nin:\n" << all;
+  }
+}
+
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
   std::string out;
   for (const auto& line : lines) out += line + end;
@@ -135,6 +171,74 @@ TEST(SetupCheck, ShowsTheDropFileAsTheDoorReadsIt) {
     EXPECT_EQ(report.problems, 0) << Joined(report);
     EXPECT_NE(Joined(report).find(std::string(c.line) + "\n"), std::string::npos) << Joined(report);
   }
+}
+
+// Where the command line leads the caller: a /P the visit would ignore, a DOOR32.SYS
+// that says local beside an open socket (Envy), a COM port that is a serial device.
+TEST(SetupCheck, SaysWhereTheCallerLineIsNotWhatTheCommandLineMeans) {
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  const std::string socket = std::to_string(sockets[0]);
+  std::vector<std::string> door_sys(52, "0");
+  door_sys[0] = "COM1:";
+  door_sys[9] = "Sepi";
+  door_sys[35] = "Sepi";
+  const std::string kComOne =
+      "note: COM1 is the serial device /dev/ttyS0; a BBS that runs doors on stdin/stdout needs /Pstdio";
+  const std::string kIgnoredByC =
+      "warning: /Pstdio is ignored: /C0 makes the visit local; leave /C out to play on the /P line";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // the warnings and notes about the line, in order
+  } cases[] = {
+      {{"/D0", "/Pstdio"},
+       {"warning: /Pstdio is ignored: /D0 is a local game on the sysop's console; a caller needs /D1, /D2 or /D3"}},
+      {{"/D0"}, {}},
+      {{"/D1", "/T30", "/C0", "Sepi", "/Pstdio"}, {kIgnoredByC}},
+      {{"/D2", "sbbs32.sys", "/C0", "/Pstdio"}, {kIgnoredByC}},
+      {{"/D2", "sbbs32.sys", "/Pstdio"}, {}},  // Synchronet's Standard I/O
+      {{"/D2", "sbbs32.sys"}, {}},             // a local game with no line at all
+      {{"/D2", "envy32.sys"},
+       {"warning: DOOR32.SYS says comm type 0 (local) while its line 2 names descriptor " + socket +
+        ", an open socket: without /P the visit is a local game on the sysop's console; give /Pstdio when the BBS "
+        "runs the door on stdin/stdout, /Pfd:" +
+        socket + " for the socket itself"}},
+      {{"/D2", "envy32.sys", "/Pstdio"}, {}},
+      {{"/D2", "DOOR.SYS"}, {kComOne}},
+      {{"/D2", "DOOR.SYS", "/Pstdio"}, {}},
+      {{"/D1", "/T30", "/C1", "Sepi"}, {kComOne}},
+  };
+  TempFolder folder;
+  GoodFolder();
+  WriteFile("sbbs32.sys", Lines({"0", "-1", "115200", "Synchronet", "1", "Seppo", "Sepi", "50", "30", "1", "1"}, "\n"));
+  WriteFile("envy32.sys",
+            Lines({"0", socket, "38400", "Envy 0.1-release", "1", "Seppo", "Sepi", "50", "30", "1", "1"}));
+  WriteFile("DOOR.SYS", Lines(door_sys, "\n"));
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
+    std::vector<std::string> about_the_line;
+    for (const std::string& line : report.lines) {
+      if (line.find("/P") != std::string::npos || line.find("COM1 is") != std::string::npos) {
+        about_the_line.push_back(line);
+      }
+    }
+    EXPECT_EQ(about_the_line, c.lines) << Joined(report);
+    EXPECT_EQ(report.problems, 0) << Joined(report);
+  }
+  ::close(sockets[0]);
+  ::close(sockets[1]);
+}
+
+// zorbeln.cfg line 10 "alias": the check names the caller as the visit will.
+TEST(SetupCheck, ShowsTheAliasWhereLineTenAsksForIt) {
+  TempFolder folder;
+  GoodFolder();
+  WriteFile("zorbeln.cfg", kSettings + "\r\n\r\n\r\nalias\r\n");
+  const std::string all = Joined(CheckSetup({"/D2", "door32.sys"}, nullptr, nullptr));
+  EXPECT_NE(all.find("ok: \"door32.sys\": caller \"Alias\" (its alias field), node 3,"), std::string::npos) << all;
 }
 
 struct BrokenCase {
@@ -323,10 +427,22 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
 }
 
+// Whatever a line of the report shows, no control character reaches the sysop's terminal.
+TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
+  TempFolder folder;
+  GoodFolder();
+  for (const char* value : {"\x1B[2J\a", "!\x1B\x07\x7F!", "#\x1B]2;X\x07#"}) {
+    const std::string all = Joined(CheckSetup({}, value, ""));
+    EXPECT_EQ(all.find_first_of("\x1B\x07\x7F"), std::string::npos) << SysopLogText(all);
+  }
+}
+
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   TempFolder folder;
   GoodFolder();
-  const std::string command = std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
+  std::string command;
+  for (const std::string& word : zb::harness::ProgramEmulator()) command += "'" + word + "' ";
+  command += std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile("out.txt");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/cp437.hpp"
 
@@ -86,6 +88,32 @@ TEST_F(RegisterInMemory, FindFreeSlotOnAFullRegisterFindsNone) {
   EXPECT_EQ(players->FindFreeSlot(), std::nullopt);
   players->SetDayStamp(1600, 0);
   EXPECT_EQ(players->FindFreeSlot(), 1600);
+}
+
+// A file's bytes in and out, one slot cleared, and a name length only a foreign file holds.
+TEST_F(RegisterInMemory, LoadsFileBytesClearsOneSlotAndShowsTheStoredLength) {
+  players->Add(7, "MATTI");
+  players->SetScore(7, 12);
+  players->Add(8, "LIISA");
+  std::string file(players->FileBytes());
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(kRegisterSize));
+  file[8 * kRecordSize] = 31;  // slot 9: a name length above the field
+  auto loaded = std::make_unique<PlayerRegister>();
+  EXPECT_FALSE(loaded->Load(file.substr(0, kRegisterSize - 1)));
+  EXPECT_EQ(loaded->FileBytes(), std::string(kRegisterSize, '\0')) << "a short file changed the register";
+  ASSERT_TRUE(loaded->Load(file + "tail"));
+  EXPECT_EQ(loaded->FileBytes(), file);
+  EXPECT_EQ(loaded->NameLength(7), 5);
+  EXPECT_EQ(loaded->NameLength(9), 31);
+  EXPECT_EQ(loaded->Name(9).size(), kNameWidth);
+
+  loaded->ClearSlot(7);
+  EXPECT_EQ(loaded->FindByName("MATTI"), std::nullopt);
+  EXPECT_EQ(loaded->FindByName("LIISA"), 8);
+  players->Clear();
+  const auto slot = [](std::string_view bytes, int n) { return bytes.substr((n - 1) * kRecordSize, kRecordSize); };
+  EXPECT_EQ(slot(loaded->FileBytes(), 7), slot(players->FileBytes(), 7)) << "not the empty record";
+  EXPECT_EQ(slot(loaded->FileBytes(), 8), slot(file, 8)) << "its neighbour changed";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <string_view>
 
 extern char** environ;
@@ -39,6 +40,13 @@ std::optional<std::pair<std::size_t, std::size_t>> NextMark(const std::string& t
 std::string ProgramPath() {
   if (const char* p = std::getenv("ZORBELIN_BINARY"); p != nullptr && *p != 0) return p;
   return ZORBELIN_PROGRAM;
+}
+
+std::vector<std::string> ProgramEmulator() {
+  std::vector<std::string> words;
+  std::istringstream list(ZORBELIN_PROGRAM_EMULATOR);
+  for (std::string word; list >> word;) words.push_back(word);
+  return words;
 }
 
 std::string FakeTimeLibrary() {
@@ -76,8 +84,18 @@ std::vector<std::string> DoorEnvironment(const std::optional<FakeTime>& fake_tim
 
 pid_t Launch(const DoorLaunch& launch) {
   std::vector<std::string> words = launch.launcher;
-  const std::string exec_path = launch.launcher.empty() ? launch.program : launch.launcher.front();
-  words.push_back(launch.launcher.empty() && !launch.name.empty() ? launch.name : launch.program);
+  std::string program_word = launch.program;
+  if (words.empty()) {
+    const std::string own_name = launch.name.empty() ? launch.program : launch.name;
+    words = ProgramEmulator();
+    if (words.empty()) {
+      program_word = own_name;
+    } else {
+      words.insert(words.end(), {"-0", own_name});  // qemu-user's argv[0] for the program
+    }
+  }
+  const std::string exec_path = words.empty() ? launch.program : words.front();
+  words.push_back(program_word);
   words.insert(words.end(), launch.args.begin(), launch.args.end());
   std::vector<std::string> env = DoorEnvironment(launch.fake_time, launch.env);
   std::vector<char*> argv;

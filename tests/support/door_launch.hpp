@@ -21,6 +21,10 @@ namespace zb::harness {
 
 // The program under test: ZORBELIN_BINARY from the environment, else the build's own.
 std::string ProgramPath();
+// The words that run the program on this machine before its path: none for a native
+// build; for a cross build the build's qemu-user (CMAKE_CROSSCOMPILING_EMULATOR), as the
+// machine need not have a binfmt handler for the target.
+std::vector<std::string> ProgramEmulator();
 // The clock library to preload (found once by the build); empty when there is none.
 std::string FakeTimeLibrary();
 

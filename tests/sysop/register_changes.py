@@ -7,6 +7,7 @@ bulletins as dated files, and every message names the file the sysop gave.
 usage: register_changes.py PROGRAM PACKER WORD_LIST SETTINGS ZORBELN_REG"""
 
 import os
+import re
 import subprocess
 import sys
 
@@ -15,7 +16,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import door_harness as h  # noqa: E402
 
 TODAY = h.FAKE_DAY_STAMP
-PLAYERS = [(b"MATTI", TODAY, 9, 2), (b"KALLE", TODAY, 5, 0), (b"VANHA", 1, 1, 0), (b"NOLLA", TODAY, 0, 0)]
+PLAYERS = [(b"MATTI", TODAY, 9, 2), (b"KALLE", TODAY, 5, 0), (b"VANHA", 1, 1, 0), (b"NOLLA", TODAY, 0, 0),
+           (b"<B>&CO", TODAY, 3, 0)]
+PAGE = "best.html"
 
 
 def tool(paths, folder, *args, expect=0, cwd=None):
@@ -33,7 +36,11 @@ def tool(paths, folder, *args, expect=0, cwd=None):
 
 
 def bulletins(folder):
-    return folder.read(folder.ansi_bulletin), folder.read(folder.plain_bulletin)
+    """Both bulletins and the HTML page, its line with the time it was made left out."""
+    page = folder.read(PAGE)
+    if page is not None:
+        page = b"\n".join(l for l in page.split(b"\n") if b'class="made"' not in l)
+    return folder.read(folder.ansi_bulletin), folder.read(folder.plain_bulletin), page
 
 
 def as_the_next_visit_writes(paths, folder):
@@ -51,6 +58,16 @@ def as_the_next_visit_writes(paths, folder):
     return visit
 
 
+def check_page(folder, ranked):
+    """The page reads on a phone, shows the BBS and the ranks, escapes names and says
+    when it was made with the zone."""
+    page = folder.read(PAGE).decode()
+    h.check('<meta name="viewport" content="width=device-width' in page, "no viewport line")
+    h.check("<h1>Kissa &lt;&amp;&gt; BBS</h1>" in page and "<B>" not in page, "the BBS name or a name unescaped")
+    h.check(not ranked or "   1.    " in page and "&lt;B&gt;&amp;CO" in page, "no ranks or the player <B>&CO: %s" % page[-1500:])
+    h.check(re.search(r'class="made">2026-12-23 \d\d:\d\d [+-]\d\d:\d\d<', page), "no time with its zone")
+
+
 def audit_lines(folder, since):
     data = folder.read("zorbeln.log") or b""
     return [e for e in h.log_entries(data)[since:]] if data else []
@@ -59,6 +76,9 @@ def audit_lines(folder, since):
 def test(argv):
     paths = h.Paths(argv[:6])
     folder = h.DoorFolder(paths)
+    settings = folder.read("zorbeln.cfg").rstrip(b"\r\n").split(b"\r\n")[:6]
+    settings += [b"", b"", b"", b"", b"HTML page", PAGE.encode(), b"its BBS name", b"Kissa <&> BBS"]
+    folder.write("zorbeln.cfg", b"".join(l + b"\r\n" for l in settings))
     try:
         folder.write(h.REGISTER, h.make_register(PLAYERS))
         csv_path = os.path.join(folder.base, "players.csv")
@@ -82,13 +102,14 @@ def test(argv):
             if args[0] == "import":
                 # As a spreadsheet saves it: a byte-order mark and CR LF line ends.
                 _, csv, _ = tool(paths, folder, "export", "--csv")
-                rows = csv.replace("\r\n", "\n").rstrip("\n").split("\n") + ['3,"UUSI",12,0,new']
+                rows = csv.replace("\r\n", "\n").rstrip("\n").split("\n") + ['6,"UUSI",12,0,new']
                 with open(csv_path, "wb") as f:
                     f.write(b"\xef\xbb\xbf" + "\r\n".join(rows).encode() + b"\r\n")
             before = folder.read(h.REGISTER)
             _, out, _ = tool(paths, folder, *args)
             now = bulletins(folder)
             h.check(None not in now, "%s: no bulletins" % args[0])
+            check_page(folder, ranked=args[0] != "season")
             h.check(now == as_the_next_visit_writes(paths, folder),
                     "%s: the bulletins differ from what the next visit writes: %r" % (args[0], now[1]))
             entries = [e for e in audit_lines(folder, seen_log) if e.get("program") == "zorbeln-reg"]
@@ -105,7 +126,7 @@ def test(argv):
                 h.check(b"UUSI" in now[1], "the imported player is not on the bulletin")
             if args[0] == "season":
                 scored = [e for e in entries if e.get("score_after") == "0"]
-                h.check(len(scored) == 3 and all(e["command"] == "season" for e in entries), "season: %r" % entries)
+                h.check(len(scored) == 4 and all(e["command"] == "season" for e in entries), "season: %r" % entries)
                 for name, old in zip((folder.ansi_bulletin, folder.plain_bulletin), old_bulletins):
                     stem, ext = os.path.splitext(name)
                     dated = "%s-2026-12-23%s" % (stem, ext)
@@ -125,7 +146,7 @@ def test(argv):
         with open(csv_path, "a", encoding="utf-8") as f:
             f.write('7,"TOINEN",lots,0,new\r\n')
         code, _, err = tool(paths, folder, "import", "players.csv", expect=None, cwd=folder.base)
-        h.check(code == 1 and err.startswith("zorbeln-reg: players.csv: line 6, column 3 (score): the score"),
+        h.check(code == 1 and err.startswith("zorbeln-reg: players.csv: line 7, column 3 (score): the score"),
                 "a refused row: %d %r" % (code, err))
         code, _, err = tool(paths, folder, "-f", "new/missing.usr", "list", expect=None, cwd=folder.base)
         h.check(code == 2 and err.startswith("zorbeln-reg: new/missing.usr:"), "-f names its file: %d %r" % (code, err))

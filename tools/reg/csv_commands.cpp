@@ -79,8 +79,7 @@ int Import(const Args& args, const Tool& tool) {
   // Nothing goes in that `check` would then call a problem.
   auto imported = std::make_unique<PlayerRegister>();
   ReplacePlayers(*imported, read.rows);
-  const auto& bytes = imported->Raw();
-  const auto problems = ProblemsOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), tool);
+  const auto problems = ProblemsOf(imported->FileBytes(), tool);
   if (!problems.empty()) return Fail(given + ": " + problems.front() + "; nothing was changed");
   std::string backup;
   std::string why;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/best_players_page.hpp"
+#include "game/settings.hpp"
+#include "platform/cp437.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 #include "register/register_table.hpp"
@@ -60,7 +62,9 @@ int Top(const Args& args, const Tool& tool) {
   }
   const auto players = Load();
   if (html) {
-    Print(BestPlayersPage(*players, most, MadeText()));
+    // The door folder's settings name the BBS on the page, as the bulletin writer's does.
+    const auto settings = TryReadSettings();
+    Print(BestPlayersPage(*players, most, MadeText(), settings ? Utf8FromCp437(settings->page_bbs_name) : ""));
     return 0;
   }
   const std::string list = TopList(*players, most);
@@ -101,7 +105,7 @@ int Delete(const Args& args, const Tool& tool) {
   const std::string_view name = args[0];
   return ChangePlayer(name, tool, [&](PlayerRegister& players, int slot, std::string& report) -> std::string {
     report = "deleted: " + Describe(players, slot, tool);
-    EmptySlot(players, slot);
+    players.ClearSlot(slot);
     return {};
   });
 }
@@ -177,7 +181,7 @@ int Prune(const Args& args, const Tool& tool) {
     for (int slot = 1; slot <= kRecordCount; ++slot) {
       if (players.DayStamp(slot) <= 0 || !unseen(players, slot)) continue;
       report += (dry_run ? "would remove: " : "removed: ") + Describe(players, slot, tool);
-      EmptySlot(players, slot);
+      players.ClearSlot(slot);
       ++removed;
     }
     return removed;

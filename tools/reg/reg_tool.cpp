@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "game/best_players.hpp"
+#include "game/best_players_page.hpp"
 #include "game/games_allowance.hpp"
 #include "game/settings.hpp"
 #include "register/register_check.hpp"
@@ -99,17 +100,6 @@ std::optional<int> FindPlayer(const PlayerRegister& players, std::string_view ut
   return slot;
 }
 
-void EmptySlot(PlayerRegister& players, int slot) {
-  static const auto empty = [] {
-    auto r = std::make_unique<PlayerRegister>();
-    r->Clear();
-    return r;
-  }();
-  const auto at = static_cast<std::size_t>((slot - 1) * kRecordSize);
-  std::copy_n(empty->Raw().begin() + static_cast<std::ptrdiff_t>(at), kRecordSize,
-              players.Raw().begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 std::string Describe(const PlayerRegister& players, int slot, const Tool& tool) {
   return ListLine(RowOf(players, slot), tool.calendar);
 }
@@ -150,9 +140,7 @@ std::string MadeText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
+  return PageTimeText(local);
 }
 
 std::string TopList(const PlayerRegister& players, int most) {

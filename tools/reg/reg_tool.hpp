@@ -60,8 +60,6 @@ std::optional<long long> Number(std::string_view text);
 // The slot a visit of this caller would use, or an error line in `why`.
 std::optional<int> FindPlayer(const PlayerRegister& players, std::string_view utf8, std::string& why, const Tool& tool);
 
-void EmptySlot(PlayerRegister& players, int slot);
-
 std::string Describe(const PlayerRegister& players, int slot, const Tool& tool);
 
 // The command being run, for messages and the audit lines.
@@ -96,7 +94,7 @@ std::optional<int> MostGamesBySettings();
 // What `check` says of the register's bytes, a line per problem.
 std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool);
 
-// The local time as "YYYY-MM-DD HH:MM".
+// The local time as "YYYY-MM-DD HH:MM +HH:MM".
 std::string MadeText();
 
 // The best-players list as text lines: rank, name, score.
