@@ -40,6 +40,7 @@ class TelnetLine final : public FdLine {
   std::string TerminalType() const override { return terminal_type_; }
   bool TakeCharsetSwitch() override;
   WindowSize Window() const override { return window_; }
+  std::string SysopNote() const override;
 
  protected:
   void Opened() override;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "door/command_line.hpp"
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
@@ -104,7 +105,13 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
   std::string no_terminal = "stdin and stdout are the caller's line";
-  if (!line_on_stdio) backend = MakeTerminalBackend(no_terminal);
+  // /Q keeps the sysop display off where the door would own a terminal nobody watches
+  // (the pty of a BBS that takes the caller over a socket).
+  if (SwitchPresent(args, kQuietSwitch)) {
+    no_terminal = "/Q keeps the sysop display off";
+  } else if (!line_on_stdio) {
+    backend = MakeTerminalBackend(no_terminal);
+  }
   if (!backend) backend = std::make_unique<HeadlessBackend>(no_terminal);
   const bool stderr_is_caller = line_on_stdio && StderrReachesCaller();
 
@@ -145,6 +152,9 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
       // Left uncaught here, it would end the program without the teardown.
       unexpected = std::current_exception();
     }
+  }
+  if (door.line != nullptr) {
+    if (std::string note = door.line->SysopNote(); !note.empty()) door.sysop_notes.push_back(std::move(note));
   }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
   SetRegisterLockWaitNotice({});
