@@ -50,6 +50,7 @@ struct FolderListing {
   std::vector<std::string> names;
   std::unordered_map<std::string, std::string> by_lower_name;  // built at the first look-up
   bool indexed = false;
+  bool swept = false;  // leftovers removed: a later sweep in the visit would find none
 };
 std::unordered_map<std::string, FolderListing>* visit_listings = nullptr;
 
@@ -329,7 +330,13 @@ void RemoveOldFiles(const std::string& folder, const std::function<bool(std::str
   const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
   std::vector<std::string> old;
   std::vector<std::string> scratch;
-  for (const std::string& name : FolderNames(folder, scratch)) {
+  const std::vector<std::string>& names = FolderNames(folder, scratch);
+  if (visit_listings != nullptr) {
+    bool& swept = (*visit_listings)[folder].swept;
+    if (swept) return;
+    swept = true;
+  }
+  for (const std::string& name : names) {
     if (!is_ours(name)) continue;
     const std::string path = folder + "/" + name;
     struct stat st {};

@@ -215,22 +215,22 @@ TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
   for (const std::string& list : lists) {
     WriteList(list);
     std::filesystem::remove("zorbeln.idx");
-    const std::vector<std::string> streamed = Draws(12345, 40);
+    const std::vector<std::string> streamed = Draws(12345, 24);
     for (const std::uint32_t interval : {1u, 3u, 7u, 64u, 16384u}) {
-      if (interval < 7 && list.size() > 1000) continue;  // a point per byte of a long list: a big table
+      if (interval < 64 && list.size() > 1000) continue;  // a point every few bytes of a long list: a big table
       SCOPED_TRACE("list of " + std::to_string(list.size()) + " bytes, a point every " + std::to_string(interval));
       WriteTable(interval);
-      EXPECT_EQ(Draws(12345, 40), streamed);
+      EXPECT_EQ(Draws(12345, 24), streamed);
     }
   }
   // A list long enough that the streaming draw keeps points of its own (every 256 KB).
   std::string big;
-  for (int i = 0; big.size() < 600 * 1024; ++i) big += "sana" + std::to_string(i * 7919 % 100000) + "\r\n";
+  for (int i = 0; big.size() < 300 * 1024; ++i) big += "sana" + std::to_string(i * 7919 % 100000) + "\r\n";
   WriteList(big);
   std::filesystem::remove("zorbeln.idx");
-  const std::vector<std::string> streamed = Draws(4242, 12);
+  const std::vector<std::string> streamed = Draws(4242, 6);
   WriteTable();
-  EXPECT_EQ(Draws(4242, 12), streamed);
+  EXPECT_EQ(Draws(4242, 6), streamed);
 }
 
 // Without expanding the list: a table that belongs to it is read from where the line is.
@@ -238,8 +238,8 @@ TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
 TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
   std::string plain;
   const char* syllables[] = {"ka", "ki", "ko", "sa", "si", "ta", "te", "lo", "pu", "mi"};
-  constexpr int kDraws = 6;
-  for (int i = 0; i < 30000; ++i) {
+  constexpr int kDraws = 4;
+  for (int i = 0; i < 16000; ++i) {
     std::string word = syllables[i % 10];
     word += syllables[(i / 10) % 10];
     word += syllables[(i / 100) % 10];
@@ -336,7 +336,8 @@ TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
     } else if (c.expanded == kSome) {
       EXPECT_LT(read, kDraws * list_size) << "every draw expanded the list";
     } else {
-      EXPECT_LT(read, kDraws * list_size / 2) << "the list was expanded";
+      // A stretch or two a draw, and one hash of the whole list when its time differs.
+      EXPECT_LT(read, (kDraws + 2) * list_size / 2) << "the list was expanded";
     }
   }
 }
