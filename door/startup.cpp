@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "door/charset_switch.hpp"
 #include "door/command_line.hpp"
 #include "door/console.hpp"
 #include "door/door.hpp"
@@ -242,20 +243,6 @@ CharsetChoice CharsetSwitch(const Arguments& args) {
   return SwitchValue(args, 'U') == 0 ? CharsetChoice::kCp437 : CharsetChoice::kUtf8;
 }
 
-// The sysop's note of a line that speaks UTF-8 to the caller.
-void NoteCharset(Door& door) {
-  if (!door.line->Utf8()) return;
-  std::string note = SysopLine("the caller's line speaks UTF-8");
-  std::string type = door.line->TerminalType();
-  if (!type.empty()) {
-    for (char& c : type) {
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-    }
-    note += " (terminal type " + type + ")";
-  }
-  door.sysop_notes.push_back(note);
-}
-
 // The caller's line behind a remote active port: chosen and made by `make_line`, then
 // opened once through Fos_Init; a line that cannot be opened ends the start-up with its
 // cause.
@@ -376,6 +363,11 @@ CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
                               ", an open socket: without /P the visit is a local game on the sysop's console; give "
                               "/Pstdio when the BBS runs the door on stdin/stdout, /Pfd:" +
                               std::to_string(handle) + " for the socket itself");
+  }
+  if (port_switch && !local && (info->com_port == 0 || info->com_port == kLocalPort) && *run_type >= 2 &&
+      !SwitchPresent(args, 'C')) {
+    advice.notes.push_back("the drop file says local; /P" + ArgumentText(SwitchText(args, 'P')) +
+                           " names the caller's line all the same");
   }
   if (!local) {
     const LinePlan plan = PlanCallerLine(CallerLineRequest(args, port, *info), ProbeDescriptor);

@@ -37,8 +37,8 @@ TEST(EnglishDoor, ACallerPlaysAWholeVisitInEnglish) {
   const fs::path english = ZORBELIN_ENGLISH_DOOR;
   if (!fs::exists(english / "zorbeln.dat")) GTEST_SKIP() << "no English door folder (wamerican not installed)";
   DoorFolder folder;
-  for (const char* name : {"zorbeln.cfg", "zorbeln.dat", "zorbeln-en.po"}) {
-    folder.Write(name, FileBytes(english / name));
+  for (const char* name : {"zorbeln.cfg", "zorbeln.dat", "zorbeln.idx", "zorbeln-en.po"}) {
+    if (fs::exists(english / name)) folder.Write(name, FileBytes(english / name));
   }
   DoorRun run(folder, LineKind::kStdioPty);
   run.Start({"/D1", "/T30", "/C1", "Alice", run.PortSwitch()});
