@@ -4,7 +4,8 @@
 # programs they start included. Then the files shared between machines, made on arm64
 # and on this machine by HOST_BUILD's tools, must hold the same bytes: the word list
 # packed from data/words-fi.txt, and a register imported from one CSV; and each side
-# reads the other's the same.
+# reads the other's the same. Last, the packages of program-arm64 and program-armhf go
+# through scripts/check-package.sh (their programs run under qemu-user).
 #   scripts/run-cross-tests.sh [HOST_BUILD]     (default build/release)
 # The suites that drive the program through tmux, libvterm, Python or socat stay native:
 # they test the terminal and the lines, not the architecture, and under emulation they
@@ -61,4 +62,9 @@ cmp "$scratch/host/zorbeln.usr" "$scratch/arm64/zorbeln.usr" || fail "the regist
 (cd "$scratch/host" && "$qemu" "$arm/zorbeln-reg" export --csv) >"$scratch/arm64.csv"
 cmp "$scratch/host.csv" "$scratch/arm64.csv" || fail "arm64 reads the register differently"
 cmp "$scratch/players.csv" "$scratch/host.csv" || fail "the register does not give back the CSV it was made from"
-echo "run-cross-tests: arm64 passes the unit tests, packs and reads the word list and writes and reads the register as this machine does"
+
+for preset in program-arm64 program-armhf; do
+  echo "=== $preset: the Debian package"
+  JOBS=${JOBS:-$(nproc)} scripts/check-package.sh --preset "$preset" "build/$preset"
+done
+echo "run-cross-tests: arm64 passes the unit tests, packs and reads the word list and writes and reads the register as this machine does; the arm64 and armhf packages pass"
