@@ -11,3 +11,8 @@ install(FILES ${CMAKE_BINARY_DIR}/data/zorbeln.dat ${PROJECT_SOURCE_DIR}/data/zo
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zorbelin/door)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorbelin/examples
         USE_SOURCE_PERMISSIONS)
+# The English door folder, when the build had a Debian word list to derive it from.
+if(ZORBELIN_HAS_ENGLISH)
+  install(FILES ${ZORBELIN_DOOR_EN_DIR}/zorbeln.dat ${ZORBELIN_DOOR_EN_DIR}/zorbeln.cfg
+                ${ZORBELIN_DOOR_EN_DIR}/zorbeln-en.po DESTINATION ${CMAKE_INSTALL_DATADIR}/zorbelin/door-en)
+endif()

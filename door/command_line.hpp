@@ -11,6 +11,9 @@ namespace zb {
 
 using Arguments = std::vector<std::string>;  // argument 1 is element 0
 
+// /Q: no sysop display, even where the door has a terminal (read by the program's set-up).
+inline constexpr char kQuietSwitch = 'Q';
+
 // True when the argument is a switch: it begins with "-" or "/". An absolute path into
 // an existing folder ("/srv/bbs/node1/door.sys") is a plain word, since a BBS on this
 // platform hands over drop files by such paths.

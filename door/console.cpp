@@ -122,7 +122,7 @@ void Console::CheckBreak() {
     for (const char c : std::string_view("^C\r\n")) PutChar(static_cast<std::uint8_t>(c));
     Flush();
     StopProgram(kExitCtrlBreak,
-                "Zorbelin: stopped by Ctrl-Break (Ctrl-C) on the sysop's keyboard; the games played so far are saved.",
+                SysopLine("stopped by Ctrl-Break (Ctrl-C) on the sysop's keyboard; the games played so far are saved."),
                 StopCause::kSysopBreak);
   }
 }

@@ -47,7 +47,7 @@ void ErrorExit(Door& door, std::uint8_t code) {
   Fwriteln(door, line);
   Fcolor(door, 7, 0);
   FlushLine(door);
-  StopProgram(kExitNormal, "Zorbelin: " + line_in(BuiltInTexts()), StopCause::kErrorExit, code);
+  StopProgram(kExitNormal, SysopLine(line_in(BuiltInTexts())), StopCause::kErrorExit, code);
 }
 
 }  // namespace zb

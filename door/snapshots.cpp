@@ -27,7 +27,7 @@ void AllocateSnapshots(Door& door) {
   try {
     door.snapshots = std::make_unique<std::array<Snapshot, 5>>();
   } catch (const std::bad_alloc&) {
-    StopProgram(kExitOutOfMemory, "Zorbelin: out of memory");
+    StopProgram(kExitOutOfMemory, SysopLine("out of memory"));
   }
 }
 

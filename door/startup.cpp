@@ -73,12 +73,12 @@ LineRequest CallerLineRequest(const Arguments& args, std::uint8_t active_port, c
     joined += (joined.empty() ? "" : " ") + line;
   }
   door.console.Flush();
-  StopProgram(code, "Zorbelin: " + Utf8FromCp437(joined), StopCause::kRefused);
+  StopProgram(code, SysopLine(Utf8FromCp437(joined)), StopCause::kRefused);
 }
 
 // A line for the sysop about a value read other than it was written (CP437 text).
 void WarnSysop(Door& door, std::string_view cp437) {
-  door.sysop_notes.push_back("Zorbelin: " + Utf8FromCp437(cp437) + ".");
+  door.sysop_notes.push_back(SysopLine(Utf8FromCp437(cp437) + "."));
 }
 
 std::string RunLine(std::string_view path) {
@@ -218,7 +218,7 @@ void RefuseLocalWithoutKeyboard(Door& door) {
   const std::string missing = door.console.Backend().MissingKeyboard();
   if (missing.empty()) return;
   StopProgram(kExitNoLocalConsole,
-              "Zorbelin: a local game needs the sysop's terminal, and " + missing +
+              SysopLine("a local game needs the sysop's terminal, and ") + missing +
                   "; for a caller on stdin/stdout give /Pstdio, for one on a socket its /P",
               StopCause::kRefused);
 }
@@ -234,7 +234,7 @@ CharsetChoice CharsetSwitch(const Arguments& args) {
 // The sysop's note of a line that speaks UTF-8 to the caller.
 void NoteCharset(Door& door) {
   if (!door.line->Utf8()) return;
-  std::string note = "Zorbelin: the caller's line speaks UTF-8";
+  std::string note = SysopLine("the caller's line speaks UTF-8");
   std::string type = door.line->TerminalType();
   if (!type.empty()) {
     for (char& c : type) {

@@ -87,7 +87,7 @@ constexpr TextEntry kEntries[] = {
     {Text::kChatEscBack, nullptr, "ESC palaa takaisin: %s", kLine, 79, 26,
      "Sysop chat, second line: ESC goes back to %s, the door's title."},
     {Text::kChatTimeLeft, nullptr, "Aikaa jäljellä:%s", kLine, 79, 50,
-     "Sysop chat, third line: %s is the time left in words, such as \" 2 hours and 5 minutes.\"."},
+     "Sysop chat, third line: %s is the time left in words, such as \"2 hours and 5 minutes.\"."},
     {Text::kAWeek, "time left", "a week", kLine, 12, 0, "Time left in words: exactly one week."},
     {Text::kWeeks, "time left", "%d weeks", kLine, 12, 1, "Time left in words: %d weeks (2 to 6)."},
     {Text::kADay, "time left", "a day", kLine, 12, 0, "Time left in words: exactly one day."},

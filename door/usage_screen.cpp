@@ -20,6 +20,10 @@ const char* const kSwitchLines[] = {
     "/Txxxx      Aikaa jäljellä (myös pakotus).",
     "/Cxx        COM-portin numero (myös pakotus).",
     "/M          Jätä moniajo huomiotta. ",
+    "/Pxxxx      COM-portin reitti: stdio, fd:N, telnet:N, tcp:HOST:PORTTI, laite.",
+    "/U, /U0     Soittajan pääte puhuu UTF-8:aa (/U) tai koodisivua 437 (/U0).",
+    "/Q          Ei SysOpin näyttöä, vaikka pääte olisi (BBS:n pistoketila).",
+    "--check     Tarkista ovikansio. --help: ohje, --version: versio.",
 };
 
 // Exactly 80 characters: it fills its row and the cursor wraps to the next.

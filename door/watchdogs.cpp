@@ -16,7 +16,7 @@ void CarrierCheck(Door& door) {
   if (door.active_port == kLocalPort) {
     // Local mode has no carrier to lose; a hang-up there is the sysop's terminal going away.
     if (HangupReceived())
-      StopProgram(kExitNormal, "Zorbelin: the terminal hung up; the games played so far are saved.",
+      StopProgram(kExitNormal, SysopLine("the terminal hung up; the games played so far are saved."),
                   StopCause::kCarrierLost);
     return;
   }

@@ -38,9 +38,10 @@ std::vector<OwnFile> OwnFiles() {
 void CheckBulletin(std::string_view cp437_name, int line, const char* kind) {
   const auto own = OwnFileNamedBy(cp437_name);
   if (!own) return;
-  StopProgram(kExitBulletinIsOwnFile, "Zorbelin: " + std::string(kSettingsFileName) + " line " + std::to_string(line) +
-                                          ": the " + kind + " bulletin \"" + Utf8FromCp437(cp437_name) + "\" is " +
-                                          *own + "; writing it would replace that file, so nothing was written");
+  StopProgram(kExitBulletinIsOwnFile,
+              SysopLine(std::string(kSettingsFileName) + " line " + std::to_string(line) + ": the " + kind +
+                        " bulletin \"" + Utf8FromCp437(cp437_name) + "\" is " + *own +
+                        "; writing it would replace that file, so nothing was written"));
 }
 
 }  // namespace

@@ -193,9 +193,9 @@ int ForeignSlots(const PlayerRegister& players) {
 std::string RegisterFullLine(const PlayerRegister& players) {
   const int foreign = ForeignSlots(players);
   if (foreign == 0) {
-    return "Zorbelin: the player register zorbeln.usr is full (1600 players); the caller was not added.";
+    return SysopLine("the player register zorbeln.usr is full (1600 players); the caller was not added.");
   }
-  return "Zorbelin: the player register zorbeln.usr has no free slot, but " + std::to_string(foreign) +
+  return SysopLine("the player register zorbeln.usr has no free slot, but ") + std::to_string(foreign) +
          " of its 1600 records are none the door writes: it may not be a player register at all; the caller was not "
          "added.";
 }
@@ -251,7 +251,7 @@ void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
   visit.catalogue = ChooseCatalogue(settings.catalogue);
   door.texts = visit.catalogue.texts;
   if (visit.catalogue.unreadable) {
-    door.sysop_notes.push_back("Zorbelin: the text catalogue \"" + visit.catalogue.file +
+    door.sysop_notes.push_back(SysopLine("the text catalogue \"") + visit.catalogue.file +
                                "\" on line 8 of zorbeln.cfg cannot be read; the door speaks the built-in Finnish");
   }
 }
@@ -269,7 +269,7 @@ int RunVisit(Door& door, const std::vector<std::string>& args, const std::string
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
-  if (!sequence.problem.empty()) door.sysop_notes.push_back("Zorbelin: " + sequence.problem);
+  if (!sequence.problem.empty()) door.sysop_notes.push_back(SysopLine(sequence.problem));
   visit.hidden_sequence = std::move(sequence.sequence);
   return RunVisitAfterStartup(door, visit);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/program_exit.hpp"
 
 namespace zb {
 namespace {
@@ -143,7 +144,7 @@ std::string AppendVisitLog(const LogTarget& target, std::string_view line) {
   if (target.kind == LogTarget::kFile) {
     // O_NONBLOCK: a FIFO nobody reads must not hold the node at its exit.
     file = OpenFile(target.path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0644);
-    if (!file.IsOpen()) return "Zorbelin: cannot open the visit log " + target.path + ": " + std::strerror(errno);
+    if (!file.IsOpen()) return SysopLine("cannot open the visit log ") + target.path + ": " + std::strerror(errno);
     fd = file.Get();
   }
   ssize_t written = -1;
@@ -153,9 +154,9 @@ std::string AppendVisitLog(const LogTarget& target, std::string_view line) {
   const int err = errno;
   file.Close();
   const std::string name = target.kind == LogTarget::kFile ? target.path : std::string("(stderr)");
-  if (written < 0) return "Zorbelin: cannot write the visit log " + name + ": " + std::strerror(err);
+  if (written < 0) return SysopLine("cannot write the visit log ") + name + ": " + std::strerror(err);
   if (static_cast<std::size_t>(written) != line.size()) {
-    return "Zorbelin: the visit log " + name + " took only part of the line (disk full?)";
+    return SysopLine("the visit log ") + name + " took only part of the line (disk full?)";
   }
   return {};
 }

@@ -194,14 +194,14 @@ Count CountLines(TextLines& lines, bool look_for_acceptable) {
   console.WriteLn(Cp437(kUnrecognizedText));
   console.Flush();
   StopProgram(kExitRegisterFullOrBadList,
-              "Zorbelin: " + std::string(kWordListName) + ": " + std::string(kUnrecognizedText));
+              SysopLine(std::string(kWordListName) + ": " + std::string(kUnrecognizedText)));
 }
 
 [[noreturn]] void StopNoWord(Console& console) {
   console.WriteLn(Cp437("The word list holds no word of 2 to 40 characters."));
   console.Flush();
   StopProgram(kExitRegisterFullOrBadList,
-              "Zorbelin: " + std::string(kWordListName) + ": no line of 2 to 40 characters to draw a word from");
+              SysopLine(std::string(kWordListName) + ": no line of 2 to 40 characters to draw a word from"));
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ int DosErrorFromErrno(int err, bool writing) {
 }
 
 void StopWithIoError(int code, std::string_view file, std::string_view operation, std::string_view cause) {
-  std::string line = "Zorbelin: ";
-  line += Utf8FromCp437(file);
+  std::string line = SysopLine(Utf8FromCp437(file));
   line += ": cannot ";
   line += operation;
   line += ": ";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zb {
 
@@ -17,6 +18,17 @@ enum class StopCause {
   kAnsiDeclined,  // the caller answered that the terminal has no ANSI
   kUsage,         // the usage screen: no visit at all
 };
+
+// A line for the sysop's side is worded "Zorbelin: " and its text, so that it reads
+// apart from the BBS's own lines on a shared stderr.
+inline constexpr std::string_view kSysopPrefix = "Zorbelin: ";
+inline std::string SysopLine(std::string_view text) { return std::string(kSysopPrefix).append(text); }
+// The text of a sysop line without its "Zorbelin: ", for a place that names the program
+// itself (the visit log, --check, zorbeln-reg).
+inline std::string_view SysopText(std::string_view line) {
+  if (line.starts_with(kSysopPrefix)) line.remove_prefix(kSysopPrefix.size());
+  return line;
+}
 
 struct ProgramExit {
   int code = 0;

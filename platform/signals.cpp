@@ -55,8 +55,13 @@ void InstallSignalHandlers() {
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   sigaction(SIGPIPE, &ign, nullptr);
-  // Past a file-size limit a write then fails with EFBIG and stops as a full disk does,
-  // instead of the signal killing the program with its temporary files left behind.
+  IgnoreFileSizeSignal();
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
   sigaction(SIGXFSZ, &ign, nullptr);
 }
 
@@ -77,7 +82,7 @@ void RaiseInterrupt() { g_interrupt = 1; }
 
 void StopIfTerminated() {
   if (g_terminate)
-    StopProgram(kExitTerminated, "Zorbelin: terminated by the BBS (SIGTERM); the games played so far are saved.",
+    StopProgram(kExitTerminated, SysopLine("terminated by the BBS (SIGTERM); the games played so far are saved."),
                 StopCause::kTerminated);
 }
 

@@ -7,6 +7,11 @@ namespace zb {
 // Installs handlers for SIGHUP, SIGTERM, SIGINT (and ignores SIGPIPE and SIGXFSZ).
 void InstallSignalHandlers();
 
+// Ignores SIGXFSZ: past a file-size limit a write then fails with EFBIG and stops as a
+// full disk does, instead of the signal killing the program with its temporary files
+// left behind. The tools call it alone.
+void IgnoreFileSizeSignal();
+
 // Readable once one of those signals has come (a byte per signal in a pipe), so a wait in
 // poll() cannot sleep through a signal that arrived just before it; -1 before the
 // handlers are installed. DrainSignalWake() empties it after a wait; the flags below keep

@@ -12,7 +12,7 @@
 namespace zb {
 
 std::string HelpText() {
-  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/M]
+  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/Q] [/M]
                 [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
        zorbelin --check [/D2 FILE | /D3 FILE]   check the door folder as a visit uses it
@@ -42,6 +42,8 @@ Switches begin with / or -, letters in either case; the value follows the letter
                  BBS converts for its callers itself
   /U0            code page 437 even on /Ptelnet:N, where the door otherwise asks the
                  client's terminal type (xterm, screen, linux ... mean UTF-8)
+  /Q             no sysop display even on a terminal (a BBS that runs the door on
+                 a pty nobody reads and takes the caller over a socket or /Ptcp)
   /M             ignore multitasking
   /?, /H         the usage screen
 A /T or /C value that is not a number reads as 0, and only its low bits count

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "door/command_line.hpp"
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
@@ -37,6 +38,7 @@
 #include "platform/sysop_log_text.hpp"
 #include "platform/terminal_display.hpp"
 #include "program/long_options.hpp"
+#include "program/stdout_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
 
@@ -87,8 +89,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   facts.minutes_left = MinutesLeftAsTold(door);
   facts.end = *end;
   facts.exit_code = code;
-  facts.message = stop.sysop_message;
-  if (facts.message.starts_with("Zorbelin: ")) facts.message.erase(0, 10);
+  facts.message = SysopText(stop.sysop_message);
   std::string lines;
   const std::string head = "time=" + Iso8601(facts.local_time) + " node=" + std::to_string(facts.node);
   for (const std::string& line : CatalogueLogLines(visit.catalogue, head)) lines += line;
@@ -96,7 +97,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& program_path) {
-  if (const std::optional<int> code = RunLongOption(args, stdout)) return *code;
+  if (const std::optional<int> code = RunLongOption(args, stdout)) return CheckStdoutWritten(*code, "zorbelin");
   const std::time_t started = std::time(nullptr);
   InstallSignalHandlers();
   // With stdout no terminal (a pipe), the usage screen is also written there as text.
@@ -104,7 +105,13 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
   const bool line_on_stdio = CallerLineOnStdio(args);
   std::unique_ptr<ConsoleBackend> backend;
   std::string no_terminal = "stdin and stdout are the caller's line";
-  if (!line_on_stdio) backend = MakeTerminalBackend(no_terminal);
+  // /Q keeps the sysop display off where the door would own a terminal nobody watches
+  // (the pty of a BBS that takes the caller over a socket).
+  if (SwitchPresent(args, kQuietSwitch)) {
+    no_terminal = "/Q keeps the sysop display off";
+  } else if (!line_on_stdio) {
+    backend = MakeTerminalBackend(no_terminal);
+  }
   if (!backend) backend = std::make_unique<HeadlessBackend>(no_terminal);
   const bool stderr_is_caller = line_on_stdio && StderrReachesCaller();
 
@@ -140,17 +147,23 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
       code = stop.code;
     } catch (const std::bad_alloc&) {
       code = kExitOutOfMemory;
-      message = "Zorbelin: out of memory";
+      message = SysopLine("out of memory");
     } catch (...) {
       // Left uncaught here, it would end the program without the teardown.
       unexpected = std::current_exception();
     }
   }
+  if (door.line != nullptr) {
+    if (std::string note = door.line->SysopNote(); !note.empty()) door.sysop_notes.push_back(std::move(note));
+  }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
   SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);
   TellSysop(message, stderr_is_caller);
-  if (usage_as_text && code == kExitNormal) std::fputs(ScreenText(console).c_str(), stdout);
+  if (usage_as_text && code == kExitNormal) {
+    std::fputs(ScreenText(console).c_str(), stdout);
+    code = CheckStdoutWritten(code, "zorbelin");
+  }
   LogVisit(door, *visit, code, stop, stderr_is_caller, started);
   return code;
 }

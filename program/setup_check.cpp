@@ -23,6 +23,7 @@
 #include "door/startup.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/games_allowance.hpp"
 #include "game/hidden_sequence.hpp"
 #include "game/own_files.hpp"
@@ -76,8 +77,7 @@ std::string Quoted(std::string_view cp437) {
 
 // What a stop of the door's own readers says, without its "Zorbelin: ".
 std::string StopText(const ProgramExit& stop) {
-  std::string text = stop.sysop_message;
-  if (text.starts_with("Zorbelin: ")) text.erase(0, 10);
+  std::string text(SysopText(stop.sysop_message));
   if (text.empty()) text = "the door stops with exit code " + std::to_string(stop.code);
   return text;
 }
@@ -152,6 +152,38 @@ void CheckSettings(Report& report) {
     } else {
       report.Ok("bulletin " + Quoted(name) + ": can be written");
     }
+  }
+}
+
+// The catalogue on line 8 as a visit reads it: each entry that keeps its Finnish text is
+// a warning (a visit still runs, in Finnish there), each entry the door does not use a note.
+void CheckCatalogue(Report& report) {
+  const auto settings = TryReadSettings();
+  if (!settings) return;  // CheckSettings has said why
+  if (settings->catalogue.empty()) {
+    report.Ok("text catalogue: none on line 8 of zorbeln.cfg; the built-in Finnish");
+    return;
+  }
+  const CatalogueChoice choice = ChooseCatalogue(settings->catalogue);
+  const std::string shown = "text catalogue " + Quoted(settings->catalogue);
+  if (choice.unreadable) {
+    report.Warning(shown + ": " + Cause(errno) + "; a visit shows the built-in Finnish");
+    return;
+  }
+  int falling_back = 0;
+  for (const CatalogueProblem& problem : choice.problems) {
+    if (problem.falls_back) {
+      ++falling_back;
+      report.Warning(shown + ": " + DescribeProblem(problem) + "; the built-in Finnish is shown");
+    } else {
+      report.Note(shown + ": " + DescribeProblem(problem));
+    }
+  }
+  if (falling_back == 0) {
+    report.Ok(shown + ": all " + std::to_string(kTextCount) + " texts translated, each within its room");
+  } else {
+    report.Warning(shown + ": " + std::to_string(falling_back) + " of " + std::to_string(kTextCount) +
+                   " texts keep the built-in Finnish");
   }
 }
 
@@ -453,6 +485,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   SetupCheckReport out;
   Report report(out);
   CheckSettings(report);
+  CheckCatalogue(report);
   CheckWordList(report);
   CheckRegister(report);
   CheckLock(report);

@@ -61,9 +61,8 @@ class RegisterLock {
       // A SIGTERM while another process holds the lock must still end the visit.
       StopIfTerminated();
       if (tried == 0 && lock_wait_notice) {
-        lock_wait_notice(std::string("Zorbelin: ") + kRegisterLockName +
-                         " is locked by another process; waiting up to " +
-                         std::to_string(kRegisterLockWait.count() / 1000) + " seconds");
+        lock_wait_notice(SysopLine(std::string(kRegisterLockName) + " is locked by another process; waiting up to " +
+                                   std::to_string(kRegisterLockWait.count() / 1000) + " seconds"));
       }
       if (tried >= tries) {
         StopWithIoError(kIoLockViolation, kRegisterLockName, "lock",
@@ -200,7 +199,7 @@ int SaveCallerRecord(PlayerRegister& players, int caller, const std::optional<Ca
   const auto target = PutCallerInto(players, caller, baseline, *now);
   if (!target) {
     StopProgram(kExitRegisterFullOrBadList,
-                "Zorbelin: the player register filled up during the visit; the caller's record was not saved.");
+                SysopLine("the player register filled up during the visit; the caller's record was not saved."));
   }
   if (change) change(*now, *target);
   WriteRegisterFile(path, *now);

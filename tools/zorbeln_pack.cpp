@@ -20,6 +20,8 @@
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/signals.hpp"
+#include "program/stdout_check.hpp"
 
 namespace zb {
 namespace {
@@ -157,4 +159,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace zb
 
-int main(int argc, char** argv) { return zb::Run(argc, argv); }
+int main(int argc, char** argv) {
+  zb::IgnoreFileSizeSignal();
+  return zb::CheckStdoutWritten(zb::Run(argc, argv), "zorbeln-pack");
+}

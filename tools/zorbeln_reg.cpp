@@ -15,6 +15,8 @@
 #include "game/own_files.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/signals.hpp"
+#include "program/stdout_check.hpp"
 #include "register/register_file.hpp"
 #include "tools/reg/reg_tool.hpp"
 
@@ -68,8 +70,7 @@ int Run(int argc, char** argv) {
     return command->run(rest, tool);
   } catch (const ProgramExit& stop) {
     // The door's own readers word their stops for the door's stderr ("Zorbelin: ...").
-    std::string_view text = stop.sysop_message;
-    if (text.starts_with("Zorbelin: ")) text.remove_prefix(10);
+    const std::string_view text = SysopText(stop.sysop_message);
     // They name the register as the door knows it; the sysop gave it as `file_label`.
     std::string named(text);
     if (named.starts_with(kRegisterFileName)) named.replace(0, std::strlen(kRegisterFileName), tool.file_label);
@@ -81,4 +82,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace zb::reg
 
-int main(int argc, char** argv) { return zb::reg::Run(argc, argv); }
+int main(int argc, char** argv) {
+  zb::IgnoreFileSizeSignal();
+  return zb::CheckStdoutWritten(zb::reg::Run(argc, argv), "zorbeln-reg");
+}

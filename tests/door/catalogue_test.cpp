@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "door/time_left_wording.hpp"
+#include "support/english_texts.hpp"
+
 namespace zb::test {
 namespace {
 
@@ -118,6 +121,14 @@ TEST(Catalogue, TheLanguagesLettersDecideGuessesAndUpperCasing) {
   EXPECT_TRUE(unpaired.IsLetter(0x8E));
   EXPECT_EQ(unpaired.Upper(0x84), 0x8E);
   EXPECT_NE(ProblemFor(problems, "abcdefghijklmnopqrstuvwxyzäåö"), nullptr);
+}
+
+TEST(Catalogue, TheShippedEnglishTranslatesEveryTextWithinItsRoom) {
+  const Catalogue english = EnglishTexts();  // fails on any entry that falls back
+  EXPECT_EQ(english.Say(Text::kPlayAgain), "Play again (Y/n) ? ");
+  EXPECT_EQ(english.Key(Text::kPlayAgainNoKey), 'N');
+  EXPECT_EQ(TimeLeftWording(10080 + 60 + 1, english), "a week, an hour and a minute.");
+  EXPECT_EQ(TimeLeftWording(10080 + 60 + 1), "a week, a hour and a minute.");  // the built-in wording
 }
 
 TEST(Catalogue, ShownLengthCountsCharactersAndEachPlaceholderAtItsWidest) {

@@ -18,6 +18,7 @@
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
 #include "support/golden.hpp"
 #include "support/temp_folder.hpp"
@@ -119,6 +120,24 @@ TEST_F(BulletinsTest, NoHeroesGoldenFiles) {
   ExpectGolden(ReadFile("bull.ans"), "no_heroes.ans");
   ExpectGolden(ReadFile("bull.txt"), "no_heroes.txt");
   ExpectGolden(f_.line.sent, "no_heroes.line");
+}
+
+// Both bulletins and the caller's list in English, beside the Finnish goldens.
+TEST_F(BulletinsTest, EnglishGoldenFilesAndCallerLine) {
+  SmallRegister();
+  Settings("bull.ans", "bull.txt");
+  f_.door.texts = EnglishTexts();
+  f_.Remote('A');
+  Run();
+  ExpectGolden(ReadFile("bull.ans"), "small_register_en.ans");
+  ExpectGolden(ReadFile("bull.txt"), "small_register_en.txt");
+  ExpectGolden(f_.line.sent, "small_register_en.line");
+
+  visit_.players.Clear();
+  Player(1, "MATTI", 0);
+  visit_.caller = 1;
+  Run();
+  ExpectGolden(ReadFile("bull.txt"), "no_heroes_en.txt");
 }
 
 TEST_F(BulletinsTest, ScreenColoursOfRankOneAndTheRest) {

@@ -11,6 +11,7 @@
 #include "game/random.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
 #include "support/golden.hpp"
 
@@ -187,6 +188,53 @@ TEST(PlayScreen, GoldenLostGame) {
   g.visit.random.seed(1);
   g.Play("AB", "CDEFG");
   ExpectMatchesGolden(ScreenWithAttributes(g.f.console), "game/golden/play_lost.screen");
+}
+
+// The same scene and lost game in English, beside the Finnish goldens.
+TEST(PlayScreen, GoldenEnglishSceneAndLostGame) {
+  Game scene(0, 3);
+  scene.f.door.texts = EnglishTexts();
+  bool seen = false;
+  scene.f.clock.on_wait = [&] {
+    if (seen) return;
+    seen = true;
+    ExpectMatchesGolden(ScreenWithAttributes(scene.f.console), "game/golden/play_scene_en.screen");
+  };
+  scene.f.keyboard.Type("AB", 1000);
+  PlayOneGame(scene.f.door, scene.visit, "AB");
+  EXPECT_TRUE(seen);
+
+  Game lost(0, 3);
+  lost.f.door.texts = EnglishTexts();
+  lost.visit.random.seed(1);
+  lost.Play("AB", "CDEFG");
+  ExpectMatchesGolden(ScreenWithAttributes(lost.f.console), "game/golden/play_lost_en.screen");
+}
+
+// The language's letters are the guesses: Ä is a miss in Finnish and no guess at all in
+// English, where it costs nothing; either case counts as the capital.
+TEST(PlayScreen, TheLanguagesLettersAreTheGuesses) {
+  const struct {
+    bool english;
+    const char* keys;
+    const char* first_miss_cell;
+    const char* used;  // the letters tried, as the play screen lists them
+  } cases[] = {
+      {false, "ÄAB", "*", "ÄAB"},
+      {false, "äab", "*", "ÄAB"},
+      {true, "ÄAB", "·", "AB "},
+      {true, "äab", "·", "AB "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Game g(0, 3);
+    if (c.english) g.f.door.texts = EnglishTexts();
+    g.Play("AB", c.keys);
+    EXPECT_EQ(g.Score(), 2);
+    EXPECT_EQ(g.Cells(12, 1, 1), c.first_miss_cell);
+    const int used_at = c.english ? 2 + 6 : 2 + 10;  // after "Used: " or "Käytetyt: "
+    EXPECT_EQ(g.Cells(used_at, 5, 3), c.used);
+  }
 }
 
 TEST(PlayScreen, LostGameGroansFromTheVisitGenerator) {

@@ -18,8 +18,10 @@
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
 #include "register/register_file.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_files.hpp"
+#include "support/golden.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -246,6 +248,64 @@ TEST(Visit, NewCallerFirstVisitGetsTheSettingPlusTheBonus) {
   EXPECT_EQ(saved->DayStamp(1), Stamp(kToday));
   EXPECT_EQ(saved->GamesLeft(1), 5);
   EXPECT_EQ(saved->Score(1), 4);
+}
+
+// A newcomer's whole visit in English, to the farewell: "e" is no answer there, "n" is.
+TEST(Visit, GoldenEnglishVisitToTheFarewell) {
+  TempFolder folder;
+  WriteFile("zorbeln.cfg", kSettings);
+  VisitRun run("Kalle");
+  run.f.door.texts = EnglishTexts();
+  run.game_ends = {{"", "e"}, {"", "n"}};
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.games_played, 2);
+  ExpectMatchesGolden(Joined(run.Lines()), "game/golden/visit_en.transcript");
+}
+
+// A catalogue with a text too long for its place, a placeholder that does not match and
+// an entry missing: those three keep their Finnish, the rest is English, and the visit
+// log gets one line for each.
+TEST(Visit, ABrokenCatalogueEntryFallsBackToFinnishAndIsLogged) {
+  TempFolder folder;
+  std::string po = ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln-en.po");
+  const auto replace = [&po](const std::string& from, const std::string& to) {
+    const auto at = po.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    po.replace(at, from.size(), to);
+  };
+  replace("msgstr \"∙ New player.\"", "msgstr \"∙ " + std::string(78, 'N') + "\"");
+  replace("msgstr \"∙ Adding %s to the player register.\"", "msgstr \"∙ Adding %d.\"");
+  replace("msgid \"Palataan elektroniseen sähköpostijärjestelmään \"", "msgid \"Palataan\"");
+  WriteFile("bad.po", po);
+  WriteFile("zorbeln.cfg", kSettings);
+  const CatalogueChoice choice = ChooseCatalogue("bad.po");
+  VisitRun run("Kalle");
+  run.f.door.texts = choice.texts;
+  EXPECT_EQ(run.Run(), 0);
+  const std::vector<std::string> lines = run.Lines();
+  EXPECT_TRUE(InOrder(lines, {"{13/0}∙ Uusi käyttäjä.", "{3/0}∙ Lisätään KALLE käyttäjätietokantaan.",
+                              "{4/0}∙ You have been dealt 5 games.", "{9/0}Zorbelin version 1.04",
+                              "{9/0}Palataan elektroniseen sähköpostijärjestelmään "}))
+      << Joined(lines);
+
+  const std::vector<std::string> log = CatalogueLogLines(choice, "time=T node=1");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0],
+            "time=T node=1 event=catalogue catalogue=\"bad.po\" msgid=\"∙ Uusi käyttäjä.\" problem=\"too long for "
+            "its place: 80 characters, room 79; the built-in Finnish is shown\"\n");
+  EXPECT_NE(log[1].find("problem=\"placeholders 1 (%d) where the msgid has 1 (%s);"), std::string::npos) << log[1];
+  EXPECT_NE(log[2].find("problem=\"no entry in the catalogue;"), std::string::npos) << log[2];
+}
+
+TEST(Visit, AnUnreadableCatalogueLeavesTheDoorInFinnishWithOneLogLine) {
+  TempFolder folder;
+  const CatalogueChoice choice = ChooseCatalogue("missing.po");
+  EXPECT_TRUE(choice.unreadable);
+  EXPECT_TRUE(choice.texts.built_in());
+  EXPECT_EQ(CatalogueLogLines(choice, "time=T node=1"),
+            (std::vector<std::string>{"time=T node=1 event=catalogue catalogue=\"missing.po\" problem=\"the file "
+                                      "cannot be read; every text is the built-in Finnish\"\n"}));
+  EXPECT_TRUE(CatalogueLogLines(ChooseCatalogue(""), "time=T node=1").empty());
 }
 
 TEST(Visit, AnyAnswerButEPlaysAgain) {

@@ -97,6 +97,39 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
   EXPECT_EQ(FolderState(), before);
 }
 
+// The catalogue on line 8: each entry that would keep its Finnish is named with why, and
+// the shipped English passes whole.
+TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
+  TempFolder folder;
+  GoodFolder();
+  WriteFile("zorbeln.cfg", kSettings + "Language\r\nen.po\r\n");
+  WriteFile("en.po", ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln-en.po"));
+  std::string all = Joined(CheckSetup({}, nullptr, nullptr));
+  EXPECT_NE(all.find("ok: text catalogue \"en.po\": all 60 texts translated, each within its room\n"),
+            std::string::npos)
+      << all;
+
+  WriteFile("en.po",
+            "msgid \"Paina kirjainta\"\nmsgstr \"Press the letter you guess\"\n\n"
+            "msgid \"∙ Sinulle rätkittiin %d peliä.\"\nmsgstr \"∙ You get %s games.\"\n\n"
+            "msgid \"Vanha\"\nmsgstr \"Old\"\n");
+  const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+  EXPECT_EQ(report.problems, 0) << "a visit still runs, with Finnish where the catalogue fails";
+  all = Joined(report);
+  for (const char* line : {
+           "warning: text catalogue \"en.po\": msgid \"Paina kirjainta\": too long for its place: 26 characters, "
+           "room 15; the built-in Finnish is shown\n",
+           "warning: text catalogue \"en.po\": msgid \"∙ Sinulle rätkittiin %d peliä.\": placeholders 1 (%s) where "
+           "the msgid has 1 (%d); the built-in Finnish is shown\n",
+           "warning: text catalogue \"en.po\": msgid \"∙ Käyttäjä löydetty.\": no entry in the catalogue; the "
+           "built-in Finnish is shown\n",
+           "note: text catalogue \"en.po\": msgid \"Vanha\": not a text of this door\n",
+           "warning: text catalogue \"en.po\": 60 of 60 texts keep the built-in Finnish\n",
+       }) {
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\nin:\n" << all;
+  }
+}
+
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
   std::string out;
   for (const auto& line : lines) out += line + end;

@@ -12,7 +12,9 @@ import html.parser
 import json
 import os
 import re
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -34,19 +36,26 @@ class Tool:
     def __init__(self, program, folder):
         self.program, self.folder = program, folder
 
-    def run(self, *args, day=h.FAKE_START, cwd=None, expect=0):
+    def run(self, *args, day=h.FAKE_START, cwd=None, expect=0, stdout=subprocess.PIPE, size_limit=None):
         h.check(h.FAKETIME_LIBRARY, "the test clock library is not known: set ZORBELIN_FAKETIME_LIBRARY (ctest does)")
         env = dict(os.environ)
         env["LD_PRELOAD"] = h.FAKETIME_LIBRARY
         env["FAKETIME"] = "@" + day
         env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0").lstrip(":")
         done = subprocess.run([self.program] + list(args), cwd=cwd or self.folder.dir, env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
-        out, err = done.stdout.decode(), done.stderr.decode()
+                              stdout=stdout, stderr=subprocess.PIPE, timeout=30,
+                              preexec_fn=None if size_limit is None else lambda: limit_file_size(size_limit))
+        out, err = (done.stdout or b"").decode(), done.stderr.decode()
         if expect is not None:
             h.check(done.returncode == expect, "zorbeln-reg %s: exit %d, wanted %d: %s%s" %
                     (" ".join(args), done.returncode, expect, out, err))
         return done.returncode, out, err
+
+
+def limit_file_size(size):
+    """In the child: a file-size limit with SIGXFSZ as a BBS leaves it (Python ignores it)."""
+    resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
 
 
 def visit(paths, folder, name, games):
@@ -267,6 +276,24 @@ def test(argv):
             h.check(code != 0 and message in err, "zorbeln-reg %s: exit %d, %r" % (" ".join(args), code, err))
             h.check(folder.read(h.REGISTER) == written, "zorbeln-reg %s changed the register" % " ".join(args))
         h.check(sorted(os.listdir(folder.dir)) == entries_before, "left behind: %r" % os.listdir(folder.dir))
+        # Output that cannot be written is a failure, in one line.
+        with open("/dev/full", "wb") as full:
+            for args in (["list"], ["top", "--html"], ["export", "--csv"], ["export", "--json"]):
+                code, _, err = tool.run(*args, stdout=full, expect=None)
+                h.check(code != 0 and err.count("\n") == 1 and "cannot write the output" in err,
+                        "zorbeln-reg %s into /dev/full: exit %d, %r" % (" ".join(args), code, err))
+        # Past a file-size limit: exit 101 with a line, no temporary register, no season.
+        # The export goes into a file the limit cuts short.
+        cut = os.path.join(folder.base, "cut.csv")
+        with open(cut, "wb") as f:
+            code, _, err = tool.run("export", "--csv", stdout=f, size_limit=100, expect=None)
+        h.check(code != 0 and "cannot write the output" in err, "export past the limit: %d %r" % (code, err))
+        for args in (["season"], ["set", "Kalle", "--score", "5"]):
+            code, _, err = tool.run(*args, size_limit=20000, expect=None)
+            h.check(code == 101 and err.startswith("zorbeln-reg: ") and err.count("\n") == 1,
+                    "zorbeln-reg %s past the limit: exit %d, %r" % (" ".join(args), code, err))
+            h.check(folder.read(h.REGISTER) == written, "zorbeln-reg %s past the limit changed it" % " ".join(args))
+            h.check(sorted(os.listdir(folder.dir)) == entries_before, "left behind: %r" % os.listdir(folder.dir))
         # A node holding the lock: the tool waits, gives up with the door's code and
         # words the door's line as its own.
         with open(os.path.join(folder.dir, "zorbeln.lck"), "a") as lock:

@@ -52,5 +52,22 @@ code=$?
 [ $code -eq 2 ] || fail "no arguments exited $code"
 grep -q usage: err.txt || fail "no arguments printed no usage on stderr"
 
+# Output that cannot be written fails in one line; past a file-size limit the list is not
+# written, no temporary file stays and the exit is 101, as the door's for a full disk.
+for args in "--help" "--version" "pack words.txt full.dat"; do
+  # shellcheck disable=SC2086
+  "$pack" $args >/dev/full 2>err.txt
+  code=$?
+  [ $code -ne 0 ] && [ "$(grep -c 'cannot write the output' err.txt)" -eq 1 ] &&
+    tail -n 1 err.txt | grep -q '^zorbeln-pack: cannot write the output: No space left on device$' ||
+    fail "$args into /dev/full exited $code: $(cat err.txt)"
+done
+awk 'BEGIN { for (i = 0; i < 3000; i++) { w = ""; for (n = i; n > 0 || w == ""; n = int(n / 26)) w = w sprintf("%c", 97 + n % 26); print w "sana" } }' >many.txt
+(ulimit -f 4 && exec "$pack" pack many.txt limited.dat) >/dev/null 2>err.txt
+code=$?
+[ $code -eq 101 ] && [ "$(wc -l <err.txt)" -eq 1 ] || fail "pack past the size limit exited $code: $(cat err.txt)"
+leftovers=$(ls limited.dat* 2>/dev/null)
+[ -z "$leftovers" ] || fail "pack past the size limit left: $leftovers"
+
 [ $failures -eq 0 ] && echo "zorbeln-pack: all checks passed"
 exit $((failures > 0))

@@ -27,7 +27,7 @@ std::string DayText(std::int32_t stamp, const DayStampCalendar& calendar) {
 }
 
 void Warn(std::string_view text) {
-  if (text.starts_with("Zorbelin: ")) text.remove_prefix(10);
+  text = SysopText(text);
   std::fprintf(stderr, "zorbeln-reg: warning: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/bulletins.hpp"
 #include "game/settings.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/program_exit.hpp"
 #include "register/day_stamp_calendar.hpp"
 #include "tools/reg/reg_tool.hpp"
 
@@ -52,22 +54,33 @@ std::optional<std::string> WriteSeasonFile(const std::string& text, std::string&
 // ("zorbeln-2026-12-01.ans"), so the BBS can still show last season's winners.
 int Season(const Args& args, const Tool& tool) {
   if (const auto wrong = WrongCount(args, 0, "")) return *wrong;
-  return Change([&](PlayerRegister& players, std::string& report) -> std::string {
-    std::string why;
-    std::string tag;
-    const std::string text =
-        "Zorbelin: PARHAAT PELAAJAT " + MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
-    const auto file = WriteSeasonFile(text, tag, why);
-    if (!file) return why;
-    report = "the old list is in " + *file;
-    if (TryReadSettings()) {
-      for (const std::string& kept : RewriteBestPlayersBulletinFiles(players, tag))
-        report += ", " + Utf8FromCp437(kept);
-    }
-    for (int slot = 1; slot <= kRecordCount; ++slot) players.SetScore(slot, 0);
-    report += "; every score is 0\n";
-    return {};
-  });
+  // A season happens whole or not at all: the files it made go again when the register
+  // with the scores at 0 cannot be saved (a full disk, a file-size limit).
+  std::vector<std::string> made;
+  try {
+    return Change([&](PlayerRegister& players, std::string& report) -> std::string {
+      std::string why;
+      std::string tag;
+      const std::string text =
+          "Zorbelin: PARHAAT PELAAJAT " + MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
+      const auto file = WriteSeasonFile(text, tag, why);
+      if (!file) return why;
+      made.push_back(*file);
+      report = "the old list is in " + *file;
+      if (TryReadSettings()) {
+        for (const std::string& kept : RewriteBestPlayersBulletinFiles(players, tag)) {
+          made.push_back(ResolveFileName(kept));
+          report += ", " + Utf8FromCp437(kept);
+        }
+      }
+      for (int slot = 1; slot <= kRecordCount; ++slot) players.SetScore(slot, 0);
+      report += "; every score is 0\n";
+      return {};
+    });
+  } catch (const ProgramExit&) {
+    for (const std::string& name : made) ::unlink(name.c_str());
+    throw;
+  }
 }
 
 }  // namespace zb::reg
