@@ -24,6 +24,7 @@
 #include "game/word_table.hpp"
 #include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
+#include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
@@ -490,11 +491,7 @@ TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   TempFolder folder;
   GoodFolder();
-<<<<<<< HEAD
-  const std::string command = std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
-=======
   const std::string command = zb::harness::ProgramShellWords() + " --check /D2 door32.sys > out.txt 2>&1";
->>>>>>> main
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile("out.txt");
