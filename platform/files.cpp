@@ -123,6 +123,9 @@ int SystemFiles::Open(const std::string& path, int flags, mode_t mode) {
 }
 int SystemFiles::CreateUnique(std::string& path_template) { return ::mkostemp(path_template.data(), O_CLOEXEC); }
 ssize_t SystemFiles::Read(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+ssize_t SystemFiles::ReadAt(int fd, void* data, std::size_t size, off_t offset) {
+  return ::pread(fd, data, size, offset);
+}
 ssize_t SystemFiles::Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 int SystemFiles::Close(int fd) { return ::close(fd); }
 int SystemFiles::Sync(int fd) { return ::fsync(fd); }
@@ -188,6 +191,21 @@ ssize_t ReadUpTo(int fd, void* data, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
     const ssize_t n = CurrentFiles().Read(fd, p + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+ssize_t ReadUpToAt(int fd, void* data, std::size_t size, off_t offset) {
+  auto* p = static_cast<char*>(data);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = CurrentFiles().ReadAt(fd, p + got, size - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;

@@ -1,6 +1,7 @@
 // `zorbelin --check`: each broken set-up is named, a good folder passes, nothing is written.
 #include "program/setup_check.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -20,6 +21,7 @@
 
 #include "door/texts.hpp"
 #include "expand/splay_encoder.hpp"
+#include "game/word_table.hpp"
 #include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
 #include "support/door_launch.hpp"
@@ -47,9 +49,19 @@ std::int32_t Today() {
   return DayStampOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// The word table of the list now in zorbeln.dat.
+void WriteWordTable() {
+  struct stat st {};
+  ASSERT_EQ(::stat("zorbeln.dat", &st), 0);
+  WordTable table;
+  ASSERT_EQ(BuildWordTable(ReadFile("zorbeln.dat"), st, table), TableBuild::kBuilt);
+  WriteFile("zorbeln.idx", WordTableBytes(table));
+}
+
 void GoodFolder() {
   WriteFile("zorbeln.cfg", kSettings);
   WriteFile("zorbeln.dat", PackWordListFile("KISSA\r\nKOIRA\r\nX\r\n"));
+  WriteWordTable();
   WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
               p.Add(1, "MATTI");
               p.Add(2, "KALLE");
@@ -87,6 +99,7 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
            "ok: zorbeln.cfg: 5 games a day; ANSI bulletin \"zorbeln.ans\", plain bulletin \"zorbeln.asc\"\n",
            "ok: bulletin \"zorbeln.ans\": can be written\n",
            "ok: zorbeln.dat: 2 words of 2 to 40 characters\n",
+           "ok: zorbeln.idx: the word table of zorbeln.dat; each draw goes straight to its word\n",
            "ok: zorbeln.usr: sound, 2 of 1600 slots in use\n",
            "ok: zorbeln.lck: the register's lock can be taken\n",
            "ok: \"door32.sys\": caller \"Pekka Pöllö\", node 3, 42 minutes left, socket handle 7, BBS \"Testi-BBS\"\n",
@@ -433,6 +446,38 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
 }
 
+TEST(SetupCheck, AWordTableThatCannotServeTheListIsAWarningWithTheCommandThatRemakesIt) {
+  const struct {
+    const char* label;
+    std::function<void()> spoil;
+    const char* warning;
+  } cases[] = {
+      {"missing", [] { fs::remove("zorbeln.idx"); }, "warning: zorbeln.idx: missing, so every draw expands"},
+      {"of another list", [] { WriteFile("zorbeln.dat", PackWordListFile("HEVONEN\r\nLEHM\x8e\r\nSIKA\r\n")); },
+       "warning: zorbeln.idx: does not belong to this zorbeln.dat (made for a list of "},
+      {"the list copied without its time",
+       [] {
+         const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ::utimensat(AT_FDCWD, "zorbeln.dat", times, 0);
+       },
+       "warning: zorbeln.idx: records another modification time than zorbeln.dat's"},
+      {"not a table", [] { WriteFile("zorbeln.idx", "ZRBNIDX1 and nothing more"); },
+       "warning: zorbeln.idx: cannot be used (not a word table, or a damaged one)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    GoodFolder();
+    c.spoil();
+    const SetupCheckReport report = CheckSetup({}, "", "");
+    const std::string all = Joined(report);
+    EXPECT_EQ(report.problems, 0) << all;
+    const std::size_t at = all.find(c.warning);
+    ASSERT_NE(at, std::string::npos) << all;
+    EXPECT_EQ(all.find("\n", at), all.find("\n  fix: zorbeln-pack index zorbeln.dat\n", at)) << all;
+  }
+}
+
 // Whatever a line of the report shows, no control character reaches the sysop's terminal.
 TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
   TempFolder folder;
@@ -446,9 +491,7 @@ TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   TempFolder folder;
   GoodFolder();
-  std::string command;
-  for (const std::string& word : zb::harness::ProgramEmulator()) command += "'" + word + "' ";
-  command += std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
+  const std::string command = zb::harness::ProgramShellWords() + " --check /D2 door32.sys > out.txt 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile("out.txt");
