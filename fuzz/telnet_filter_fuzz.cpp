@@ -1,6 +1,7 @@
 // Fuzzes the telnet input filter with hostile connection bytes: it must never read or
 // write out of bounds, never give more bytes than it got, and give the same caller's
-// bytes however the stream is split into reads (the first input byte picks the splits).
+// bytes however the stream is split into reads (the first input byte picks the splits),
+// ending the same endless subnegotiations.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (at_once.size() > stream.size() || at_once != split) std::abort();
+  // A subnegotiation is ended at its bound however the stream was split.
+  if (whole.EndedSubnegotiations() != pieces.EndedSubnegotiations()) std::abort();
   return 0;
 }

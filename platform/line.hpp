@@ -48,6 +48,9 @@ class Line {
   virtual int CarrierCheckMs() const { return -1; }
   // Puts the descriptor back as it was handed over (terminal modes, blocking flag).
   virtual void Restore() {}
+  // What the sysop should hear of once the visit is over (a client that broke the line's
+  // protocol), one line; empty when there is nothing.
+  virtual std::string SysopNote() const { return {}; }
 };
 
 }  // namespace zb

@@ -34,12 +34,19 @@ struct TelnetAnswer {
 
 inline constexpr std::size_t kTelnetSubLimit = 64;
 
+// A subnegotiation that has not ended after this many bytes never will: a client's
+// answers are a few dozen bytes. It is ended there, and the bytes after it are the
+// caller's again.
+inline constexpr std::size_t kTelnetSubMost = 1024;
+
 class TelnetFilter {
  public:
   // Appends the caller's bytes found in `in` to `out`.
   void Feed(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
   // The negotiations seen since the last call, oldest first.
   std::vector<TelnetAnswer> TakeAnswers();
+  // How many subnegotiations were ended at kTelnetSubMost so far.
+  int EndedSubnegotiations() const { return ended_subs_; }
 
  private:
   enum class State : std::uint8_t {
@@ -51,12 +58,17 @@ class TelnetFilter {
   };
   void Command(std::uint8_t byte, std::vector<std::uint8_t>& out);
 
+  void DataByte(std::uint8_t byte, std::vector<std::uint8_t>& out);
   void SubByte(std::uint8_t byte);
+  // True (the subnegotiation ended, back to data) when it has reached kTelnetSubMost.
+  bool EndSubAtTheBound();
 
   State state_ = State::kData;
   std::uint8_t verb_ = 0;
   TelnetAnswer sub_;
-  bool sub_started_ = false;  // the option byte of the subnegotiation has come
+  bool sub_started_ = false;   // the option byte of the subnegotiation has come
+  std::size_t sub_bytes_ = 0;  // bytes of it so far, the option byte included
+  int ended_subs_ = 0;
   std::vector<TelnetAnswer> answers_;
   bool after_cr_ = false;  // the last data byte was CR: a NUL or LF now belongs to it
 };

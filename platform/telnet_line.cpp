@@ -56,6 +56,13 @@ void TelnetLine::Answered(const TelnetAnswer& answer) {
   }
 }
 
+std::string TelnetLine::SysopNote() const {
+  const int ended = filter_.EndedSubnegotiations();
+  if (ended == 0) return {};
+  return "Zorbelin: the caller's telnet client sent " + std::to_string(ended) +
+         " subnegotiation(s) with no end; each was ended after " + std::to_string(kTelnetSubMost) + " bytes";
+}
+
 void TelnetLine::Decode(std::span<const std::uint8_t> raw, std::vector<std::uint8_t>& out) {
   filter_.Feed(raw, out);
   for (const TelnetAnswer& answer : filter_.TakeAnswers()) Answered(answer);

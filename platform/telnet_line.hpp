@@ -23,6 +23,7 @@ class TelnetLine final : public FdLine {
  public:
   explicit TelnetLine(int fd);
   std::string TerminalType() const override { return terminal_type_; }
+  std::string SysopNote() const override;
 
  protected:
   void Opened() override;

@@ -37,14 +37,22 @@ DrainResult TransmitBuffer::WriteTo(int fd, int stall_limit_ms) {
     pollfd p{fd, POLLOUT, 0};
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - stalled_since).count();
     if (waited >= stall_limit_ms) return DrainResult::kLost;
-    const int slice = static_cast<int>(std::min<long long>(kPollSliceMs, stall_limit_ms - waited));
+    // Once a stop signal has come, what the line takes at once still goes out, but
+    // nothing waits for room: a flood of output queued after it costs no waits.
+    const int slice =
+        SignalledToStop() ? 0 : static_cast<int>(std::min<long long>(kPollSliceMs, stall_limit_ms - waited));
     const int ready = ::poll(&p, 1, slice);
     if (ready < 0) {
       if (errno != EINTR) return DrainResult::kLost;
       if (SignalledToStop()) return DrainResult::kInterrupted;
       continue;
     }
-    if (ready == 0) continue;
+    if (ready == 0) {
+      // No room yet: a signal that came meanwhile (during a write that it cut short, or
+      // just before this wait) ends the drain here rather than at the stall limit.
+      if (SignalledToStop()) return DrainResult::kInterrupted;
+      continue;
+    }
     if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return DrainResult::kLost;
 
     const ssize_t n = ::write(fd, data_.data() + start_, end_ - start_);

@@ -153,6 +153,9 @@ int RunProgram(const std::vector<std::string>& args, const std::string& program_
       unexpected = std::current_exception();
     }
   }
+  if (door.line != nullptr) {
+    if (std::string note = door.line->SysopNote(); !note.empty()) door.sysop_notes.push_back(std::move(note));
+  }
   for (const std::string& note : door.sysop_notes) TellSysop(note, stderr_is_caller);
   SetRegisterLockWaitNotice({});
   if (unexpected) std::rethrow_exception(unexpected);

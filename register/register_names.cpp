@@ -27,6 +27,12 @@ std::optional<std::string> StoredNameFromUtf8(std::string_view utf8, std::string
     }
     return std::nullopt;
   }
+  // A NUL has no glyph of its own: it would be shown and exported as "?", so a name
+  // holding one could never be typed or read back.
+  if (const auto nul = cp437->find('\0'); nul != std::string::npos) {
+    why = "the name holds a NUL character (character " + std::to_string(nul + 1) + ")";
+    return std::nullopt;
+  }
   std::string stored = NormalisedName(*cp437);
   if (stored.size() > kNameWidth) {
     why =

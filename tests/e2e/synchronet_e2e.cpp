@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,60 @@ std::string SynchronetDoorSys(const std::string& alias) {
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
   return out;
+}
+
+// The words after the program on each "Command Line" of examples/synchronet.txt, in order.
+std::vector<std::vector<std::string>> ExampleCommandLines() {
+  std::ifstream in(std::string(ZORBELIN_SOURCE_DIR) + "/examples/synchronet.txt");
+  std::vector<std::vector<std::string>> lines;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, second, program;
+    words >> first >> second >> program;
+    if (first != "Command" || second != "Line") continue;
+    std::vector<std::string> args;
+    for (std::string word; words >> word;) args.push_back(word);
+    lines.push_back(args);
+  }
+  return lines;
+}
+
+// The example's command lines as Synchronet runs them: %f the drop file's path, the
+// socket or the pty as the I/O method hands the caller over.
+TEST(SynchronetExample, CommandLinesPlayAsWritten) {
+  const auto command_lines = ExampleCommandLines();
+  ASSERT_EQ(command_lines.size(), 2u) << "the socket and the standard I/O command line";
+  const struct {
+    const char* what;
+    std::size_t command_line;
+    LineKind kind;
+    const char* drop_file;
+    std::function<std::string()> contents;
+  } cases[] = {
+      {"Socket, Door32.sys", 0, LineKind::kInheritedSocket, "DOOR32.SYS",
+       [] { return Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", 0, "\n"); }},
+      {"Standard, Door32.sys", 1, LineKind::kStdioPty, "DOOR32.SYS",
+       [] { return SynchronetDoor32("Seppo Testaaja", "Sepi"); }},
+      {"Standard, GAP (extended) DOOR.SYS", 1, LineKind::kStdioPty, "DOOR.SYS",
+       [] { return SynchronetDoorSys("Sepi"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorFolder folder;
+    folder.Write(c.drop_file, c.contents());
+    std::vector<std::string> args = command_lines[c.command_line];
+    for (std::string& word : args) {
+      if (word == "%f") word = folder.PathOf(c.drop_file).string();
+    }
+    DoorRun run(folder, c.kind);
+    run.SetEnvironment({"TERM=pc3"});
+    run.Start(args);
+    ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+    EXPECT_EQ(run.Received().find(Cp("Using Quelvon")), std::string::npos) << "the sysop's status line";
+    run.Send("K");
+    ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
+    EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  }
 }
 
 // One visit under Standard I/O with no minutes left: the ANSI answer, then the farewell.

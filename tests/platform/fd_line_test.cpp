@@ -5,12 +5,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "platform/signals.hpp"
+#include "platform/transmit_buffer.hpp"
 #include "support/fakes.hpp"
 #include "support/peer_read.hpp"
 
@@ -257,6 +262,32 @@ TEST(TransmitBuffer, FullAtCapacityNeverOverrunsKeepsTheRestOfAShortDrain) {
   for (std::size_t i = 1; i < kTransmitBufferSize; ++i) ASSERT_EQ(static_cast<std::uint8_t>(out[i - 1]), i & 0xFF) << i;
   EXPECT_EQ(static_cast<std::uint8_t>(out[kTransmitBufferSize - 1]), 0xEE);
   EXPECT_EQ(static_cast<std::uint8_t>(out[kTransmitBufferSize]), 0x42);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+// A SIGTERM while the caller has stopped reading ends the drain: a write it cut short
+// leaves the rest for a wait that must look at the flag, not run to the stall limit.
+TEST(TransmitBuffer, ASignalDuringAStalledDrainEndsIt) {
+  struct sigaction before {};
+  ::sigaction(SIGTERM, nullptr, &before);
+  InstallSignalHandlers();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);  // blocking, as a BBS hands over its pty or socket
+  ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+  TransmitBuffer buffer;
+  for (std::size_t i = 0; i < kTransmitBufferSize - 1; ++i) buffer.Append('r');
+  const pthread_t drainer = ::pthread_self();
+  std::thread bbs([drainer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::pthread_kill(drainer, SIGTERM);
+  });
+  const DrainResult result = buffer.WriteTo(fds[1], 5000);
+  bbs.join();
+  RaiseFlagsForTest(false, false, false);
+  ::sigaction(SIGTERM, &before, nullptr);
+  EXPECT_EQ(result, DrainResult::kInterrupted);
+  EXPECT_FALSE(buffer.Empty());
   ::close(fds[0]);
   ::close(fds[1]);
 }

@@ -97,5 +97,39 @@ TEST(TelnetFilterAnswers, NegotiationsAndSubnegotiationsAreKept) {
   }
 }
 
+// A subnegotiation with no IAC SE is ended at its bound, and the caller's bytes after it
+// count again; one that ends within the bound is an answer as before.
+TEST(TelnetFilterAnswers, ASubnegotiationThatNeverEndsIsEndedAtItsBound) {
+  const std::string open("\xff\xfa\x18", 3);
+  const std::string inside(kTelnetSubMost - 1, 'x');  // with the option byte: the bound
+  const std::string escaped_ffs(2 * kTelnetSubMost, '\xff');
+  struct Case {
+    std::string in;
+    std::string data;
+    int ended;
+    std::size_t answers;
+  };
+  const Case cases[] = {
+      {open + inside + "ok", "ok", 1, 0},
+      {open + inside + "\xff\xffok", "\xffok", 1, 0},
+      {open + escaped_ffs + "ok", "\xffok", 1, 0},
+      {open + inside + "\xff\xf0ok", "ok", 0, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool split : {false, true}) {
+      TelnetFilter filter;
+      std::string data;
+      if (split) {
+        for (const char b : c.in) data += Filter(filter, std::string(1, b));
+      } else {
+        data = Filter(filter, c.in);
+      }
+      EXPECT_EQ(test::Hex(data), test::Hex(c.data)) << c.in.size() << " bytes, split " << split;
+      EXPECT_EQ(filter.EndedSubnegotiations(), c.ended) << c.in.size() << " bytes";
+      EXPECT_EQ(filter.TakeAnswers().size(), c.answers) << c.in.size() << " bytes";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zb

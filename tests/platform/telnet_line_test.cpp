@@ -64,6 +64,20 @@ TEST_F(TelnetLineTest, InputIsFilteredAcrossReads) {
   EXPECT_TRUE(line->Carrier());
 }
 
+// A subnegotiation with no end stops swallowing the caller's keys, and the sysop hears of it.
+TEST_F(TelnetLineTest, ASubnegotiationWithNoEndIsEndedAndNoted) {
+  EXPECT_EQ(line->SysopNote(), "");
+  const std::string hostile = std::string("\xff\xfa\x18", 3) + std::string(3 * kTelnetSubMost, 'x') + "k";
+  std::string got;
+  for (std::size_t at = 0; at < hostile.size(); at += 512) {
+    const std::string part = hostile.substr(at, 512);
+    ASSERT_EQ(::write(sv[1], part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    while (line->DataReady()) got.push_back(static_cast<char>(line->ReadChar()));
+  }
+  EXPECT_EQ(got, std::string(2 * kTelnetSubMost + 1, 'x') + "k");
+  EXPECT_NE(line->SysopNote().find("1 subnegotiation(s) with no end"), std::string::npos) << line->SysopNote();
+}
+
 TEST_F(TelnetLineTest, NegotiationOnlyReadIsNoKeyAndClosingIsLost) {
   ASSERT_EQ(::write(sv[1], "\xff\xfb\x18", 3), 3);
   EXPECT_FALSE(line->DataReady());

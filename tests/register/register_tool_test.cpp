@@ -86,6 +86,10 @@ TEST(RegisterNames, TypedNamesBecomeStoredNamesOrAreRefused) {
       EXPECT_NE(why.find(c.why), std::string::npos) << c.typed << ": " << why;
     }
   }
+  // A NUL would go out as "?" and never read back as the name it was.
+  std::string why;
+  EXPECT_FALSE(StoredNameFromUtf8(std::string("M\0TI", 4), why));
+  EXPECT_NE(why.find("NUL character (character 2)"), std::string::npos) << why;
 }
 
 TEST(PlayersCsv, WhatIsWrittenReadsBackToTheSameRegister) {

@@ -1,7 +1,6 @@
 // zorbeln-reg season: the closing season's list and bulletins kept in dated files, every
 // score to 0.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -29,17 +28,21 @@ std::optional<std::string> WriteSeasonFile(const std::string& text, std::string&
     tag = IsoDate(SystemClock().Today());
     if (n > 1) tag.append("-").append(std::to_string(n));
     const std::string name = "zorbeln-season-" + tag + ".txt";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
+    FileDescriptor file = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (!file.IsOpen() && errno == EEXIST) continue;
+    if (!file.IsOpen()) {
       why = name + ": cannot create: " + std::strerror(errno);
       return std::nullopt;
     }
-    const bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    const int err = errno;
-    if (::close(fd) != 0 || !ok) {
-      ::unlink(name.c_str());
-      why = name + ": cannot write: " + std::strerror(ok ? errno : err);
+    bool ok = WriteAll(file.Get(), text.data(), text.size()) && CurrentFiles().Sync(file.Get()) == 0;
+    int err = errno;
+    if (!file.Close() && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) {
+      CurrentFiles().Remove(name);
+      why = name + ": cannot write: " + std::strerror(err);
       return std::nullopt;
     }
     return name;
@@ -78,7 +81,7 @@ int Season(const Args& args, const Tool& tool) {
       return {};
     });
   } catch (const ProgramExit&) {
-    for (const std::string& name : made) ::unlink(name.c_str());
+    for (const std::string& name : made) CurrentFiles().Remove(name);
     throw;
   }
 }
