@@ -35,7 +35,7 @@ inline fs::path DataFolder() {
   return BuildFolder() / "data";
 }
 
-// A door folder in /tmp holding zorbeln.cfg and zorbeln.dat; removed at the end.
+// A door folder in /tmp holding zorbeln.cfg, zorbeln.dat and its table; removed at the end.
 class ScratchDoorFolder {
  public:
   ScratchDoorFolder() {
@@ -45,6 +45,9 @@ class ScratchDoorFolder {
     std::error_code ec;
     fs::copy_file(DataFolder() / "zorbeln.cfg", path_ / "zorbeln.cfg", ec);
     fs::copy_file(DataFolder() / "zorbeln.dat", path_ / "zorbeln.dat", ec);
+    // The word table, and the list's time it records.
+    fs::copy_file(DataFolder() / "zorbeln.idx", path_ / "zorbeln.idx", ec);
+    fs::last_write_time(path_ / "zorbeln.dat", fs::last_write_time(DataFolder() / "zorbeln.dat", ec), ec);
   }
   ~ScratchDoorFolder() {
     std::error_code ec;

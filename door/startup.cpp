@@ -65,12 +65,25 @@ LineRequest CallerLineRequest(const Arguments& args, std::uint8_t active_port, c
   return request;
 }
 
+// A refusal's line as the console shows it (the door's language) and as the sysop's log
+// keeps it (the built-in text). CP437.
+struct RefusalLine {
+  std::string shown;
+  std::string logged;
+};
+
+RefusalLine Plain(std::string cp437) { return {cp437, cp437}; }
+
+RefusalLine Said(const Door& door, Text text, std::initializer_list<std::string_view> args = {}) {
+  return {door.texts.Say(text, args), BuiltInTexts().Say(text, args)};
+}
+
 // Ends the start-up with lines on the local console only; the BBS gets control back.
-[[noreturn]] void Refuse(Door& door, std::initializer_list<std::string> lines, int code = kExitNormal) {
+[[noreturn]] void Refuse(Door& door, std::initializer_list<RefusalLine> lines, int code = kExitNormal) {
   std::string joined;
-  for (const std::string& line : lines) {
-    door.console.WriteLn(line);
-    joined += (joined.empty() ? "" : " ") + line;
+  for (const RefusalLine& line : lines) {
+    door.console.WriteLn(line.shown);
+    joined += (joined.empty() ? "" : " ") + line.logged;
   }
   door.console.Flush();
   StopProgram(code, SysopLine(Utf8FromCp437(joined)), StopCause::kRefused);
@@ -81,9 +94,7 @@ void WarnSysop(Door& door, std::string_view cp437) {
   door.sysop_notes.push_back(SysopLine(Utf8FromCp437(cp437) + "."));
 }
 
-std::string RunLine(std::string_view path) {
-  return Cp437("Aja ") + std::string(path) + Cp437(" ilman parametrejä tai parametrin /? kanssa.");
-}
+RefusalLine RunLine(const Door& door, std::string_view path) { return Said(door, Text::kRunWithoutParameters, {path}); }
 
 // /T and /C are read as numbers are read: 0 when the value does not parse, and the fields
 // keep its low bits. Tells the sysop what was made of a value that is not a number of the
@@ -144,9 +155,9 @@ DropFileFacts DropFile(const std::string& file, int run_type, const DoorInfo& de
 
 void ReadDropFile(Door& door, const Arguments& args, int run_type) {
   const std::string file = ArgumentText(NonSwitchParam(args, 1));
-  if (!FileExists(file)) Refuse(door, {file + " not found!"});
+  if (!FileExists(file)) Refuse(door, {Plain(file + " not found!")});
   DropFileFacts facts = DropFile(file, run_type, door.info);
-  if (!facts.problem.empty()) Refuse(door, {file + ": " + facts.problem + "; not a usable drop file."});
+  if (!facts.problem.empty()) Refuse(door, {Plain(file + ": " + facts.problem + "; not a usable drop file.")});
   if (door.alias_names) UseAliasAsName(facts);
   for (const std::string& warning : facts.warnings) WarnSysop(door, file + ": " + warning);
   door.info = facts.info;
@@ -169,7 +180,7 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
   }
   const bool words = NonSwitchCount(args) > 0;
   if (!words || (run_type == 1 && (!minutes_switch || !SwitchPresent(args, 'C')))) {
-    Refuse(door, {Cp437("Vääränlaiset parametrit."), RunLine(path)});
+    Refuse(door, {Said(door, Text::kBadParameters), RunLine(door, path)});
   }
   if (run_type == 1) {
     SetMinutesFromSwitch(door, args);
@@ -191,7 +202,7 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
   door.line = nullptr;
   door.owned_line.reset();
   door.active_port = kLocalPort;
-  Refuse(door, {Cp437("FOSSIL-ajuria ei löydetty!"), ArgumentText(cause)}, kExitLineNotOpened);
+  Refuse(door, {Said(door, Text::kNoFossil), Plain(ArgumentText(cause))}, kExitLineNotOpened);
 }
 
 // The record as far as the line decision needs it: the defaults, or what the drop file
@@ -303,13 +314,13 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   AllocateSnapshots(door);
   const std::string path = ArgumentText(program_path);
   if (UsageRequested(args)) {
-    ShowUsageScreen(door.console, path, title);
+    ShowUsageScreen(door.console, path, title, door.texts);
     RunHook(door, kUsageHook);
     door.console.Flush();
     StopProgram(kExitNormal, {}, StopCause::kUsage);
   }
   const std::optional<int> run_type = RunType(args);
-  if (!run_type) Refuse(door, {Cp437("Vääränlainen ajotyyppi."), RunLine(path)});
+  if (!run_type) Refuse(door, {Said(door, Text::kBadRunType), RunLine(door, path)});
   if (SwitchPresent(args, 'M')) door.multitasker_kind = 0;
   DoorInfoDefaults(door.info);
   door.title_text = Cut(title, kTitleTextWidth);
@@ -365,6 +376,11 @@ CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
                               ", an open socket: without /P the visit is a local game on the sysop's console; give "
                               "/Pstdio when the BBS runs the door on stdin/stdout, /Pfd:" +
                               std::to_string(handle) + " for the socket itself");
+  }
+  if (port_switch && !local && (info->com_port == 0 || info->com_port == kLocalPort) && *run_type >= 2 &&
+      !SwitchPresent(args, 'C')) {
+    advice.notes.push_back("the drop file says local; /P" + ArgumentText(SwitchText(args, 'P')) +
+                           " names the caller's line all the same");
   }
   if (!local) {
     const LinePlan plan = PlanCallerLine(CallerLineRequest(args, port, *info), ProbeDescriptor);

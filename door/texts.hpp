@@ -54,6 +54,7 @@ enum class Text : int {
   kBest,
   kPlayers,
   kNoHeroes,
+  kPageLanguage,
   // The door layer: start-up, chat, time-left wording, error exit, status line.
   kAnsiRequired,
   kAnsiQuestion,
@@ -78,6 +79,25 @@ enum class Text : int {
   kTimeUp,
   kInactive,
   kStatusUsing,
+  // The start-up's refusals and the usage screen, on the local console.
+  kBadParameters,
+  kRunWithoutParameters,
+  kBadRunType,
+  kNoFossil,
+  kUsageLine,
+  kUsageHeading,
+  kUsageRunType,
+  kUsageRunType0,
+  kUsageRunType1,
+  kUsageRunType2,
+  kUsageRunType3,
+  kUsageMinutes,
+  kUsageComPort,
+  kUsageNoMultitasker,
+  kUsageLinePath,
+  kUsageUtf8,
+  kUsageNoDisplay,
+  kUsageCheck,
   kCount
 };
 

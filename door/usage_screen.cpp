@@ -10,20 +10,10 @@
 namespace zb {
 namespace {
 
-const char* const kSwitchLines[] = {
-    "[Parametri] [Tarkoitus]",
-    "/Dxx        Ajotyyppi",
-    "  |-------> 0 PAIKALLINEN. /T vapaaehtoinen. Loput param.t=käyttäjänimi.",
-    "  |-------> 1 KOMENTORIVI. Tarvitsee /T:n ja /C:n. Loput param.t=käyttäjänimi.",
-    "  |-------> 2 DOOR.SYS. Parametriksi tiedoston nimi hakupolun kanssa.",
-    "  ■-------> 3 DORINFOx.DEF. Parametriksi tiedoston nimi hakupolun kanssa.",
-    "/Txxxx      Aikaa jäljellä (myös pakotus).",
-    "/Cxx        COM-portin numero (myös pakotus).",
-    "/M          Jätä moniajo huomiotta. ",
-    "/Pxxxx      COM-portin reitti: stdio, fd:N, telnet:N, tcp:HOST:PORTTI, laite.",
-    "/U, /U0     Soittajan pääte puhuu UTF-8:aa (/U) tai koodisivua 437 (/U0).",
-    "/Q          Ei SysOpin näyttöä, vaikka pääte olisi (BBS:n pistoketila).",
-    "--check     Tarkista ovikansio. --help: ohje, --version: versio.",
+const Text kSwitchLines[] = {
+    Text::kUsageHeading,  Text::kUsageRunType,   Text::kUsageRunType0, Text::kUsageRunType1,      Text::kUsageRunType2,
+    Text::kUsageRunType3, Text::kUsageMinutes,   Text::kUsageComPort,  Text::kUsageNoMultitasker, Text::kUsageLinePath,
+    Text::kUsageUtf8,     Text::kUsageNoDisplay, Text::kUsageCheck,
 };
 
 // Exactly 80 characters: it fills its row and the cursor wraps to the next.
@@ -31,7 +21,7 @@ const char* const kRule = "-    -  - -------------------------------------------
 
 }  // namespace
 
-void ShowUsageScreen(Console& console, std::string_view program_path, std::string_view title) {
+void ShowUsageScreen(Console& console, std::string_view program_path, std::string_view title, const Catalogue& texts) {
   const std::string version = std::to_string(kDoorLayerVersion / 10) + "." + std::to_string(kDoorLayerVersion % 10);
   console.SetAttribute(0x07);
   console.ClrScr();
@@ -46,9 +36,9 @@ void ShowUsageScreen(Console& console, std::string_view program_path, std::strin
   console.WriteLn();
   console.SetAttribute(0x07);
   console.Write(kRule);
-  console.WriteLn(Cp437("Käyttö: ") + std::string(program_path) + " /Dxx [muut parametrit]");
+  console.WriteLn(texts.Say(Text::kUsageLine, {program_path}));
   console.WriteLn();
-  for (const char* line : kSwitchLines) console.WriteLn(Cp437(line));
+  for (const Text line : kSwitchLines) console.WriteLn(texts.Say(line));
 }
 
 }  // namespace zb

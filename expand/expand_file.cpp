@@ -73,6 +73,8 @@ void SetExpectedSignature(std::uint16_t low, std::uint16_t high) {
   expected_signature = static_cast<std::uint32_t>(high) << 16 | low;
 }
 
+std::uint32_t ExpectedSignature() { return expected_signature; }
+
 ExpandResult ExpandFile(std::string_view source_cp437, std::string_view dest_cp437) {
   FileDescriptor source = OpenSource(source_cp437);
   FileDescriptor dest = OpenFile(ResolveFileName(dest_cp437), O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -1,4 +1,5 @@
-// The expander's decoding loop, shared by the file expander and the in-memory form.
+// The expander's decoding loop, shared by the file expander, the in-memory form and the
+// word draw, which starts it from a point inside the code stream.
 //
 // Speed comes from four things, none of which changes the format:
 // - the children sit in one table indexed by node * 2 + bit, with each child stored as
@@ -90,23 +91,79 @@ template <unsigned D, class... Above>
 
 }  // namespace splay_detail
 
-// Source: `std::size_t Next(const std::uint8_t*& data)` hands out the next block and
-// returns its size, 0 at the end of the input.
-// Sink: `void Write(const std::uint8_t* data, std::size_t size)` takes each full output
-// block of `capacity` bytes from `buffer`, and the remainder at the end (also when the
-// input ran out, so the caller sees everything decoded).
-template <class Source, class Sink>
-DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t capacity, Sink& sink) {
-  using namespace splay_detail;
-  ChildTable child;
-  for (unsigned i = 0; i < 2 * kInnerNodes; ++i) child[i] = static_cast<std::uint16_t>(2 * (i + 1));
+// A decoder that can stop between any two symbols and go on later, or start from a point
+// inside a code stream whose tree it is given.
+//
+// Source: `std::size_t Next(const std::uint8_t*& data)` hands out the next block of the
+// code stream and returns its size, 0 at the end of the input.
+class SplayDecoder {
+ public:
+  enum class Stop {
+    kFull,       // `capacity` bytes decoded; more may follow
+    kEndCode,    // the end code was read
+    kTruncated,  // the input ran out before it
+  };
 
-  const std::uint8_t* in = nullptr;
-  const std::uint8_t* in_end = nullptr;
-  bool input_done = false;
-  std::uint64_t bits = 0;  // the next `available` bits of the stream, first bit lowest
-  unsigned available = 0;
-  std::size_t fill = 0;  // in a local, not in the sink, so byte stores cannot touch it
+  // At the start of a code stream, the tree in its initial shape.
+  SplayDecoder() {
+    for (unsigned i = 0; i < 2 * kInnerNodes; ++i) child_[i] = static_cast<std::uint16_t>(2 * (i + 1));
+  }
+
+  // Inside a code stream: `tree` is the tree's shape there, and the source's first byte is
+  // the one that holds the next code's first bit, after `skip_bits` (0-7) used bits.
+  SplayDecoder(const CodeTree& tree, unsigned skip_bits) : skip_(skip_bits & 7u) {
+    for (unsigned i = 0; i < kInnerNodes; ++i) {
+      child_[2 * i] = static_cast<std::uint16_t>(2 * tree.left[i]);
+      child_[2 * i + 1] = static_cast<std::uint16_t>(2 * tree.right[i]);
+    }
+  }
+
+  // The tree's shape now, between two symbols.
+  CodeTree Tree() const {
+    CodeTree tree;
+    for (unsigned i = 0; i < kInnerNodes; ++i) {
+      tree.left[i] = static_cast<std::uint16_t>(child_[2 * i] / 2);
+      tree.right[i] = static_cast<std::uint16_t>(child_[2 * i + 1] / 2);
+    }
+    for (unsigned i = 0; i < kInnerNodes; ++i) {
+      tree.parent[tree.left[i]] = static_cast<std::uint8_t>(i);
+      tree.parent[tree.right[i]] = static_cast<std::uint8_t>(i);
+    }
+    return tree;
+  }
+
+  // Bits of the input the symbols decoded so far took (skipped bits included).
+  std::uint64_t BitsUsed() const { return delivered_ * 8 - static_cast<std::uint64_t>(in_end_ - in_) * 8 - available_; }
+
+  // Decodes into `out` until `capacity` bytes are there, the end code or the end of the
+  // input; `produced` is set to the bytes written.
+  template <class Source>
+  Stop Decode(Source& source, std::uint8_t* out, std::size_t capacity, std::size_t& produced);
+
+ private:
+  splay_detail::ChildTable child_;
+  const std::uint8_t* in_ = nullptr;
+  const std::uint8_t* in_end_ = nullptr;
+  bool input_done_ = false;
+  std::uint64_t bits_ = 0;  // the next `available_` bits of the stream, first bit lowest
+  unsigned available_ = 0;
+  unsigned skip_ = 0;            // bits still to drop before the first code
+  std::uint64_t delivered_ = 0;  // bytes the source has handed out
+};
+
+template <class Source>
+SplayDecoder::Stop SplayDecoder::Decode(Source& source, std::uint8_t* buffer, std::size_t capacity,
+                                        std::size_t& produced) {
+  using namespace splay_detail;
+  // The loop works on local copies, which no byte store can alias.
+  ChildTable child = child_;
+  const std::uint8_t* in = in_;
+  const std::uint8_t* in_end = in_end_;
+  bool input_done = input_done_;
+  std::uint64_t bits = bits_;
+  unsigned available = available_;
+  std::uint64_t delivered = delivered_;
+  std::size_t fill = 0;
 
   // Tops the reservoir up to at least 56 bits, or to what the input still holds.
   auto top_up = [&] {
@@ -126,13 +183,33 @@ DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t cap
       } else {
         const std::size_t n = source.Next(in);
         in_end = in + n;
+        delivered += n;
         if (n == 0) input_done = true;
       }
     }
   };
+  auto finish = [&](Stop stop) {
+    child_ = child;
+    in_ = in;
+    in_end_ = in_end;
+    input_done_ = input_done;
+    bits_ = bits;
+    available_ = available;
+    delivered_ = delivered;
+    produced = fill;
+    return stop;
+  };
+
+  if (skip_ > 0) {
+    top_up();
+    if (available < skip_) return finish(Stop::kTruncated);
+    bits >>= skip_;
+    available -= skip_;
+    skip_ = 0;
+  }
 
   std::array<unsigned, kInnerNodes + 1> path;  // node at each depth on the slow path
-  for (;;) {
+  while (fill < capacity) {
     if (available < kUnrolledDepth) top_up();
     unsigned leaf = 0;
     unsigned depth = 0;
@@ -148,10 +225,7 @@ DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t cap
       do {
         if (available == 0) {
           top_up();
-          if (available == 0) {
-            sink.Write(buffer, fill);
-            return DecodeEnd::kTruncated;
-          }
+          if (available == 0) return finish(Stop::kTruncated);
         }
         const unsigned bit = static_cast<unsigned>(bits & 1);
         bits >>= 1;
@@ -173,15 +247,24 @@ DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t cap
     }
 
     const unsigned symbol = leaf / 2 - kInnerNodes;
-    if (symbol == kEndSymbol) {
-      sink.Write(buffer, fill);
-      return DecodeEnd::kEndCode;
-    }
-    if (fill == capacity) {
-      sink.Write(buffer, fill);
-      fill = 0;
-    }
+    if (symbol == kEndSymbol) return finish(Stop::kEndCode);
     buffer[fill++] = static_cast<std::uint8_t>(symbol);
+  }
+  return finish(Stop::kFull);
+}
+
+// Sink: `void Write(const std::uint8_t* data, std::size_t size)` takes each full output
+// block of `capacity` bytes from `buffer`, and the remainder at the end (also when the
+// input ran out, so the caller sees everything decoded).
+template <class Source, class Sink>
+DecodeEnd DecodeCodeStream(Source& source, std::uint8_t* buffer, std::size_t capacity, Sink& sink) {
+  SplayDecoder decoder;
+  for (;;) {
+    std::size_t produced = 0;
+    const SplayDecoder::Stop stop = decoder.Decode(source, buffer, capacity, produced);
+    sink.Write(buffer, produced);
+    if (stop == SplayDecoder::Stop::kEndCode) return DecodeEnd::kEndCode;
+    if (stop == SplayDecoder::Stop::kTruncated) return DecodeEnd::kTruncated;
   }
 }
 

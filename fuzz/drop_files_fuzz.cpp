@@ -1,5 +1,5 @@
 // Fuzzes the drop-file readers: any bytes give a bounded record, and a file they accept
-// names a caller or says that it does not.
+// names a caller or says that it does not, by its name field and by its alias field.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (zb::IsDoor32(bytes)) Check(facts.info.door32_comm_type != -1 || !facts.problem.empty());
     }
     CheckFacts(facts);
+    // Keyed by the alias field, the record stays as bounded and the name as sound.
+    Check(facts.info.alias.size() <= 30);
+    zb::DropFileFacts aliased = facts;
+    zb::UseAliasAsName(aliased);
+    CheckFacts(aliased);
   }
   return 0;
 }

@@ -65,35 +65,38 @@ std::string PageTimeText(const std::tm& local_time) {
   return std::string(text) + zone;
 }
 
-std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made, std::string_view bbs_name) {
-  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + EntryOf(Text::kNoticeLine).id;
+std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made, std::string_view bbs_name,
+                            const Catalogue& texts) {
+  const std::string title = std::string("Zorbelin ") + kVersionText + "  " + texts.Utf8(Text::kNoticeLine);
+  const std::string& best_word = texts.Utf8(Text::kBest);
+  const std::string& players_word = texts.Utf8(Text::kPlayers);
   const std::string heading = bbs_name.empty() ? std::string() : HtmlEscaped(bbs_name) + ": ";
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>" +
-      heading +
-      "Zorbelin: PARHAAT PELAAJAT</title>\n<style>\n"
-      "html, body { background: #000000; margin: 0; }\n"
-      "h1 { color: #55ffff; margin: 0; padding: 0.6em 1em 0; font-size: clamp(12px, 4vw, 24px);\n"
-      "     font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace; }\n"
-      "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em; overflow-x: auto;\n"
-      "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
-      "      font-size: clamp(7px, 1.9vw, 16px); line-height: 1.2; }\n"
-      ".blue-bright { color: #5555ff; font-weight: bold; }\n"
-      ".white-bright { color: #ffffff; font-weight: bold; }\n"
-      ".magenta-bright { color: #ff55ff; font-weight: bold; }\n"
-      ".red { color: #aa0000; }\n"
-      ".red-bright { color: #ff5555; font-weight: bold; }\n"
-      ".grey { color: #aaaaaa; }\n"
-      ".green { color: #00aa00; }\n"
-      ".green-bright { color: #55ff55; font-weight: bold; }\n"
-      ".made { color: #555555; }\n"
-      "</style>\n</head>\n<body>\n";
+  std::string page = "<!DOCTYPE html>\n<html lang=\"" + HtmlEscaped(texts.Utf8(Text::kPageLanguage)) +
+                     "\">\n<head>\n<meta charset=\"utf-8\">\n"
+                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                     "<title>" +
+                     heading + "Zorbelin: " + HtmlEscaped(best_word + " " + players_word) +
+                     "</title>\n<style>\n"
+                     "html, body { background: #000000; margin: 0; }\n"
+                     "h1 { color: #55ffff; margin: 0; padding: 0.6em 1em 0; font-size: clamp(12px, 4vw, 24px);\n"
+                     "     font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace; }\n"
+                     "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em; overflow-x: auto;\n"
+                     "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
+                     "      font-size: clamp(7px, 1.9vw, 16px); line-height: 1.2; }\n"
+                     ".blue-bright { color: #5555ff; font-weight: bold; }\n"
+                     ".white-bright { color: #ffffff; font-weight: bold; }\n"
+                     ".magenta-bright { color: #ff55ff; font-weight: bold; }\n"
+                     ".red { color: #aa0000; }\n"
+                     ".red-bright { color: #ff5555; font-weight: bold; }\n"
+                     ".grey { color: #aaaaaa; }\n"
+                     ".green { color: #00aa00; }\n"
+                     ".green-bright { color: #55ff55; font-weight: bold; }\n"
+                     ".made { color: #555555; }\n"
+                     "</style>\n</head>\n<body>\n";
   if (!bbs_name.empty()) page += "<h1>" + HtmlEscaped(bbs_name) + "</h1>\n";
   page += "<pre>";
   page += Span("blue-bright", title) + "\n\n";
-  page += Span("white-bright", "    PARHAAT") + Span("magenta-bright", " PELAAJAT") + "\n";
+  page += Span("white-bright", "    " + best_word) + Span("magenta-bright", " " + players_word) + "\n";
   page += Span("red", DottedRuleUtf8()) + "\n";
   const BestPlayers best = SelectBestPlayers(players, most);
   bool first = true;
@@ -111,7 +114,7 @@ std::string BestPlayersPage(const PlayerRegister& players, int most, std::string
     page += "\n";
     first = false;
   }
-  if (best.listed.empty()) page += Span("red-bright", "       Sankareita ei ole vielä syntynyt.") + "\n";
+  if (best.listed.empty()) page += Span("red-bright", "       " + texts.Utf8(Text::kNoHeroes)) + "\n";
   page += Span("red", DottedRuleUtf8()) + "\n\n";
   page += Span("made", std::string(made)) + "</pre>\n</body>\n</html>\n";
   return page;

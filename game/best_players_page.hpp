@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/catalogue.hpp"
 #include "register/player_register.hpp"
 
 namespace zb {
@@ -13,9 +14,10 @@ namespace zb {
 // The `most` best players as the bulletins rank them, each with its rank; `made` (UTF-8,
 // e.g. "2026-12-24 10:15 +02:00") is shown under the list as the time the page was made,
 // and `bbs_name` (UTF-8; none when empty) above it. Names are escaped; a viewport line
-// and a font that shrinks with the screen let it read on a phone.
+// and a font that shrinks with the screen let it read on a phone. The texts are the
+// language's.
 std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made,
-                            std::string_view bbs_name = {});
+                            std::string_view bbs_name = {}, const Catalogue& texts = BuiltInTexts());
 
 // "2026-12-24 10:15 +02:00": the local time with its offset from UTC.
 std::string PageTimeText(const std::tm& local_time);

@@ -214,9 +214,9 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    ReplaceFileAtomically(ResolveFileName(page_name),
-                          BestPlayersPage(players, kListLength, PageTimeText(local), Utf8FromCp437(page_bbs_name)),
-                          page_name);
+    ReplaceFileAtomically(
+        ResolveFileName(page_name),
+        BestPlayersPage(players, kListLength, PageTimeText(local), Utf8FromCp437(page_bbs_name), out.texts), page_name);
   }
   return written;
 }

@@ -6,6 +6,7 @@
 
 #include "game/visit_log.hpp"
 #include "game/word_draw.hpp"
+#include "game/word_table.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -23,6 +24,7 @@ std::vector<OwnFile> OwnFiles() {
   std::vector<OwnFile> files = {
       {std::string("the settings ") + kSettingsFileName, ResolveFileName(kSettingsFileName)},
       {std::string("the word list ") + std::string(kWordListName), ResolveFileName(kWordListName)},
+      {std::string("the word table ") + std::string(kWordTableName), ResolveFileName(kWordTableName)},
       {std::string("the player register ") + kRegisterFileName, ResolveFileName(kRegisterFileName)},
       {std::string("the register's lock ") + kRegisterLockName, ResolveFileName(kRegisterLockName)},
   };

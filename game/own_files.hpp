@@ -1,5 +1,5 @@
-// The files the door keeps in its folder (the settings, the word list, the register, its
-// lock and the visit log), and the guard that keeps a bulletin from being written over one.
+// The files the door keeps in its folder (the settings, the word list and its table, the
+// register, its lock and the visit log), and the guard that keeps a bulletin from being written over one.
 #pragma once
 
 #include <optional>

@@ -1,18 +1,25 @@
-// The word draw: expand, count, pick, read, delete; the temporary word file is private to
-// this process so that nodes sharing a folder never touch each other's file.
+// The word draw: straight to the drawn line through the word table when it belongs to the
+// list, else the list decoded as a stream in memory, once to count and once to the line.
 #include "game/word_draw.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "expand/expand_file.hpp"
+#include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
+#include "game/word_lines.hpp"
+#include "game/word_table.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_error.hpp"
@@ -23,171 +30,33 @@
 namespace zb {
 namespace {
 
-constexpr std::size_t kShortestWord = 2;
-constexpr std::size_t kLongestWord = 40;
-constexpr std::size_t kLongestLine = 255;
+// Text decoded at a time while looking for one line: small, as the line is near.
+constexpr std::size_t kPickPiece = 2048;
 
-// DOS text lines read from a file block by block: a line ends at CR, an LF right after
-// the CR belongs to the line end, a Ctrl-Z or the end of the data ends the file.
-class TextLines {
- public:
-  TextLines(int fd, std::string_view name) : fd_(fd), name_(name) {}
-
-  void Rewind() {
-    if (CurrentFiles().Rewind(fd_) != 0) StopWithErrno(errno, name_, "seek", false);
-    pos_ = fill_ = 0;
-    ended_ = false;
-  }
-
-  bool AtEnd() { return pos_ == fill_ && !Fill(); }
-
-  // Reads one line; keeps at most `keep` of its characters in `line` (when given) and
-  // returns its whole length.
-  std::size_t ReadLine(std::string* line, std::size_t keep) {
-    std::size_t length = 0;
-    for (;;) {
-      if (pos_ == fill_ && !Fill()) return length;
-      const char* start = buffer_ + pos_;
-      const auto* cr = static_cast<const char*>(std::memchr(start, '\r', fill_ - pos_));
-      const std::size_t run = cr != nullptr ? static_cast<std::size_t>(cr - start) : fill_ - pos_;
-      if (line != nullptr && line->size() < keep) line->append(start, std::min(run, keep - line->size()));
-      length += run;
-      pos_ += run;
-      if (cr == nullptr) continue;
-      ++pos_;
-      if (pos_ == fill_ && !Fill()) return length;
-      if (buffer_[pos_] == '\n') ++pos_;
-      return length;
-    }
-  }
-
-  // Skips `count` lines from here (the start of a line), as that many ReadLine calls
-  // would, but a block at a time: only the CRs end lines, whole blocks with too few of
-  // them are passed over at once, and the LF right after the last one belongs to its
-  // line end.
-  void SkipLines(std::uint64_t count) {
-    while (count > 0) {
-      if (pos_ == fill_ && !Fill()) return;
-      const char* p = buffer_ + pos_;
-      const char* const end = buffer_ + fill_;
-      const auto in_block = static_cast<std::uint64_t>(std::count(p, end, '\r'));
-      if (in_block < count) {
-        count -= in_block;
-        pos_ = fill_;
-        continue;
-      }
-      while (*p != '\r' || --count > 0) ++p;
-      pos_ = static_cast<std::size_t>(p - buffer_) + 1;
-      if (pos_ == fill_ && !Fill()) return;
-      if (buffer_[pos_] == '\n') ++pos_;
-    }
-  }
-
-  // The number of lines from here (the start of a line) to the end of the file, counted
-  // as ReadLine would read them, but a block at a time: each CR ends a line, and
-  // characters after the last line end make one more.
-  std::uint64_t CountToEnd() {
-    std::uint64_t lines = 0;
-    char last = 0, before_last = 0;
-    bool any = false;
-    while (pos_ < fill_ || Fill()) {
-      const char* start = buffer_ + pos_;
-      const std::size_t size = fill_ - pos_;
-      lines += static_cast<std::uint64_t>(std::count(start, start + size, '\r'));
-      before_last = size >= 2 ? start[size - 2] : last;
-      last = start[size - 1];
-      any = true;
-      pos_ = fill_;
-    }
-    if (!any) return 0;
-    const bool ends_with_line_end = last == '\r' || (last == '\n' && before_last == '\r');
-    return lines + (ends_with_line_end ? 0 : 1);
-  }
-
- private:
-  // Loads the next block; false at the end of the file.
-  bool Fill() {
-    if (ended_) return false;
-    const ssize_t n = ReadUpTo(fd_, buffer_, sizeof buffer_);
-    if (n < 0) StopWithErrno(errno, name_, "read", false);
-    pos_ = 0;
-    fill_ = static_cast<std::size_t>(n);
-    if (const void* eof = std::memchr(buffer_, '\x1A', fill_)) {
-      fill_ = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_);
-      ended_ = true;
-    }
-    if (n == 0) ended_ = true;
-    return fill_ > 0;
-  }
-
-  int fd_;
-  std::string_view name_;
-  char buffer_[kBlockSize];
-  std::size_t pos_ = 0;
-  std::size_t fill_ = 0;
-  bool ended_ = false;
-};
-
-// "$$_zorbe." with the extension DB B2 B1, then a dot and the unique part.
+// "$$_zorbe." with the extension DB B2 B1, then a dot and the unique part: the name the
+// draw's temporary copy of the list had; a killed run may have left one behind.
 constexpr std::string_view kStemCp437 = "$$_zorbe.\xDB\xB2\xB1.";
 
-// The temporary word file: created exclusively under a fresh name and used through the
-// descriptor of that creation only, so a link put in its place meanwhile is never
-// followed. Removed on every way out of the draw (a stop included) unless the draw has
-// already deleted it.
-class TemporaryWordFile {
- public:
-  TemporaryWordFile() {
-    std::string host = Utf8FromCp437(kStemCp437) + "XXXXXX";
-    file_ = FileDescriptor(CurrentFiles().CreateUnique(host));
-    if (!file_.IsOpen()) StopWithErrno(errno, kStemCp437, "create", true);
-    host_ = host;
-    cp437_ = std::string(kStemCp437) + host.substr(host.size() - 6);
-  }
-  ~TemporaryWordFile() {
-    if (!host_.empty()) CurrentFiles().Remove(host_);
-  }
-  TemporaryWordFile(const TemporaryWordFile&) = delete;
-  TemporaryWordFile& operator=(const TemporaryWordFile&) = delete;
+// A stretch of a point is about 9 KB of a list of words; the line is within it.
+constexpr std::size_t kPickBlock = 4096;
 
-  int Fd() const { return file_.Get(); }
-  const std::string& Cp437Name() const { return cp437_; }
-
-  // Truncates the file to zero length, closes it and deletes it.
-  void EmptyAndDelete() {
-    if (CurrentFiles().TruncateToEmpty(file_.Get()) != 0) StopWithErrno(errno, cp437_, "truncate", true);
-    if (!file_.Close()) StopWithErrno(errno, cp437_, "close", true);
-    if (CurrentFiles().Remove(host_) != 0) StopWithErrno(errno, cp437_, "delete", true);
-    host_.clear();
+// The open word list's code stream from a byte offset on, block by block.
+struct ListSource {
+  int fd;
+  std::uint64_t offset;
+  std::size_t block = kBlockSize;
+  std::uint8_t buffer[kBlockSize];
+  std::size_t Next(const std::uint8_t*& data) {
+    const ssize_t n = ReadUpToAt(fd, buffer, block, static_cast<off_t>(offset));
+    if (n < 0) StopWithErrno(errno, kWordListName, "read", false);
+    offset += static_cast<std::uint64_t>(n);
+    data = buffer;
+    return static_cast<std::size_t>(n);
   }
-
- private:
-  FileDescriptor file_;
-  std::string host_;
-  std::string cp437_;
 };
 
-struct Count {
-  std::uint64_t lines = 0;
-  bool any_acceptable = false;
-};
-
-// Counts the lines from the start, at least 1 even for an empty file. When asked, also
-// says whether any line has an acceptable length: line by line up to the first one, in
-// blocks after it.
-Count CountLines(TextLines& lines, bool look_for_acceptable) {
-  Count count;
-  lines.Rewind();
-  if (look_for_acceptable) {
-    do {
-      const std::size_t length = lines.ReadLine(nullptr, 0);
-      ++count.lines;
-      count.any_acceptable = length >= kShortestWord && length <= kLongestWord;
-    } while (!count.any_acceptable && !lines.AtEnd());
-  }
-  count.lines += lines.CountToEnd();
-  if (count.lines == 0) count.lines = 1;
-  return count;
+std::string_view Text(const std::uint8_t* data, std::size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
 [[noreturn]] void StopUnrecognized(Console& console) {
@@ -204,6 +73,92 @@ Count CountLines(TextLines& lines, bool look_for_acceptable) {
               SysopLine(std::string(kWordListName) + ": no line of 2 to 40 characters to draw a word from"));
 }
 
+// The word list, open for one draw, its header checked.
+class OpenList {
+ public:
+  explicit OpenList(Console& console) : file_(OpenFile(ResolveFileName(kWordListName), O_RDONLY)) {
+    if (!file_.IsOpen()) StopWithErrno(errno, kWordListName, "open", false);
+    if (::fstat(file_.Get(), &stat_) != 0) StopWithErrno(errno, kWordListName, "read", false);
+    std::uint8_t header[kHeaderSize];
+    const ssize_t got = ReadUpToAt(file_.Get(), header, kHeaderSize, 0);
+    if (got < 0) StopWithErrno(errno, kWordListName, "read", false);
+    if (static_cast<std::size_t>(got) < kHeaderSize)
+      StopWithIoError(kIoReadShort, kWordListName, "read", "shorter than the 17-byte header");
+    const std::uint32_t signature = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
+                                    static_cast<std::uint32_t>(header[2]) << 16 |
+                                    static_cast<std::uint32_t>(header[3]) << 24;
+    if (signature != ExpectedSignature()) StopUnrecognized(console);
+  }
+  int Fd() const { return file_.Get(); }
+  const struct stat& Stat() const { return stat_; }
+
+ private:
+  FileDescriptor file_;
+  struct stat stat_ {};
+};
+
+struct Counted {
+  std::uint64_t lines = 1;
+  std::uint64_t drawable = 0;
+};
+
+// The whole list decoded as a stream, counting its lines; a list cut off before its end
+// code is not recognised.
+Counted CountLinesStreaming(const OpenList& list, Console& console) {
+  SplayDecoder decoder;
+  auto source = std::make_unique<ListSource>(ListSource{list.Fd(), kHeaderSize, kBlockSize, {}});
+  auto text = std::make_unique<std::uint8_t[]>(kBlockSize);
+  LineCounter counter;
+  for (;;) {
+    std::size_t produced = 0;
+    const SplayDecoder::Stop stop = decoder.Decode(*source, text.get(), kBlockSize, produced);
+    counter.Add(Text(text.get(), produced));
+    if (stop == SplayDecoder::Stop::kTruncated) StopUnrecognized(console);
+    if (stop == SplayDecoder::Stop::kEndCode) break;
+  }
+  return Counted{counter.Lines(), counter.DrawableLines()};
+}
+
+// Decodes on from where `decoder` stands until `picker` has its line.
+SplayDecoder::Stop DecodeUntilPicked(SplayDecoder& decoder, ListSource& source, LinePicker& picker) {
+  std::uint8_t text[kPickPiece];
+  for (;;) {
+    std::size_t produced = 0;
+    const SplayDecoder::Stop stop = decoder.Decode(source, text, sizeof text, produced);
+    if (picker.Add(Text(text, produced)) || stop != SplayDecoder::Stop::kFull) return stop;
+  }
+}
+
+// Line `line` decoded from the start of the list.
+std::string LineStreaming(const OpenList& list, std::uint64_t line) {
+  SplayDecoder decoder;
+  auto source = std::make_unique<ListSource>(ListSource{list.Fd(), kHeaderSize, kBlockSize, {}});
+  LinePicker picker(LinePosition{}, line);
+  DecodeUntilPicked(decoder, *source, picker);
+  return picker.Line();
+}
+
+// Line `line` decoded from the table's last point before it; nullopt when the table turns
+// out not to match the list there.
+std::optional<std::string> LineFromTable(const OpenList& list, const OpenedWordTable& table, std::uint64_t line) {
+  const std::size_t index = table.PointBefore(line);
+  const auto point = table.ReadPoint(index);
+  if (!point || point->lines.NextLineStart() > line) return std::nullopt;
+  SplayDecoder decoder(point->tree, static_cast<unsigned>(point->bit % 8));
+  auto source = std::make_unique<ListSource>(ListSource{list.Fd(), point->StretchStart(), kPickBlock, {}});
+  LinePicker picker(point->lines, line);
+  if (DecodeUntilPicked(decoder, *source, picker) == SplayDecoder::Stop::kTruncated) return std::nullopt;
+  const std::uint64_t end_bit = point->bit / 8 * 8 + decoder.BitsUsed();
+  if (!StretchesMatch(table, index, *point, end_bit, list.Fd())) return std::nullopt;
+  return picker.Line();
+}
+
+bool Drawable(const std::string& line) { return line.size() >= kShortestWord && line.size() <= kLongestWord; }
+
+std::uint64_t RandomLine(Random& random, std::uint64_t lines) {
+  return std::uniform_int_distribution<std::uint64_t>(1, lines)(random);
+}
+
 }  // namespace
 
 void WordDrawSetup(Random& random, Clock& clock) {
@@ -216,25 +171,26 @@ bool IsTemporaryWordFileName(std::string_view host_name) {
 }
 
 std::string DrawWord(Door& door, Random& random) {
-  TemporaryWordFile temp;
-  if (ExpandFileInto(kWordListName, temp.Fd(), temp.Cp437Name()) == ExpandResult::kUnrecognized)
-    StopUnrecognized(door.console);
-
-  std::string candidate;
-  TextLines lines(temp.Fd(), temp.Cp437Name());
-  for (bool first_pass = true;; first_pass = false) {
-    const Count count = CountLines(lines, first_pass);
-    // Every pass would reject again: a list without a single usable line cannot end.
-    if (first_pass && !count.any_acceptable) StopNoWord(door.console);
-    const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(1, count.lines)(random);
-    lines.Rewind();
-    lines.SkipLines(r - 1);
-    candidate.clear();
-    lines.ReadLine(&candidate, kLongestLine);
-    if (candidate.size() >= kShortestWord && candidate.size() <= kLongestWord) break;
+  const OpenList list(door.console);
+  const OpenedWordTable table = OpenWordTable(ResolveFileName(kWordTableName), list.Fd(), list.Stat());
+  if (table.state == OpenedWordTable::kUsable) {
+    if (table.drawable == 0) StopNoWord(door.console);
+    // A pass finds a line of 2-40 characters with the chance drawable / lines; so many
+    // misses in a row (odds below e^-50) mean the table is wrong about the list.
+    const std::uint64_t passes = std::max<std::uint64_t>(1000, 50 * (table.lines / table.drawable + 1));
+    for (std::uint64_t pass = 0; pass < passes; ++pass) {
+      const auto line = LineFromTable(list, table, RandomLine(random, table.lines));
+      if (!line) break;  // the list differs from its table after all: drawn as a stream
+      if (Drawable(*line)) return FinnishUpper(*line);
+    }
   }
-  temp.EmptyAndDelete();
-  return FinnishUpper(candidate);
+  const Counted counted = CountLinesStreaming(list, door.console);
+  // Every pass would reject again: a list without a single usable line cannot end.
+  if (counted.drawable == 0) StopNoWord(door.console);
+  for (;;) {
+    const std::string line = LineStreaming(list, RandomLine(random, counted.lines));
+    if (Drawable(line)) return FinnishUpper(line);
+  }
 }
 
 }  // namespace zb

@@ -1,14 +1,14 @@
-// The word draw: expands the word list into a temporary file, picks one line of 2-40
-// characters uniformly at random, deletes the file and returns the word in capitals.
+// The word draw: picks one line of 2-40 characters of the word list uniformly at random and
+// returns it in capitals. The line count and the random line number are those a full
+// expansion of the list gives; the line is then decoded from the word table's last point
+// before it (game/word_table.hpp) when the table belongs to the list, else the list is
+// decoded as a stream in memory, once to count and once up to the line. Nothing is
+// written to disk and no copy of the list is kept.
 //
-// The temporary file is "$$_zorbe." with the extension DB B2 B1 (as UTF-8 glyphs on
-// disk) followed by a dot and a unique part, created exclusively: nodes of a multi-node
-// BBS share the folder, and one fixed name would let one node's draw truncate and delete
-// another's. The file is used only through the descriptor that created it, so a link put
-// in its place is never followed. A word list the expander does not recognise stops the
-// program (exit 1) with "Unrecognized file format." on the local console; a list without
-// a single line of 2-40 characters stops it the same way (its own message) rather than
-// drawing for ever.
+// A word list the expander does not recognise (wrong signature, cut off before its end
+// code) stops the program (exit 1) with "Unrecognized file format." on the local console;
+// a list without a single line of 2-40 characters stops it the same way (its own
+// message) rather than drawing for ever.
 #pragma once
 
 #include <string>
@@ -23,7 +23,8 @@ class Clock;
 
 inline constexpr std::string_view kWordListName = "zorbeln.dat";
 
-// True for the host name of a temporary word file (a draw's own, or one a killed run left).
+// True for the host name of a temporary copy of the list that a killed run of an earlier
+// version left ("$$_zorbe." with the extension DB B2 B1, a dot and a unique part).
 bool IsTemporaryWordFileName(std::string_view host_name);
 
 // Sets the expected signature and seeds the generator from the clock.

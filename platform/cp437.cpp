@@ -80,18 +80,22 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   const unsigned char lead = byte(pos);
   int extra = 0;
   char32_t cp = 0;
+  char32_t least = 0;  // the smallest value this length may carry: below it, an overlong form
   if (lead < 0x80) {
     ++pos;
     return lead;
   } else if ((lead & 0xE0) == 0xC0) {
     extra = 1;
     cp = lead & 0x1F;
+    least = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
     extra = 2;
     cp = lead & 0x0F;
+    least = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
     extra = 3;
     cp = lead & 0x07;
+    least = 0x10000;
   } else {
     ++pos;
     return std::nullopt;
@@ -107,6 +111,10 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
       return std::nullopt;
     }
     cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++pos;
+    return std::nullopt;
   }
   pos += static_cast<std::size_t>(extra) + 1;
   return cp;

@@ -18,7 +18,8 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 int UnicodeToCp437(char32_t cp);
 
 // Decodes one UTF-8 sequence at pos and advances pos; nullopt (pos advanced by one)
-// for a malformed sequence.
+// for a malformed sequence: a stray continuation byte, a lead byte that starts nothing,
+// a sequence cut short, an overlong form, a surrogate or a value above 10FFFF.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
 // UTF-8 text to CP437 bytes; a character CP437 lacks becomes '?'.

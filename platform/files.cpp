@@ -123,6 +123,9 @@ int SystemFiles::Open(const std::string& path, int flags, mode_t mode) {
 }
 int SystemFiles::CreateUnique(std::string& path_template) { return ::mkostemp(path_template.data(), O_CLOEXEC); }
 ssize_t SystemFiles::Read(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+ssize_t SystemFiles::ReadAt(int fd, void* data, std::size_t size, off_t offset) {
+  return ::pread(fd, data, size, offset);
+}
 ssize_t SystemFiles::Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 int SystemFiles::Close(int fd) { return ::close(fd); }
 int SystemFiles::Sync(int fd) { return ::fsync(fd); }
@@ -188,6 +191,21 @@ ssize_t ReadUpTo(int fd, void* data, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
     const ssize_t n = CurrentFiles().Read(fd, p + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+ssize_t ReadUpToAt(int fd, void* data, std::size_t size, off_t offset) {
+  auto* p = static_cast<char*>(data);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = CurrentFiles().ReadAt(fd, p + got, size - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -276,8 +294,10 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
   if (!file.IsOpen()) StopWithErrno(errno, cp437_name_for_messages, "create", true);
   struct stat old {};
   mode_t mode = 0644;
+  bool keep_owner = false;
   if (::stat(target->c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
+    keep_owner = old.st_uid != ::geteuid() || old.st_gid != ::getegid();
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -290,6 +310,12 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
     StopWithErrno(err, cp437_name_for_messages, operation, true);
   };
   if (!WriteAll(file.Get(), data.data(), data.size())) fail("write");
+  // The new file belongs to whom the old one did (root running a tool must not take the
+  // door's files from the BBS's user). Where the system does not allow that, it belongs
+  // to this process as a new file always has; the mode below is kept all the same.
+  if (keep_owner && ::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid);
+  }
   if (files.SetMode(file.Get(), mode) != 0) fail("write");
   if (files.Sync(file.Get()) != 0) fail("write");
   if (!file.Close()) fail("write");

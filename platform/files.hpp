@@ -29,6 +29,8 @@ class Files {
   // reading and writing, mode 0600.
   virtual int CreateUnique(std::string& path_template) = 0;
   virtual ssize_t Read(int fd, void* data, std::size_t size) = 0;
+  // Reads at `offset` without moving the file position (pread).
+  virtual ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) = 0;
   virtual ssize_t Write(int fd, const void* data, std::size_t size) = 0;
   virtual int Close(int fd) = 0;
   virtual int Sync(int fd) = 0;
@@ -51,6 +53,7 @@ class SystemFiles : public Files {
   int Open(const std::string& path, int flags, mode_t mode) override;
   int CreateUnique(std::string& path_template) override;
   ssize_t Read(int fd, void* data, std::size_t size) override;
+  ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override;
   ssize_t Write(int fd, const void* data, std::size_t size) override;
   int Close(int fd) override;
   int Sync(int fd) override;
@@ -106,6 +109,9 @@ FileDescriptor OpenFile(const std::string& host_path, int flags, mode_t mode = 0
 // the number read, or -1 with errno set.
 ssize_t ReadUpTo(int fd, void* data, std::size_t size);
 
+// The same from `offset` on, without moving the file position.
+ssize_t ReadUpToAt(int fd, void* data, std::size_t size, off_t offset);
+
 // The rest of the open file, or nullopt with errno set.
 std::optional<std::string> ReadAll(int fd);
 
@@ -142,7 +148,8 @@ std::optional<std::string> TryReadFile(const std::string& host_path);
 std::string ReadFileOrStop(std::string_view cp437_name);
 
 // Writes `data` to a temporary file ("<name>.XXXXXX") beside the file, fsyncs it and
-// renames it over the file, keeping the old file's permission bits. When `host_path` is
+// renames it over the file, keeping the old file's permission bits and, where the system
+// allows it (root, or a group this process is in), its owner and group. When `host_path` is
 // a symbolic link, the file it points at is replaced (the temporary file beside it) and
 // the link stays; a dangling link stops with its error. On failure the old file is left as it was, the
 // temporary file removed, and the program stopped with its I/O error.

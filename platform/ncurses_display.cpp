@@ -16,6 +16,7 @@
 #include "platform/cp437.hpp"
 #include "platform/ncurses_damage.hpp"
 #include "platform/ncurses_final_screen.hpp"
+#include "platform/terminfo_entry.hpp"
 
 namespace zb {
 namespace {
@@ -50,6 +51,9 @@ cchar_t CellGlyph(std::uint8_t ch, std::uint8_t attribute, ColourDepth depth) {
 std::unique_ptr<NcursesBackend> NcursesBackend::Open() {
   termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return nullptr;
+  // A type without a terminfo entry is looked up on its own first: newterm would fail on
+  // it too, but keeps a screen record it never frees.
+  if (!HasTerminfoEntry()) return nullptr;
   SCREEN* curses_screen = newterm(nullptr, stdout, stdin);
   if (curses_screen == nullptr) return nullptr;
   if (Capability("cup") == nullptr) {

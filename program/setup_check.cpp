@@ -30,6 +30,8 @@
 #include "game/settings.hpp"
 #include "game/visit_log.hpp"
 #include "game/word_draw.hpp"
+#include "game/word_lines.hpp"
+#include "game/word_table.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_text.hpp"
@@ -45,8 +47,6 @@
 namespace zb {
 namespace {
 
-constexpr std::size_t kShortestWord = 2;
-constexpr std::size_t kLongestWord = 40;
 constexpr int kLockLookTries = 20;  // with the step below: one second
 constexpr useconds_t kLockLookStepMicroseconds = 50'000;
 
@@ -203,6 +203,39 @@ std::size_t CountDrawableWords(std::string_view text) {
   return words;
 }
 
+// The word table beside the list: without one that belongs to it every draw expands the
+// whole list.
+void CheckWordTable(Report& report) {
+  const std::string list(kWordListName);
+  const std::string table_name(kWordTableName);
+  FileDescriptor file = OpenFile(ResolveFileName(list), O_RDONLY);
+  struct stat st {};
+  if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) return;
+  const OpenedWordTable table = OpenWordTable(ResolveFileName(table_name), file.Get(), st);
+  const std::string expands = ", so every draw expands the whole word list";
+  switch (table.state) {
+    case OpenedWordTable::kUsable:
+      if (!table.time_differs) {
+        report.Ok(table_name + ": the word table of " + list + "; each draw goes straight to its word");
+        return;
+      }
+      report.Warning(table_name + ": records another modification time than " + list +
+                     "'s (copied without its times?); the contents match, so each visit hashes the whole list once "
+                     "before using it");
+      break;
+    case OpenedWordTable::kMissing:
+      report.Warning(table_name + ": missing" + expands);
+      break;
+    case OpenedWordTable::kStale:
+      report.Warning(table_name + ": does not belong to this " + list + " (" + table.why + ")" + expands);
+      break;
+    case OpenedWordTable::kDamaged:
+      report.Warning(table_name + ": cannot be used (" + table.why + ")" + expands);
+      break;
+  }
+  report.Fix("zorbeln-pack index " + list);
+}
+
 void CheckWordList(Report& report) {
   const std::string name(kWordListName);
   const auto data = TryReadFile(ResolveFileName(name));
@@ -228,6 +261,7 @@ void CheckWordList(Report& report) {
     return;
   }
   report.Ok(name + ": " + std::to_string(words) + " words of 2 to 40 characters");
+  CheckWordTable(report);
 }
 
 // The most games a record may hold; unknown when the settings do not read.

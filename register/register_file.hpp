@@ -43,6 +43,9 @@ void SetRegisterLockWaitNotice(std::function<void(const std::string&)> notice);
 // zorbeln.usr (the lock stays zorbeln.lck in the current folder); empty goes back.
 void UseRegisterFile(std::string host_name);
 
+// The host path of the register file the functions below use.
+std::string RegisterFilePath();
+
 // True when the register file can be opened for reading and writing.
 bool RegisterExists();
 

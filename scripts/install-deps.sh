@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: by default the build set (what building
 # the program, its data and its Debian package need: compiler, CMake, pkg-config, ncursesw,
-# file, and the wamerican word list the English door folder is derived from);
+# the xxHash header, file, and the wamerican word list the English door folder is derived from);
 # with --test also the test set (what the tests, the benchmarks, the fuzz targets and the
 # source check need); with --cross the cross set (Debian's cross compilers for arm64 and
 # armhf, the ncursesw and GoogleTest of those architectures through multiarch, and
@@ -12,7 +12,7 @@
 #   scripts/install-deps.sh --cross          the build set and the cross set
 #   scripts/install-deps.sh --test --cross   all three
 set -euo pipefail
-build_set=(build-essential cmake pkg-config libncurses-dev file wamerican)
+build_set=(build-essential cmake pkg-config libncurses-dev libxxhash-dev file wamerican)
 test_set=(
   ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format

@@ -10,10 +10,12 @@ if [ -z "$build" ]; then
   [ -x "$build/zorbelin" ] || build="$top/build/release"
 fi
 mkdir -p "$play"
-for f in zorbeln.cfg zorbeln.dat; do
+# The word table keeps the list's time it records (cp -p); a table that does not belong
+# to the folder's list is left unused by the door.
+for f in zorbeln.cfg zorbeln.dat zorbeln.idx; do
   src="$build/data/$f"
   [ -f "$src" ] || src="$top/data/$f"
-  [ -f "$src" ] && { [ -f "$play/$f" ] || cp "$src" "$play/$f"; }
+  [ -f "$src" ] && { [ -f "$play/$f" ] || cp -p "$src" "$play/$f"; }
 done
 cd "$play"
 exec "$build/zorbelin" /D0 "${@:-Paikallinen Pelaaja}"

@@ -28,11 +28,13 @@ build="$top/build/release"
 bin=${ZORBELIN_BIN:-$build/zorbelin}
 [ -x "$bin" ] || bin=$(command -v zorbelin) || { echo "serve-telnet.sh: no zorbelin program; build it first" >&2; exit 1; }
 mkdir -p "$door"
-for f in zorbeln.cfg zorbeln.dat; do
+for f in zorbeln.cfg zorbeln.dat zorbeln.idx; do
   src="$build/data/$f"
   [ -f "$src" ] || src="$(dirname "$(dirname "$(readlink -f "$bin")")")/share/zorbelin/$f"
   [ -f "$src" ] || src="$top/data/$f"
-  [ -f "$door/$f" ] || cp "$src" "$door/$f"
+  # The word table is optional: without one the door expands the list for each draw.
+  [ "$f" = zorbeln.idx ] && [ ! -f "$src" ] && continue
+  [ -f "$door/$f" ] || cp -p "$src" "$door/$f"
 done
 export ZORBELIN_BIN=$bin ZORBELIN_DOOR=$(cd "$door" && pwd) ZORBELIN_NAME=${ZORBELIN_NAME:-Vieras}
 export ZORBELIN_LOG=${ZORBELIN_LOG--}

@@ -1,8 +1,13 @@
-// zorbeln-pack: makes a compressed word list from a sysop's word file, and expands one
-// back with the game's own expander.
+// zorbeln-pack: makes a compressed word list from a sysop's word file together with its
+// word table, makes the table of an existing list, and expands a list back with the
+// game's own expander.
 //
 //   zorbeln-pack pack WORDS.txt zorbeln.dat
+//   zorbeln-pack index zorbeln.dat
 //   zorbeln-pack unpack [--utf8] zorbeln.dat WORDS.txt
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +22,7 @@
 #include "expand/word_list_text.hpp"
 #include "game/guess_letters.hpp"
 #include "game/notice_line.hpp"
+#include "game/word_table.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
@@ -31,12 +37,16 @@ constexpr std::size_t kMostReported = 100;
 
 constexpr const char* kUsage =
     "usage: zorbeln-pack pack WORDS.txt zorbeln.dat\n"
+    "       zorbeln-pack index zorbeln.dat\n"
     "       zorbeln-pack unpack [--utf8] zorbeln.dat WORDS.txt\n"
     "       zorbeln-pack --help | --version\n"
     "pack reads one word per line (UTF-8 or CP437) and writes the compressed list. It\n"
     "leaves out, and lists, every word the game cannot use: shorter than 2 or longer than 40\n"
     "characters, or with a character no guess reveals (a guess is one of a-z, ä, å, ö in\n"
-    "either case; a space, a hyphen, a digit or another letter is never revealed).\n"
+    "either case; a space, a hyphen, a digit or another letter is never revealed), and\n"
+    "beside it the word table (zorbeln.dat -> zorbeln.idx) that lets each draw go straight\n"
+    "to its word. index writes the table of an existing list; run it again whenever the\n"
+    "list is changed by other means (zorbelin --check tells).\n"
     "unpack expands a compressed list into CP437 lines ended by CR LF, or with --utf8 into\n"
     "UTF-8 lines ended by LF.\n";
 
@@ -71,6 +81,40 @@ void ReportLeftOut(const std::string& words_path, const std::vector<LeftOutWord>
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// Writes the word table beside the list, from the list as it is on disk now.
+int WriteTable(const std::string& dat_path) {
+  FileDescriptor file = OpenFile(dat_path, O_RDONLY);
+  struct stat st {};
+  if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) {
+    std::fprintf(stderr, "zorbeln-pack: %s: cannot read: %s\n", dat_path.c_str(), std::strerror(errno));
+    return 1;
+  }
+  const auto data = ReadAll(file.Get());
+  if (!data) {
+    std::fprintf(stderr, "zorbeln-pack: %s: cannot read: %s\n", dat_path.c_str(), std::strerror(errno));
+    return 1;
+  }
+  WordTable table;
+  switch (BuildWordTable(*data, st, table)) {
+    case TableBuild::kBuilt:
+      break;
+    case TableBuild::kUnrecognized:
+      std::fprintf(stderr, "zorbeln-pack: %s: %.*s\n", dat_path.c_str(), static_cast<int>(kUnrecognizedText.size()),
+                   kUnrecognizedText.data());
+      return 1;
+    case TableBuild::kCutOff:
+      std::fprintf(stderr, "zorbeln-pack: %s: the word list is cut off (it ends before its end code)\n",
+                   dat_path.c_str());
+      return 1;
+  }
+  const std::string table_path = WordTableNameFor(dat_path);
+  ReplaceFileAtomically(table_path, WordTableBytes(table), Cp437(table_path));
+  std::printf("%s: word table of %llu lines (%llu of 2-40 characters), %zu %s\n", table_path.c_str(),
+              static_cast<unsigned long long>(table.lines), static_cast<unsigned long long>(table.drawable),
+              table.points.size(), table.points.size() == 1 ? "point" : "points");
+  return 0;
+}
+
 int Pack(const std::string& words_path, const std::string& dat_path) {
   const auto file = TryReadFile(words_path);
   if (!file) {
@@ -97,7 +141,7 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
   ReplaceFileAtomically(dat_path, packed, Cp437(dat_path));
   std::printf("%s: %zu words, %zu bytes of text packed into %zu bytes\n", dat_path.c_str(), list.words,
               list.plain.size(), packed.size());
-  return 0;
+  return WriteTable(dat_path);
 }
 
 int Unpack(const std::string& dat_path, const std::string& words_path, bool utf8) {
@@ -140,14 +184,18 @@ int Run(int argc, char** argv) {
       words.emplace_back(arg);
     }
   }
-  if (words.empty()) return Usage("a command (pack or unpack) is missing");
+  if (words.empty()) return Usage("a command (pack, index or unpack) is missing");
   const std::string& command = words[0];
-  if (command != "pack" && command != "unpack") return Usage("unknown command \"" + command + "\"");
+  if (command != "pack" && command != "index" && command != "unpack")
+    return Usage("unknown command \"" + command + "\"");
   if (command == "pack" && utf8) return Usage("--utf8 belongs to unpack; pack finds the encoding itself");
-  if (words.size() > 3) return Usage("\"" + words[3] + "\" is one word too many");
-  if (words.size() < 3)
+  if (command == "index" && utf8) return Usage("--utf8 belongs to unpack");
+  const std::size_t wanted = command == "index" ? 2 : 3;
+  if (words.size() > wanted) return Usage("\"" + words[wanted] + "\" is one word too many");
+  if (words.size() < wanted)
     return Usage(std::string(words.size() == 1 ? "the input file" : "the output file") + " is missing");
   try {
+    if (command == "index") return WriteTable(words[1]);
     if (command == "pack") return Pack(words[1], words[2]);
     return Unpack(words[1], words[2], utf8);
   } catch (const ProgramExit& stop) {

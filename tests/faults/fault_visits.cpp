@@ -261,8 +261,8 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
 
-// The register is 64000 bytes and the expanded bundled word list about 45 KB; the
-// bulletins are a few hundred bytes.
+// The register is 64000 bytes and the bulletins a few hundred; the word draw writes
+// nothing.
 constexpr rlim_t kJustBelowRegister = zb::kRegisterSize - 1;
 constexpr rlim_t kTiny = 64;
 
@@ -273,11 +273,8 @@ const FaultCase kCases[] = {
     {"DiskFullCreatingTheRegister", "KALLE", false, Spoil::kNothing, kJustBelowRegister, 101, "ZORBELN.USR",
      "File too large", false},
     {"DiskFullAtTheBulletin", "MATTI", true, Spoil::kNothing, kTiny, 101, "zorbeln.ans", "File too large", false},
-    {"DiskFullAtTheWordDraw", "KALLE", true, Spoil::kNothing, kTiny, 101, "$$_zorbe.", "File too large", false},
     {"DiskFullOnASmallTmpfs", "KALLE", true, Spoil::kSmallDisk, RLIM_INFINITY, 101, "ZORBELN.USR",
      "No space left on device", false},
-    {"ReadOnlyFolderAtTheWordDraw", "KALLE", true, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "$$_zorbe.",
-     "Permission denied", false},
     {"ReadOnlyFolderAtTheBulletin", "MATTI", true, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "zorbeln.ans",
      "Permission denied", false},
     {"ReadOnlyFolderWithoutRegister", "KALLE", false, Spoil::kFolderReadOnly, RLIM_INFINITY, 5, "ZORBELN.LCK",

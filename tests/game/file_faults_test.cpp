@@ -108,9 +108,6 @@ TEST(FileFaults, EachStopsWithItsIoErrorAndLeavesTheFilesAsTheyWere) {
        "bul.ans: cannot write: No space left on device"},
       {"unwritable bulletin folder", [](F& f) { f.create_fault = F::OpenFault{"bul.ans"}; }, true, Bulletins, 5,
        "bul.ans: cannot create: Permission denied"},
-      {"word file not creatable", [](F& f) { f.create_fault = F::OpenFault{"$$_zorbe"}; }, true, Draw, 5,
-       "$$_zorbe.\u2588\u2593\u2592.: cannot create: Permission denied"},
-      {"full disk at the word draw", [](F& f) { f.room = 10; }, true, Draw, 101, "cannot write: No space left"},
       {"unreadable word list", [](F& f) { f.open_faults.push_back({"zorbeln.dat"}); }, true, Draw, 5,
        "zorbeln.dat: cannot open: Permission denied"},
   };

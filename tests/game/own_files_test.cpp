@@ -71,6 +71,7 @@ TEST(OwnFiles, NamesThatResolveToTheDoorsOwnFiles) {
       {"text/bull.asc", "register"},     // a link to it
       {"copy.usr", "register"},          // a hard link of it
       {"zorbeln.dat", "word list"},
+      {"ZORBELN.IDX", "word table"},      // not made yet
       {"ZORBELN.LCK", "lock"},
       {"zorbeln.CFG", "settings"},
       {"ZORBELN.LOG", "log"},             // not made yet

@@ -79,14 +79,14 @@ TEST(VisitLog, LineHoldsTheVisitWithTheNameAsUtf8AndControlBytesEscaped) {
   facts.local_time = LocalTime(2026, 12, 24, 9, 5, 7, 7200);
   facts.node = 3;
   facts.line_kind = "telnet";
-  facts.user_cp437 = "P\x99LL\x99 \"X\\\x1b[2J\x01";
+  facts.user_cp437 = "P\x99LL\x99 \"X\\\x1b[2J\x01\x7F";
   facts.summary = {true, 10, 12, 2, 1, 1};
   facts.minutes_left = 41;
   facts.seconds = 754;
   facts.end = "farewell";
   facts.exit_code = 0;
   EXPECT_EQ(VisitLogLine(facts),
-            "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"PÖLLÖ \\\"X\\\\\\x1b[2J\\x01\" games=2 "
+            "time=2026-12-24T09:05:07+02:00 node=3 line=telnet user=\"PÖLLÖ \\\"X\\\\\\x1b[2J\\x01\\x7f\" games=2 "
             "won=1 lost=1 seconds=754 score_before=10 score_after=12 minutes_left=41 end=farewell exit=0\n");
 
   facts.summary = {};

@@ -1,15 +1,23 @@
 // The word draw in a scratch folder: which lines can come back, upper-casing, the DOS line
-// rules, big lists, the temporary file's life, and the stops.
+// rules, big lists, that it writes nothing, the stops, and the draw through the word
+// table: the same words for the same random numbers, and never from a table that does
+// not belong to the list.
 #include "game/word_draw.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
+#include "game/word_table.hpp"
 #include "platform/cp437.hpp"
 #include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
@@ -28,6 +36,26 @@ class WordDrawTest : public ::testing::Test {
   }
 
   void WriteList(std::string_view plain) { WriteFile("zorbeln.dat", PackWordListFile(plain)); }
+
+  // The table of the list now in zorbeln.dat, a point every `interval` bytes of text.
+  static void WriteTable(std::uint32_t interval = kWordTableInterval) {
+    struct stat st {};
+    ASSERT_EQ(::stat("zorbeln.dat", &st), 0);
+    WordTable table;
+    ASSERT_EQ(BuildWordTable(ReadFile("zorbeln.dat"), st, table, interval), TableBuild::kBuilt);
+    WriteFile("zorbeln.idx", WordTableBytes(table));
+  }
+
+  // `count` draws from a generator seeded with `seed`; `bytes_read` gets what they read.
+  std::vector<std::string> Draws(std::uint64_t seed, int count, std::size_t* bytes_read = nullptr) {
+    Random seeded(seed);
+    FaultyFiles files;
+    FilesOverride use(files);
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) words.push_back(DrawWord(fixture.door, seeded));
+    if (bytes_read != nullptr) *bytes_read = files.bytes_read;
+    return words;
+  }
 
   // Runs one draw; the stop's exit code goes to `code` (left at -1 when the draw returned).
   std::string Draw(int& code) {
@@ -67,7 +95,7 @@ TEST_F(WordDrawTest, OnlyLinesOfTwoToFortyCharactersComeBackInCapitals) {
       {"nothing after a Ctrl-Z", "kissa\r\n\x1Akoira\r\n", {"KISSA"}},
       {"a lone LF is part of the line", "ab\ncd\n", {"AB\nCD\n"}},
       {"a line of 300 is cut to 255 and never drawn", long_line + "\r\nok", {"OK"}},
-      // The temporary file is read in blocks of 16,384 bytes.
+      // The list is decoded in blocks of 16,384 bytes.
       {"CR LF across a block edge", std::string(16383, 'z') + "\r\nkissa", {"KISSA"}},
       {"Ctrl-Z in a later block", std::string(20000, 'z') + "\r\nkissa\r\n\x1A" + "koira\r\n", {"KISSA"}},
   };
@@ -105,27 +133,14 @@ TEST_F(WordDrawTest, ListsLongerThan65535LinesWork) {
   }
 }
 
-TEST_F(WordDrawTest, TemporaryFileIsGoneAndAnotherNodesFileUntouched) {
-  const std::string other_node = Utf8FromCp437("$$_zorbe.\xDB\xB2\xB1");
+// The draw reads the list and writes nothing: it works on a full disk, makes no file, and
+// leaves a temporary copy an earlier version's node may still be using as it is.
+TEST_F(WordDrawTest, WritesNothing) {
+  const std::string other_node = Utf8FromCp437("$$_zorbe.\xDB\xB2\xB1.Ab12Cd");
   WriteFile(other_node, "another node's words\r\n");
   WriteList("kissa\r\nkoira\r\n");
-  int code = 0;
-  Draw(code);
-  ASSERT_EQ(code, -1);
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{other_node, "zorbeln.dat"}));
-  EXPECT_EQ(ReadFile(other_node), "another node's words\r\n");
-}
-
-// Anyone who may write the door folder could put a link in place of the temporary file
-// while the draw runs; the draw must neither write nor truncate what it points at.
-TEST_F(WordDrawTest, ALinkSwappedInForTheTemporaryFileIsNeverFollowed) {
-  WriteFile("victim", "a file outside the door's reach");
-  WriteList("kissa\r\n");
   FaultyFiles files;
-  files.after_create = [](const std::string& path) {
-    std::filesystem::remove(path);
-    std::filesystem::create_symlink("victim", path);
-  };
+  files.room = 0;
   int code = 0;
   std::string word;
   {
@@ -133,9 +148,10 @@ TEST_F(WordDrawTest, ALinkSwappedInForTheTemporaryFileIsNeverFollowed) {
     word = Draw(code);
   }
   ASSERT_EQ(code, -1);
-  EXPECT_EQ(word, "KISSA");
-  EXPECT_EQ(ReadFile("victim"), "a file outside the door's reach");
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"victim", "zorbeln.dat"}));
+  EXPECT_TRUE(word == "KISSA" || word == "KOIRA") << word;
+  EXPECT_EQ(files.created, std::vector<std::string>{});
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{other_node, "zorbeln.dat"}));
+  EXPECT_EQ(ReadFile(other_node), "another node's words\r\n");
 }
 
 struct StopCase {
@@ -145,7 +161,7 @@ struct StopCase {
   const char* message;
 };
 
-TEST_F(WordDrawTest, StopsLeaveNoTemporaryFile) {
+TEST_F(WordDrawTest, StopsLeaveNoFile) {
   std::string lone_lf_list;
   for (int i = 0; i < 10; ++i) lone_lf_list += "kissa\n";
   std::string bad_signature = PackWordListFile("kissa\r\n");
@@ -179,6 +195,141 @@ TEST_F(WordDrawTest, StopsLeaveNoTemporaryFile) {
     const std::vector<std::string> expected =
         c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{"zorbeln.dat"};
     EXPECT_EQ(left, expected) << c.label;
+  }
+}
+
+// Lines that straddle points, CR LF split by a point, Ctrl-Z, lone LFs: with points every
+// few bytes the table must give the very lines the whole expansion gives.
+TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += (i % 7 == 0 ? "x" : "sana" + std::to_string(i)) + (i % 5 ? "\r\n" : "\r");
+  const std::string lists[] = {
+      "\r\nx\r\n" + std::string(41, 'q') + "\r\nkissa\r\n" + std::string(300, 'z') + "\r\ny",
+      "kissa\rkoira\r\nhiiri\r\n\nab\r\n\r\n",
+      "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n",
+      std::string(100, 'x') + "\r\nkissa\r\n" + std::string(50, 'y') + "\r\nkoira",
+      std::string("kissa\r\nkoira\r\n\x1A") + "roska\r\nmuuta\r\n",
+      "ab\ncd\n\r\nef\r\n",
+      many,
+  };
+  for (const std::string& list : lists) {
+    WriteList(list);
+    std::filesystem::remove("zorbeln.idx");
+    const std::vector<std::string> streamed = Draws(12345, 40);
+    for (const std::uint32_t interval : {1u, 3u, 7u, 64u, 16384u}) {
+      if (interval < 7 && list.size() > 1000) continue;  // a point per byte of a long list: a big table
+      SCOPED_TRACE("list of " + std::to_string(list.size()) + " bytes, a point every " + std::to_string(interval));
+      WriteTable(interval);
+      EXPECT_EQ(Draws(12345, 40), streamed);
+    }
+  }
+}
+
+// Without expanding the list: a table that belongs to it is read from where the line is.
+// A table that does not belong, or a damaged one, is never drawn from.
+TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
+  std::string plain;
+  const char* syllables[] = {"ka", "ki", "ko", "sa", "si", "ta", "te", "lo", "pu", "mi"};
+  constexpr int kDraws = 6;
+  for (int i = 0; i < 30000; ++i) {
+    std::string word = syllables[i % 10];
+    word += syllables[(i / 10) % 10];
+    word += syllables[(i / 100) % 10];
+    plain += word + "\r\n";
+  }
+  // The same text with a and e swapped packs into exactly as many bytes.
+  std::string other = plain;
+  for (char& c : other) c = c == 'a' ? 'e' : (c == 'e' ? 'a' : c);
+  auto words_of = [](const std::string& text) {
+    std::set<std::string> words;
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+      words.insert(FinnishUpper(text.substr(at, text.find('\r', at) - at)));
+    return words;
+  };
+  const std::string packed = PackWordListFile(plain), packed_other = PackWordListFile(other);
+  ASSERT_EQ(packed.size(), packed_other.size());
+  const std::size_t list_size = packed.size();
+
+  auto set_time = [](long seconds) {
+    const struct timespec times[2] = {{seconds, 5}, {seconds, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "zorbeln.dat", times, 0), 0);
+  };
+  auto flip = [](std::size_t at) {
+    std::string table = ReadFile("zorbeln.idx");
+    table[at] = static_cast<char>(table[at] ^ 1);
+    WriteFile("zorbeln.idx", table);
+  };
+  // same: the words a whole expansion gives for the same random numbers; expanded: how
+  // many draws expanded the list rather than read a point's stretch.
+  enum Expanded { kNone, kEvery, kSome };
+  const struct {
+    const char* label;
+    std::function<void()> spoil;
+    bool same;
+    Expanded expanded;
+  } cases[] = {
+      {"fresh", [] {}, true, kNone},
+      {"the list's time changed, its bytes the same", [&] { set_time(2000000000); }, true, kNone},
+      {"another list of the same size and another time",
+       [&] {
+         WriteFile("zorbeln.dat", packed_other);
+         set_time(2000000000);
+       },
+       true, kEvery},
+      // Size and time as recorded, the list trusted by them: its stretches are still
+      // checked, here the one stretch of a table with a single point, whose last byte's
+      // spare bits changed (they carry no meaning, so the words stay the same).
+      {"a stretch changed under the same size and time",
+       [&] {
+         WriteTable(1u << 30);
+         std::string list = ReadFile("zorbeln.dat");
+         list.back() = static_cast<char>(list.back() ^ 0x80);
+         std::string before, after;
+         ASSERT_EQ(ExpandCodeStream(ReadFile("zorbeln.dat").substr(17), before), DecodeEnd::kEndCode);
+         ASSERT_EQ(ExpandCodeStream(list.substr(17), after), DecodeEnd::kEndCode);
+         ASSERT_EQ(after, before) << "the bit changed has a meaning";
+         WriteFile("zorbeln.dat", list);
+         set_time(1700000000);
+       },
+       false, kEvery},
+      {"header damaged", [&] { flip(50); }, true, kEvery},
+      {"line starts damaged", [&] { flip(90); }, true, kEvery},
+      {"cut short", [] { WriteFile("zorbeln.idx", ReadFile("zorbeln.idx").substr(0, 200)); }, true, kEvery},
+      {"a folder",
+       [] {
+         std::filesystem::remove("zorbeln.idx");
+         std::filesystem::create_directory("zorbeln.idx");
+       },
+       true, kEvery},
+      // Only the draws that need the damaged point fall back.
+      {"a point damaged", [&] { flip(ReadFile("zorbeln.idx").size() - 500); }, false, kSome},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all("zorbeln.idx");
+    WriteFile("zorbeln.dat", packed);
+    set_time(1700000000);
+    WriteTable();
+    c.spoil();
+    std::string text;
+    ASSERT_EQ(ExpandCodeStream(ReadFile("zorbeln.dat").substr(17), text), DecodeEnd::kEndCode);
+    const std::set<std::string> words = words_of(text);
+    std::filesystem::rename("zorbeln.idx", "aside");
+    const std::vector<std::string> streamed = Draws(777, kDraws);
+    std::filesystem::rename("aside", "zorbeln.idx");
+    std::size_t read = 0;
+    const std::vector<std::string> drawn = Draws(777, kDraws, &read);
+    for (const std::string& word : drawn) EXPECT_TRUE(words.count(word)) << word;
+    if (c.same) {
+      EXPECT_EQ(drawn, streamed);
+    }
+    if (c.expanded == kEvery) {
+      EXPECT_GE(read, kDraws * list_size) << "a table was drawn from";
+    } else if (c.expanded == kSome) {
+      EXPECT_LT(read, kDraws * list_size) << "every draw expanded the list";
+    } else {
+      EXPECT_LT(read, kDraws * list_size / 2) << "the list was expanded";
+    }
   }
 }
 

@@ -166,7 +166,11 @@ def test(paths, build_dir, socat):
 
         check = subprocess.run([installed, "--check"], cwd=door, capture_output=True)
         h.check(check.returncode == 0, "the installed door folder fails the check: %r" % check.stdout)
-        h.check(sorted(os.listdir(door)) == ["zorbeln.cfg", "zorbeln.dat"], "the check wrote %r" % os.listdir(door))
+        h.check(sorted(os.listdir(door)) == ["zorbeln.cfg", "zorbeln.dat", "zorbeln.idx"],
+                "the check wrote %r" % os.listdir(door))
+        # The installed list and its word table keep the times the table records.
+        h.check(b"ok: zorbeln.idx: the word table of zorbeln.dat" in check.stdout,
+                "the installed word table is not usable: %r" % check.stdout)
 
         with open(os.path.join(share, "examples", "zorbelin-telnet@.service")) as f:
             command, folder, unit_env = service_command(f.read())

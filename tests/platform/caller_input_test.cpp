@@ -84,6 +84,7 @@ const InputCase kCases[] = {
     {"Utf8LineSequenceSplitAcrossReads", true, {{0, "\xE2"}, {500, "\x95"}, {900, "\x94"}}, "\xC9"},
     {"Utf8LineNoCp437FormDroppedWhole", true, {{0, "a\xE2\x82\xAC" "b\xF0\x9F\x98\x80" "c"}}, "abc"},
     {"Utf8LineControlGlyphsDropped", true, {{0, "\xE2\x98\xBA\xE2\x86\x95x"}}, "x"},
+    {"Utf8LineOverlongLettersDropped", true, {{0, "\xE0\x83\x84" "a\xF0\x80\x83\x84" "b\xC1\x81" "c"}}, "abc"},
     {"Utf8LineMalformedDropped", true, {{0, "\x80" "a\xC3" "b\xC0\xAF" "c\xE0\x80\x80" "d\xED\xA0\x80" "e\xFF"}}, "abcde"},
     {"Utf8LineEscapeSequencesDropped", true, {{0, "\xC3\xA4\x1B[A\x1BOB\xC3\xB6"}}, "\x84\x94"},
     {"Utf8LineLoneEsc", true, {{0, "\x1B"}}, kEsc},

@@ -41,6 +41,53 @@ TEST(Cp437, OfEveryStopsAtTheFirstCharacterItCannotWrite) {
   }
 }
 
+// One sequence at a time: only the shortest form of a scalar value is a character.
+// Overlong forms (which would let "\xC0\x80" pass as NUL or "\xE0\x83\x84" as Ä),
+// surrogates and values above 10FFFF are malformed, and a malformed sequence moves on by
+// one byte.
+TEST(Cp437, DecodeUtf8TakesOnlyTheShortestFormOfAScalarValue) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<char32_t> cp;
+    std::size_t next;
+  };
+  const Case cases[] = {
+      {"ascii", "A", U'A', 1},
+      {"two bytes", "\xC3\x84", U'\u00C4', 2},
+      {"three bytes", "\xE2\x95\x90", U'\u2550', 3},
+      {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
+      {"smallest of two", "\xC2\x80", U'\u0080', 2},
+      {"smallest of three", "\xE0\xA0\x80", U'\u0800', 3},
+      {"smallest of four", "\xF0\x90\x80\x80", U'\U00010000', 4},
+      {"largest", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+      {"overlong NUL in two", std::string("\xC0\x80", 2), std::nullopt, 1},
+      {"overlong slash in two", "\xC0\xAF", std::nullopt, 1},
+      {"overlong DEL in two", "\xC1\xBF", std::nullopt, 1},
+      {"overlong NUL in three", std::string("\xE0\x80\x80", 3), std::nullopt, 1},
+      {"overlong A umlaut in three", "\xE0\x83\x84", std::nullopt, 1},
+      {"overlong largest of two in three", "\xE0\x9F\xBF", std::nullopt, 1},
+      {"overlong NUL in four", std::string("\xF0\x80\x80\x80", 4), std::nullopt, 1},
+      {"overlong box in four", "\xF0\x82\x95\x90", std::nullopt, 1},
+      {"surrogate", "\xED\xA0\x80", std::nullopt, 1},
+      {"last surrogate", "\xED\xBF\xBF", std::nullopt, 1},
+      {"above 10FFFF", "\xF4\x90\x80\x80", std::nullopt, 1},
+      {"F5 lead", "\xF5\x80\x80\x80", std::nullopt, 1},
+      {"stray continuation", "\x84", std::nullopt, 1},
+      {"cut short", "\xE2\x95", std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    std::size_t pos = 0;
+    EXPECT_EQ(DecodeUtf8(c.bytes, pos), c.cp) << c.name;
+    EXPECT_EQ(pos, c.next) << c.name;
+  }
+  // The texts built on it: an overlong Ä is no letter, in either conversion.
+  EXPECT_EQ(Cp437("\xE0\x83\x84"), "???");
+  std::size_t stop = 9;
+  EXPECT_EQ(Cp437OfEvery("A\xE0\x83\x84", &stop), std::nullopt);
+  EXPECT_EQ(stop, 1u);
+}
+
 TEST(Cp437, EveryByteRoundTripsThroughItsGlyph) {
   for (int b = 1; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));

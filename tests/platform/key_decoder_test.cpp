@@ -123,6 +123,9 @@ const DecodeCase kCases[] = {
     {"EmojiIsDropped", {"\xf0\x9f\x98\x80" "a"}, {'a'}, {}},
     {"StrayContinuationIsDropped", {"\x84" "a"}, {'a'}, {}},
     {"InvalidLeadIsDropped", {"\xff\xc0\xc1" "a"}, {'a'}, {}},
+    {"OverlongLetterInThreeIsDropped", {"\xe0\x83\x84" "a"}, {'a'}, {}},
+    {"OverlongLetterInFourIsDropped", {"\xf0\x80\x83\x84" "a"}, {'a'}, {}},
+    {"OverlongBoxInFourIsDropped", {"\xf0\x82\x95\x90" "a"}, {'a'}, {}},
     {"CutCharacterThenLetter", {"\xc3" "a"}, {'a'}, {}},
     {"CutCharacterAtTimeout", {"\xe2\x82"}, {}, {}},
 };

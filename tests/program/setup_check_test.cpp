@@ -1,6 +1,7 @@
 // `zorbelin --check`: each broken set-up is named, a good folder passes, nothing is written.
 #include "program/setup_check.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "door/texts.hpp"
 #include "expand/splay_encoder.hpp"
+#include "game/word_table.hpp"
 #include "platform/sysop_log_text.hpp"
 #include "register/player_register.hpp"
 #include "support/door_launch.hpp"
@@ -46,9 +49,19 @@ std::int32_t Today() {
   return DayStampOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// The word table of the list now in zorbeln.dat.
+void WriteWordTable() {
+  struct stat st {};
+  ASSERT_EQ(::stat("zorbeln.dat", &st), 0);
+  WordTable table;
+  ASSERT_EQ(BuildWordTable(ReadFile("zorbeln.dat"), st, table), TableBuild::kBuilt);
+  WriteFile("zorbeln.idx", WordTableBytes(table));
+}
+
 void GoodFolder() {
   WriteFile("zorbeln.cfg", kSettings);
   WriteFile("zorbeln.dat", PackWordListFile("KISSA\r\nKOIRA\r\nX\r\n"));
+  WriteWordTable();
   WriteFile("zorbeln.usr", RegisterWith([](PlayerRegister& p) {
               p.Add(1, "MATTI");
               p.Add(2, "KALLE");
@@ -86,6 +99,7 @@ TEST(SetupCheck, AGoodFolderPassesWithItsFactsShownAndNothingWritten) {
            "ok: zorbeln.cfg: 5 games a day; ANSI bulletin \"zorbeln.ans\", plain bulletin \"zorbeln.asc\"\n",
            "ok: bulletin \"zorbeln.ans\": can be written\n",
            "ok: zorbeln.dat: 2 words of 2 to 40 characters\n",
+           "ok: zorbeln.idx: the word table of zorbeln.dat; each draw goes straight to its word\n",
            "ok: zorbeln.usr: sound, 2 of 1600 slots in use\n",
            "ok: zorbeln.lck: the register's lock can be taken\n",
            "ok: \"door32.sys\": caller \"Pekka Pöllö\", node 3, 42 minutes left, socket handle 7, BBS \"Testi-BBS\"\n",
@@ -105,7 +119,8 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
   WriteFile("zorbeln.cfg", kSettings + "Language\r\nen.po\r\n");
   WriteFile("en.po", ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln-en.po"));
   std::string all = Joined(CheckSetup({}, nullptr, nullptr));
-  EXPECT_NE(all.find("ok: text catalogue \"en.po\": all 60 texts translated, each within its room\n"),
+  const std::string count = std::to_string(kTextCount);
+  EXPECT_NE(all.find("ok: text catalogue \"en.po\": all " + count + " texts translated, each within its room\n"),
             std::string::npos)
       << all;
 
@@ -124,10 +139,12 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
            "warning: text catalogue \"en.po\": msgid \"∙ Käyttäjä löydetty.\": no entry in the catalogue; the "
            "built-in Finnish is shown\n",
            "note: text catalogue \"en.po\": msgid \"Vanha\": not a text of this door\n",
-           "warning: text catalogue \"en.po\": 60 of 60 texts keep the built-in Finnish\n",
        }) {
     EXPECT_NE(all.find(line), std::string::npos) << line << "\nin:\n" << all;
   }
+  const std::string summary =
+      "warning: text catalogue \"en.po\": " + count + " of " + count + " texts keep the built-in Finnish\n";
+  EXPECT_NE(all.find(summary), std::string::npos) << all;
 }
 
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
@@ -196,14 +213,16 @@ TEST(SetupCheck, SaysWhereTheCallerLineIsNotWhatTheCommandLineMeans) {
       {{"/D0"}, {}},
       {{"/D1", "/T30", "/C0", "Sepi", "/Pstdio"}, {kIgnoredByC}},
       {{"/D2", "sbbs32.sys", "/C0", "/Pstdio"}, {kIgnoredByC}},
-      {{"/D2", "sbbs32.sys", "/Pstdio"}, {}},  // Synchronet's Standard I/O
-      {{"/D2", "sbbs32.sys"}, {}},             // a local game with no line at all
+      {{"/D2", "sbbs32.sys", "/Pstdio"},  // Synchronet's Standard I/O
+       {"note: the drop file says local; /Pstdio names the caller's line all the same"}},
+      {{"/D2", "sbbs32.sys"}, {}},  // a local game with no line at all
       {{"/D2", "envy32.sys"},
        {"warning: DOOR32.SYS says comm type 0 (local) while its line 2 names descriptor " + socket +
         ", an open socket: without /P the visit is a local game on the sysop's console; give /Pstdio when the BBS "
         "runs the door on stdin/stdout, /Pfd:" +
         socket + " for the socket itself"}},
-      {{"/D2", "envy32.sys", "/Pstdio"}, {}},
+      {{"/D2", "envy32.sys", "/Pstdio"},
+       {"note: the drop file says local; /Pstdio names the caller's line all the same"}},
       {{"/D2", "DOOR.SYS"}, {kComOne}},
       {{"/D2", "DOOR.SYS", "/Pstdio"}, {}},
       {{"/D1", "/T30", "/C1", "Sepi"}, {kComOne}},
@@ -425,6 +444,38 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
       << full;
   EXPECT_NE(full.find("ok: ZORBELIN_SEQUENCE: set empty; the hidden sequence is off"), std::string::npos) << full;
   EXPECT_NE(full.find("ok: visit log: off (ZORBELIN_LOG is empty)"), std::string::npos) << full;
+}
+
+TEST(SetupCheck, AWordTableThatCannotServeTheListIsAWarningWithTheCommandThatRemakesIt) {
+  const struct {
+    const char* label;
+    std::function<void()> spoil;
+    const char* warning;
+  } cases[] = {
+      {"missing", [] { fs::remove("zorbeln.idx"); }, "warning: zorbeln.idx: missing, so every draw expands"},
+      {"of another list", [] { WriteFile("zorbeln.dat", PackWordListFile("HEVONEN\r\nLEHM\x8e\r\nSIKA\r\n")); },
+       "warning: zorbeln.idx: does not belong to this zorbeln.dat (made for a list of "},
+      {"the list copied without its time",
+       [] {
+         const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ::utimensat(AT_FDCWD, "zorbeln.dat", times, 0);
+       },
+       "warning: zorbeln.idx: records another modification time than zorbeln.dat's"},
+      {"not a table", [] { WriteFile("zorbeln.idx", "ZRBNIDX1 and nothing more"); },
+       "warning: zorbeln.idx: cannot be used (not a word table, or a damaged one)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    GoodFolder();
+    c.spoil();
+    const SetupCheckReport report = CheckSetup({}, "", "");
+    const std::string all = Joined(report);
+    EXPECT_EQ(report.problems, 0) << all;
+    const std::size_t at = all.find(c.warning);
+    ASSERT_NE(at, std::string::npos) << all;
+    EXPECT_EQ(all.find("\n", at), all.find("\n  fix: zorbeln-pack index zorbeln.dat\n", at)) << all;
+  }
 }
 
 // Whatever a line of the report shows, no control character reaches the sysop's terminal.

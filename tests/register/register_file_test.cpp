@@ -216,6 +216,33 @@ TEST(RegisterFile, SaveKeepsThePermissionsOfTheOldFile) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Root (a sysop's tool) saving a register of the BBS's user: the register stays the
+// user's, and a lock made now is the user's too, so the door can still open both.
+TEST(RegisterFile, RootSavingKeepsTheOwnerGroupAndModeOfTheRegisterAndItsNewLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  constexpr uid_t kBbsUser = 12345;
+  constexpr gid_t kBbsGroup = 12346;
+  TempFolder folder;
+  WriteFile("zorbeln.usr", Bytes(*TwoCallers()));
+  ASSERT_EQ(::chown("zorbeln.usr", kBbsUser, kBbsGroup), 0);
+  ASSERT_EQ(::chmod("zorbeln.usr", 0620), 0);
+  ASSERT_FALSE(std::filesystem::exists("zorbeln.lck"));
+  ChangeRegister([](PlayerRegister& players) {
+    players.SetScore(1, 99);
+    return true;
+  });
+  for (const char* name : {"zorbeln.usr", "zorbeln.lck"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(name, &st), 0);
+    EXPECT_EQ(st.st_uid, kBbsUser) << name;
+    EXPECT_EQ(st.st_gid, kBbsGroup) << name;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("zorbeln.usr", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0620u);
+  EXPECT_EQ(LoadedRegister()->Score(1), 99);
+}
+
 TEST(RegisterFile, AFullDiskStopsWith101AndLeavesTheOldFile) {
   TempFolder folder;
   const std::string old = Bytes(*TwoCallers());

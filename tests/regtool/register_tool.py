@@ -294,6 +294,27 @@ def test(argv):
                     "zorbeln-reg %s past the limit: exit %d, %r" % (" ".join(args), code, err))
             h.check(folder.read(h.REGISTER) == written, "zorbeln-reg %s past the limit changed it" % " ".join(args))
             h.check(sorted(os.listdir(folder.dir)) == entries_before, "left behind: %r" % os.listdir(folder.dir))
+        # Another user than the register's own (root excepted) would take it from the
+        # door's user: refused before anything changes, naming whom to run as.
+        if os.geteuid() == 0:
+            modes = {p: os.stat(p).st_mode for p in (folder.base, folder.dir)}
+            for p in modes:
+                os.chmod(p, 0o755)
+            os.chown(folder.path(h.REGISTER), 1, 1)  # daemon's
+            nobody = lambda: os.setuid(65534)
+            done = subprocess.run([program, "set", "Kalle", "--score", "5"], cwd=folder.dir, preexec_fn=nobody,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+            err = done.stderr.decode()
+            h.check(done.returncode == 1 and "run zorbeln-reg as daemon or as root; nothing was changed" in err,
+                    "another user: exit %d, %r" % (done.returncode, err))
+            h.check(folder.read(h.REGISTER) == written, "another user's set changed the register")
+            tool.run("set", "Kalle", "--score", "5")  # root keeps the owner
+            st = os.stat(folder.path(h.REGISTER))
+            h.check((st.st_uid, st.st_gid) == (1, 1), "root's set gave the register to %d:%d" % (st.st_uid, st.st_gid))
+            folder.write(h.REGISTER, written)
+            os.chown(folder.path(h.REGISTER), 0, 0)
+            for p, mode in modes.items():
+                os.chmod(p, mode)
         # A node holding the lock: the tool waits, gives up with the door's code and
         # words the door's line as its own.
         with open(os.path.join(folder.dir, "zorbeln.lck"), "a") as lock:

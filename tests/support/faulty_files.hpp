@@ -39,6 +39,7 @@ class FaultyFiles final : public SystemFiles {
   std::vector<std::string> created;     // every unique file made, as named
   std::chrono::milliseconds paused{0};  // the sum of the pauses before lock retries
   int folder_reads = 0;
+  std::size_t bytes_read = 0;  // by Read and ReadAt together
   std::function<void(const std::string&)> after_create;
   std::function<void()> on_lock;
 
@@ -63,6 +64,16 @@ class FaultyFiles final : public SystemFiles {
       if (after_create) after_create(path_template);
     }
     return fd;
+  }
+  ssize_t Read(int fd, void* data, std::size_t size) override {
+    const ssize_t n = SystemFiles::Read(fd, data, size);
+    if (n > 0) bytes_read += static_cast<std::size_t>(n);
+    return n;
+  }
+  ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) override {
+    const ssize_t n = SystemFiles::ReadAt(fd, data, size, offset);
+    if (n > 0) bytes_read += static_cast<std::size_t>(n);
+    return n;
   }
   ssize_t Write(int fd, const void* data, std::size_t size) override {
     if (room) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zorbeln-pack as a sysop runs it: pack leaves out the words the game cannot use and
-# counts them, unpack --utf8 gives the kept words back as UTF-8 lines, unpack refuses a
-# file that is not a whole packed list, --help exits 0.
+# counts them and writes the word table beside the list, index writes the same table of a
+# list again, unpack --utf8 gives the kept words back as UTF-8 lines, unpack and index
+# refuse a file that is not a whole packed list, --help exits 0.
 set -uo pipefail
 pack=$1
 dir=$(mktemp -d)
@@ -22,6 +23,12 @@ done
 [ "$(tail -n 1 err.txt)" = 'words.txt: 4 words left out: 1 outside 2-40 characters, 3 that can never be completed' ] ||
   fail "the count is not the last line: $(cat err.txt)"
 grep -q '3 words' out.txt || fail "pack did not report 3 words: $(cat out.txt)"
+grep -qxF 'list.idx: word table of 3 lines (3 of 2-40 characters), 1 point' out.txt ||
+  fail "pack did not report its table: $(cat out.txt)"
+cp list.idx packed.idx
+rm list.idx
+"$pack" index list.dat >out.txt 2>err.txt || fail "index exited $?: $(cat err.txt)"
+cmp -s list.idx packed.idx || fail "index wrote another table than pack"
 
 "$pack" unpack --utf8 list.dat back.txt >/dev/null 2>err.txt || fail "unpack --utf8 exited $?: $(cat err.txt)"
 [ "$(od -An -c back.txt)" = "$(printf 'kissa\nPÄÄRYNÄ\nöljy\n' | od -An -c)" ] ||
@@ -35,6 +42,9 @@ grep -q '3 words' out.txt || fail "pack did not report 3 words: $(cat out.txt)"
 printf 'XRBN' | cat - <(tail -c +5 list.dat) >other.dat
 head -c 20 list.dat >cut.dat
 for bad in other.dat cut.dat; do
+  "$pack" index "$bad" >/dev/null 2>err.txt
+  [ $? -eq 1 ] && [ -s err.txt ] || fail "index of $bad did not refuse it: $(cat err.txt)"
+  [ -e "${bad%.dat}.idx" ] && fail "index of $bad wrote a table"
   "$pack" unpack "$bad" bad.txt >/dev/null 2>err.txt
   code=$?
   [ $code -eq 1 ] || fail "unpack of $bad exited $code"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/best_players_page.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/settings.hpp"
 #include "platform/cp437.hpp"
 #include "register/register_file.hpp"
@@ -62,9 +63,12 @@ int Top(const Args& args, const Tool& tool) {
   }
   const auto players = Load();
   if (html) {
-    // The door folder's settings name the BBS on the page, as the bulletin writer's does.
+    // The door folder's settings name the BBS on the page and its language, as the
+    // bulletin writer's do.
     const auto settings = TryReadSettings();
-    Print(BestPlayersPage(*players, most, MadeText(), settings ? Utf8FromCp437(settings->page_bbs_name) : ""));
+    const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+    Print(BestPlayersPage(*players, most, MadeText(), settings ? Utf8FromCp437(settings->page_bbs_name) : "",
+                          language.texts));
     return 0;
   }
   const std::string list = TopList(*players, most);

@@ -2,10 +2,17 @@
 // under the door's lock the register is changed and saved, then both bulletins are
 // rewritten from it as the next visit would write them, and every player the change
 // touched gets one audit line in the visit log, before the lock is let go.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/bulletins.hpp"
 #include "game/settings.hpp"
@@ -66,9 +73,43 @@ std::string AuditLines(const PlayerRegister& before, const PlayerRegister& after
   return lines;
 }
 
+std::string UserName(uid_t uid) {
+  if (const passwd* user = ::getpwuid(uid)) return user->pw_name;
+  return "uid " + std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  if (const group* g = ::getgrgid(gid)) return g->gr_name;
+  return "gid " + std::to_string(gid);
+}
+
+bool InGroup(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+  const int got = ::getgroups(count, groups.data());
+  return std::find(groups.begin(), groups.begin() + std::max(got, 0), gid) != groups.begin() + std::max(got, 0);
+}
+
+// A save makes the register (and a bulletin, and a new lock) a new file: it stays the
+// owner's and group's only where the system lets this process give it to them. Where it
+// would not (another user running the tool), nothing is changed: the door, run as the
+// register's owner, could lose it.
+void StopUnlessOwnersStay() {
+  if (::geteuid() == 0) return;
+  for (const std::string& path : {RegisterFilePath(), ResolveFileName(kRegisterLockName)}) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || (st.st_uid == ::geteuid() && InGroup(st.st_gid))) continue;
+    StopProgram(kFailed, path + " belongs to " + UserName(st.st_uid) + " (group " + GroupName(st.st_gid) +
+                             "), whose it must stay: run zorbeln-reg as " + UserName(st.st_uid) +
+                             " or as root; nothing was changed");
+  }
+}
+
 }  // namespace
 
 bool ChangeAndPublish(const std::function<bool(PlayerRegister&)>& change, const ChangeOptions& options) {
+  StopUnlessOwnersStay();
   auto before = std::make_unique<PlayerRegister>();
   RegisterChange request;
   request.start_empty_when_missing = options.create_missing;
