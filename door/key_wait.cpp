@@ -4,6 +4,7 @@
 // so a door waiting for its caller wakes about once a minute.
 #include <cstdint>
 
+#include "door/charset_switch.hpp"
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::uint8_t kCtrlR = 18;
 
 void PassWatch(Door& door) {
+  RepaintIfCharsetSwitched(door);
   FlushLine(door);
   door.console.Flush();
   MinuteTick(door);
@@ -40,6 +42,7 @@ bool Fkeypressed(Door& door) {
   if (door.console.KeyPressed() && door.console.PeekKey() == 0) TakeExtendedKey(door);
   const bool waiting = door.console.KeyPressed() || Fos_dataready(door);
   if (!waiting) {
+    RepaintIfCharsetSwitched(door);
     FlushLine(door);  // what the pass wrote leaves before the wait
     if (Fos_outempty(door)) IdleRelease(door, kKeypressedSliceMs);
   }
@@ -69,6 +72,9 @@ std::uint8_t Freadkey(Door& door) {
     // has already come. What the pass wrote (the bells, a repaint) leaves first; output
     // still on its way gives no time away, its wait only lasts until it can be asked again.
     if (key == 0) {
+      // A late answer read in this pass may have switched the line: repainted before the
+      // wait, not a minute later.
+      RepaintIfCharsetSwitched(door);
       FlushLine(door);
       if (Fos_outempty(door))
         IdleRelease(door);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "door/charset_switch.hpp"
 #include "door/command_line.hpp"
 #include "door/console.hpp"
 #include "door/door.hpp"
@@ -240,20 +241,6 @@ CharsetChoice CharsetSwitch(const Arguments& args) {
   if (!SwitchPresent(args, 'U')) return CharsetChoice::kAsk;
   if (SwitchText(args, 'U').empty()) return CharsetChoice::kUtf8;
   return SwitchValue(args, 'U') == 0 ? CharsetChoice::kCp437 : CharsetChoice::kUtf8;
-}
-
-// The sysop's note of a line that speaks UTF-8 to the caller.
-void NoteCharset(Door& door) {
-  if (!door.line->Utf8()) return;
-  std::string note = SysopLine("the caller's line speaks UTF-8");
-  std::string type = door.line->TerminalType();
-  if (!type.empty()) {
-    for (char& c : type) {
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-    }
-    note += " (terminal type " + type + ")";
-  }
-  door.sysop_notes.push_back(note);
 }
 
 // The caller's line behind a remote active port: chosen and made by `make_line`, then

@@ -12,6 +12,11 @@ namespace zb {
 // it opens; every other line then stays code page 437.
 enum class CharsetChoice : std::uint8_t { kAsk, kCp437, kUtf8 };
 
+struct WindowSize {
+  int columns = 0;
+  int rows = 0;
+};
+
 class Line {
  public:
   virtual ~Line() = default;
@@ -40,6 +45,12 @@ class Line {
   virtual bool Utf8() const { return false; }
   // The terminal type the caller's terminal reported, or empty.
   virtual std::string TerminalType() const { return {}; }
+  // True once after the line changed its character set on an answer that came late (the
+  // caller's screen so far was written in the other one): the door then repaints it.
+  virtual bool TakeCharsetSwitch() { return false; }
+  // The caller's window in columns and rows, as the caller's client or the BBS's pty
+  // tells it; 0 x 0 while it is not known.
+  virtual WindowSize Window() const { return {}; }
   // While the line holds output it could not hand over yet: a descriptor that becomes
   // writable once it can; otherwise -1.
   virtual int OutputRoomFd() const { return -1; }

@@ -1,5 +1,8 @@
-// Telnet line: framing over the descriptor line, and the terminal-type question.
+// Telnet line: framing over the descriptor line, the window size, and the questions that
+// find out the character set of the caller's terminal.
 #include "platform/telnet_line.hpp"
+
+#include <algorithm>
 
 #include "platform/terminal_type.hpp"
 
@@ -8,6 +11,15 @@ namespace {
 
 constexpr std::uint8_t kTerminalTypeIs = 0;
 constexpr std::uint8_t kTerminalTypeSend = 1;
+constexpr std::uint8_t kTelnetOptionNaws = 31;
+
+// Once the client has answered anything, a cursor report that has not come within this
+// much after it is not coming: the terminal answers in the same round trip.
+constexpr std::int64_t kSettleMs = 250;
+
+// Column 1, where the cursor stands, the two bytes of "ä" in UTF-8, where it stands now,
+// and the two cells written wiped again.
+constexpr std::string_view kCursorProbe = "\r\x1b[6n\xC3\xA4\x1b[6n\r  \r";
 
 }  // namespace
 
@@ -18,41 +30,103 @@ void TelnetLine::SendFramed(std::uint8_t byte) {
   QueueByte(byte);
 }
 
+bool TelnetLine::TakeCharsetSwitch() { return std::exchange(switched_, false); }
+
+bool TelnetLine::Probing() const { return asking_ && cursor_.size() < 2 && NowMs() < asked_at_ + kLateAnswerMs; }
+
+std::int64_t TelnetLine::WaitLeft() const {
+  if (cursor_.size() >= 2) return 0;  // the terminal has shown what it is
+  const std::int64_t now = NowMs();
+  const std::int64_t on_its_way_end = asked_at_ + kAnswerOnItsWayMs;
+  std::int64_t end = 0;
+  if (first_answer_at_ == 0) {
+    end = first_wait_end_;
+  } else if (cursor_.size() == 1) {
+    end = on_its_way_end;
+  } else {
+    end = first_answer_at_ + kSettleMs;
+  }
+  if (type_pending_) end = std::max(end, type_promised_ ? on_its_way_end : first_wait_end_);
+  return std::max<std::int64_t>(0, end - now);
+}
+
 void TelnetLine::Opened() {
-  for (const std::uint8_t b : {kTelnetIac, kTelnetWill, kTelnetOptionEcho, kTelnetIac, kTelnetWill, kTelnetOptionSga}) {
+  for (const std::uint8_t b : {kTelnetIac, kTelnetWill, kTelnetOptionEcho, kTelnetIac, kTelnetWill, kTelnetOptionSga,
+                               kTelnetIac, kTelnetDo, kTelnetOptionNaws}) {
     QueueByte(b);
   }
   if (Choice() != CharsetChoice::kAsk) {
     Flush();
     return;
   }
-  for (const std::uint8_t b : {kTelnetIac, kTelnetDo, kTelnetOptionTerminalType}) QueueByte(b);
+  for (const std::uint8_t b : {kTelnetIac, kTelnetDo, kTelnetOptionTerminalType, kTelnetIac, kTelnetSb,
+                               kTelnetOptionTerminalType, kTerminalTypeSend, kTelnetIac, kTelnetSe}) {
+    QueueByte(b);
+  }
+  for (const char c : kCursorProbe) QueueByte(static_cast<std::uint8_t>(c));
   Flush();
   asking_ = true;
-  // A poll that sees nothing for the rest of the time ends the wait, so a clock that
-  // stands still cannot hold the door here.
-  const std::int64_t deadline = NowMs() + kTerminalTypeWaitMs;
-  while (asking_ && Carrier()) {
-    const std::int64_t left = deadline - NowMs();
-    if (left <= 0 || !ReadInput(static_cast<int>(left))) break;
+  opening_ = true;
+  type_pending_ = true;
+  asked_at_ = NowMs();
+  first_wait_end_ = asked_at_ + kTerminalTypeWaitMs;
+  while (Carrier()) {
+    const std::int64_t left = WaitLeft();
+    if (left <= 0) break;
+    const std::int64_t before = NowMs();
+    // A poll that sees nothing while the clock stands still ends the wait, so such a
+    // clock cannot hold the door here.
+    if (!ReadInput(static_cast<int>(left)) && NowMs() == before) break;
   }
-  asking_ = false;
+  opening_ = false;
+  Decide();
+  switched_ = false;  // nothing has reached the caller's screen yet
 }
 
-void TelnetLine::Answered(const TelnetAnswer& answer) {
-  if (!asking_ || answer.option != kTelnetOptionTerminalType) return;
+void TelnetLine::Decide() {
+  if (!asking_) return;
+  bool utf8 = Utf8();
+  const int moved = cursor_.size() >= 2 && cursor_[1].row == cursor_[0].row ? cursor_[1].column - cursor_[0].column : 0;
+  if (moved == 1 || moved == 2) {
+    utf8 = moved == 1;
+  } else if (!terminal_type_.empty()) {
+    utf8 = Utf8TerminalType(terminal_type_);
+  }
+  if (utf8 == Utf8()) return;
+  SetUtf8(utf8);
+  if (!opening_) switched_ = true;
+}
+
+void TelnetLine::Reported(const CursorReport& report) {
+  if (first_answer_at_ == 0) first_answer_at_ = NowMs();
+  cursor_.push_back(report);
+  if (cursor_.size() == 2) Decide();
+}
+
+void TelnetLine::Answered(const TelnetAnswer& answer, bool type_in_same_read) {
+  if (asking_ && first_answer_at_ == 0) first_answer_at_ = NowMs();
+  if (answer.option == kTelnetOptionNaws && answer.verb == kTelnetSb && answer.data.size() >= 4) {
+    const auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<std::uint8_t>(answer.data[i])); };
+    window_ = {byte(0) * 256 + byte(1), byte(2) * 256 + byte(3)};
+    return;
+  }
+  if (!asking_ || !type_pending_ || answer.option != kTelnetOptionTerminalType) return;
   if (answer.verb == kTelnetWill) {
-    for (const std::uint8_t b :
-         {kTelnetIac, kTelnetSb, kTelnetOptionTerminalType, kTerminalTypeSend, kTelnetIac, kTelnetSe}) {
-      QueueByte(b);
+    type_promised_ = true;
+    // A client that took the SEND for early (before it had agreed) answers this one.
+    if (!type_in_same_read) {
+      for (const std::uint8_t b :
+           {kTelnetIac, kTelnetSb, kTelnetOptionTerminalType, kTerminalTypeSend, kTelnetIac, kTelnetSe}) {
+        QueueByte(b);
+      }
+      Flush();
     }
-    Flush();
   } else if (answer.verb == kTelnetWont) {
-    asking_ = false;
+    type_pending_ = false;
   } else if (answer.verb == kTelnetSb && !answer.data.empty() && answer.data[0] == kTerminalTypeIs) {
     terminal_type_ = answer.data.substr(1);
-    SetUtf8(Utf8TerminalType(terminal_type_));
-    asking_ = false;
+    type_pending_ = false;
+    Decide();
   }
 }
 
@@ -64,8 +138,21 @@ std::string TelnetLine::SysopNote() const {
 }
 
 void TelnetLine::Decode(std::span<const std::uint8_t> raw, std::vector<std::uint8_t>& out) {
-  filter_.Feed(raw, out);
-  for (const TelnetAnswer& answer : filter_.TakeAnswers()) Answered(answer);
+  const bool probing = Probing();
+  if (!probing) reports_.Release(out);
+  if (!probing) {
+    filter_.Feed(raw, out);
+  } else {
+    std::vector<std::uint8_t> typed;
+    filter_.Feed(raw, typed);
+    reports_.Feed(typed, out);
+    for (const CursorReport& report : reports_.TakeReports()) Reported(report);
+  }
+  const std::vector<TelnetAnswer> answers = filter_.TakeAnswers();
+  const bool type_given = std::any_of(answers.begin(), answers.end(), [](const TelnetAnswer& a) {
+    return a.option == kTelnetOptionTerminalType && a.verb == kTelnetSb;
+  });
+  for (const TelnetAnswer& answer : answers) Answered(answer, type_given);
 }
 
 }  // namespace zb

@@ -15,7 +15,29 @@ std::string NormalisedName(std::string_view name) {
   return out;
 }
 
+namespace {
+
+// The offset of the first sequence that is no UTF-8 as the door's UTF-8 line reads it
+// (malformed, overlong, a surrogate or past U+10FFFF), or npos. An overlong form would
+// let a name carry a quote or a NUL past every check of its bytes.
+std::size_t FirstBadUtf8(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t at = pos;
+    const auto cp = DecodeUtf8(utf8, pos);
+    if (!cp) return at;
+    const std::size_t shortest = *cp < 0x80 ? 1 : *cp < 0x800 ? 2 : *cp < 0x10000 ? 3 : 4;
+    if (pos - at != shortest || (*cp >= 0xD800 && *cp <= 0xDFFF) || *cp > 0x10FFFF) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<std::string> StoredNameFromUtf8(std::string_view utf8, std::string& why) {
+  if (const std::size_t bad = FirstBadUtf8(utf8); bad != std::string_view::npos) {
+    why = "the name is not UTF-8 text (byte " + std::to_string(bad + 1) + ")";
+    return std::nullopt;
+  }
   std::size_t at = 0;
   const std::optional<std::string> cp437 = Cp437OfEvery(utf8, &at);
   if (!cp437) {

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,33 @@ void DoorRun::Send(std::string_view bytes) {
 }
 
 void DoorRun::SendRaw(std::string_view bytes) {
+  if (delay_ > Millis(0)) {
+    to_door_.push_back({std::chrono::steady_clock::now() + delay_, std::string(bytes)});
+    return;
+  }
+  WriteNow(bytes);
+}
+
+int DoorRun::MoveDelayed() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!to_door_.empty() && to_door_.front().due <= now) {
+    const std::string bytes = std::move(to_door_.front().bytes);
+    to_door_.pop_front();
+    if (caller_fd_ >= 0) WriteNow(bytes);
+  }
+  while (!from_door_.empty() && from_door_.front().due <= now) {
+    const std::string bytes = std::move(from_door_.front().bytes);
+    from_door_.pop_front();
+    TakeBytes(bytes);
+  }
+  auto next = std::chrono::steady_clock::time_point::max();
+  if (!to_door_.empty()) next = std::min(next, to_door_.front().due);
+  if (!from_door_.empty()) next = std::min(next, from_door_.front().due);
+  if (next == std::chrono::steady_clock::time_point::max()) return -1;
+  return static_cast<int>(std::chrono::duration_cast<Millis>(next - now).count()) + 1;
+}
+
+void DoorRun::WriteNow(std::string_view bytes) {
   if (caller_fd_ < 0 && listen_fd_ >= 0) {
     const auto deadline = std::chrono::steady_clock::now() + kPrompt;
     while (caller_fd_ < 0 && std::chrono::steady_clock::now() < deadline) Pump(20);
@@ -262,6 +290,8 @@ void DoorRun::HangUp() {
 }
 
 void DoorRun::Pump(int timeout_ms) {
+  const int next_due = MoveDelayed();
+  if (next_due >= 0) timeout_ms = std::min(timeout_ms, next_due);
   if (caller_fd_ < 0 && listen_fd_ >= 0) {
     pollfd p{listen_fd_, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) > 0) {
@@ -281,7 +311,9 @@ void DoorRun::Pump(int timeout_ms) {
   if (::poll(&p, 1, timeout_ms) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     char buf[65536];
     const ssize_t n = ::read(caller_fd_, buf, sizeof buf);
-    if (n > 0) {
+    if (n > 0 && delay_ > Millis(0)) {
+      from_door_.push_back({std::chrono::steady_clock::now() + delay_, std::string(buf, static_cast<std::size_t>(n))});
+    } else if (n > 0) {
       TakeBytes(std::string_view(buf, static_cast<std::size_t>(n)));
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       // The door closed its end: keep the fd, but there is nothing more to read.
@@ -292,9 +324,22 @@ void DoorRun::Pump(int timeout_ms) {
   Reap(false);
 }
 
-// The caller's client answers the terminal-type question (option 24) when it has a type.
+// The caller's client answers the terminal-type question (option 24) when it has a type,
+// and the window-size question (option 31) when it has a size.
 void DoorRun::TelnetAnswer(std::uint8_t verb, std::uint8_t option, std::string_view sub) {
   constexpr std::uint8_t kTerminalType = 24;
+  constexpr std::uint8_t kWindowSize = 31;
+  if (option == kWindowSize && verb == 0xFD && window_.first > 0) {
+    std::string size = "\xFF\xFB\x1F\xFF\xFA\x1F";
+    for (const int n : {window_.first, window_.second}) {
+      for (const int b : {n >> 8, n & 0xFF}) {
+        size += static_cast<char>(b);
+        if (b == 0xFF) size += '\xFF';
+      }
+    }
+    SendRaw(size + "\xFF\xF0");
+    return;
+  }
   if (option != kTerminalType || terminal_type_.empty()) return;
   if (verb == 0xFD) {
     SendRaw("\xFF\xFB\x18");
@@ -358,6 +403,8 @@ void DoorRun::TakeBytes(std::string_view raw) {
   } else {
     screen_.FeedCp437(plain);
   }
+  // The terminal's own answers (where its cursor stands) go back down the line.
+  if (const std::string replies = screen_.TakeReplies(); !replies.empty() && caller_fd_ >= 0) SendRaw(replies);
 }
 
 void DoorRun::Reap(bool block) {
@@ -382,7 +429,9 @@ bool DoorRun::WaitUntil(const std::function<bool(const CallerTerminal&)>& done, 
     const std::size_t before = received_.size();
     Pump(20);
     // Once the door has ended and its last bytes are read, nothing more can change.
-    if (exit_code_ && received_.size() == before && ++quiet_after_exit > 5) return done(screen_);
+    if (exit_code_ && from_door_.empty() && received_.size() == before && ++quiet_after_exit > 5) {
+      return done(screen_);
+    }
   }
 }
 
@@ -404,10 +453,10 @@ std::optional<int> DoorRun::WaitForExit(Millis limit) {
     return std::nullopt;
   }
   // What the door wrote before it ended is still on the way.
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 10 || !from_door_.empty(); ++i) {
     const std::size_t before = received_.size();
     Pump(10);
-    if (received_.size() == before && i > 2) break;
+    if (received_.size() == before && i > 2 && from_door_.empty()) break;
   }
   return exit_code_;
 }

@@ -6,12 +6,14 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/caller_terminal.hpp"
@@ -80,6 +82,12 @@ class DoorRun {
   // The terminal type a telnet caller's client reports when the door asks; empty: the
   // client does not answer the question.
   void SetTerminalType(std::string type) { terminal_type_ = std::move(type); }
+  // The window size a telnet caller's client reports when the door asks (NAWS); 0 x 0:
+  // the client does not answer.
+  void SetWindowSize(int columns, int rows) { window_ = {columns, rows}; }
+  // A relay between the door and the caller that holds every byte this long in each
+  // direction, as a slow link does.
+  void SetOneWayDelay(Millis delay) { delay_ = delay; }
   // NAME=VALUE entries over the door's environment (TERM=pc3, as Synchronet sets it).
   void SetEnvironment(std::vector<std::string> env) { env_ = std::move(env); }
 
@@ -116,6 +124,9 @@ class DoorRun {
  private:
   void Pump(int timeout_ms);
   void TakeBytes(std::string_view raw);
+  void WriteNow(std::string_view bytes);
+  // The relay: moves what is due in either direction; milliseconds until the next is.
+  int MoveDelayed();
   void Reap(bool block);
 
   const DoorFolder& folder_;
@@ -137,7 +148,15 @@ class DoorRun {
   std::string telnet_sub_;
   bool utf8_terminal_ = false;
   std::string terminal_type_;
+  std::pair<int, int> window_{0, 0};
   std::vector<std::string> env_;
+  struct Delayed {
+    std::chrono::steady_clock::time_point due;
+    std::string bytes;
+  };
+  Millis delay_{0};
+  std::deque<Delayed> to_door_;
+  std::deque<Delayed> from_door_;
 };
 
 // A DOOR32.SYS as Synchronet and Mystic write it (LF or CR LF line ends).

@@ -83,6 +83,12 @@ void CallerTerminal::FeedUtf8(std::string_view text) {
   vterm_screen_flush_damage(screen_);
 }
 
+std::string CallerTerminal::TakeReplies() {
+  std::string replies(vterm_output_get_buffer_current(vt_), '\0');
+  replies.resize(vterm_output_read(vt_, replies.data(), replies.size()));
+  return replies;
+}
+
 char32_t CallerTerminal::Glyph(int column, int row) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);

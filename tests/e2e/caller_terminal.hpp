@@ -40,6 +40,9 @@ class CallerTerminal {
   void FeedCp437(std::string_view bytes);
   // Text that is already UTF-8 (a terminal multiplexer's dump of a screen).
   void FeedUtf8(std::string_view text);
+  // What the terminal itself answered since the last call (a cursor-position report for
+  // ESC [ 6 n), as it would send it back down the line.
+  std::string TakeReplies();
 
   // Row 1-25 as UTF-8, all 80 cells (an empty cell is a space).
   std::string Row(int row) const;

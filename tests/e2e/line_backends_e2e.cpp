@@ -97,12 +97,15 @@ class LineBackend : public ::testing::TestWithParam<Backend> {};
 std::string NameOfCase(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
 
 // What every backend must show before the caller answers: the banner and the question,
-// as plain text (the caller has not said ANSI yet), and nothing of the status line.
+// as plain text (the caller has not said ANSI yet), and nothing of the status line. The
+// one sequence a telnet line sends before is the question where the cursor stands.
 void ExpectGreeting(DoorRun& run) {
   ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
   EXPECT_TRUE(run.Screen().Shows(kBanner)) << Dump(run.Screen());
   EXPECT_TRUE(run.Screen().Shows("Tämä ohjelma tarvitsee ANSI tuen.")) << Dump(run.Screen());
-  EXPECT_EQ(run.Received().find('\x1b'), std::string::npos) << "escape sequences before the ANSI answer";
+  std::string sent = run.Received();
+  for (std::size_t at; (at = sent.find("\x1b[6n")) != std::string::npos;) sent.erase(at, 4);
+  EXPECT_EQ(sent.find('\x1b'), std::string::npos) << "escape sequences before the ANSI answer";
   EXPECT_EQ(run.Received().find(Cp("Using Quelvon")), std::string::npos) << "the status line reached the caller";
 }
 

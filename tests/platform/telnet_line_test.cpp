@@ -1,6 +1,6 @@
-// The telnet line on a socket pair: the character-mode offer at open, FF doubled on the
-// way out, the filter on the way in, a lost connection, and the terminal-type question
-// that decides the character set.
+// The telnet line on a socket pair: the character-mode offer and the window-size question
+// at open, FF doubled on the way out, the filter on the way in, a lost connection, and the
+// questions (terminal type, cursor position) that decide the character set.
 #include "platform/telnet_line.hpp"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ class TelnetLineTest : public ::testing::Test {
   std::unique_ptr<TelnetLine> line;
 };
 
-TEST_F(TelnetLineTest, OffersEchoAndSuppressGoAheadAtOpenOnly) {
-  EXPECT_EQ(test::Hex(test::PeerRead(sv[1])), "FF FB 01 FF FB 03");
+TEST_F(TelnetLineTest, OffersEchoAndSuppressGoAheadAndAsksTheWindowAtOpenOnly) {
+  EXPECT_EQ(test::Hex(test::PeerRead(sv[1])), "FF FB 01 FF FB 03 FF FD 1F");
   std::string cause;
   EXPECT_TRUE(line->Open(cause));
   EXPECT_EQ(test::PeerRead(sv[1]), "") << "a second Open sends nothing again";
@@ -91,28 +91,40 @@ TEST_F(TelnetLineTest, NegotiationOnlyReadIsNoKeyAndClosingIsLost) {
 struct TypeCase {
   const char* name;
   CharsetChoice choice;
-  std::string answers;    // what the caller's client sends
-  std::string door_asks;  // after the character-mode offer
+  std::string answers;    // what the caller's client and terminal send
+  std::string door_asks;  // after the character-mode offer and the window question
   bool utf8;
   std::string type;
 };
 
 const std::string kIs = std::string("\xff\xfa\x18\x00", 4);
 const std::string kWillType = "\xff\xfb\x18";
-const std::string kDoType = "\xff\xfd\x18";
-const std::string kSend = "\xff\xfa\x18\x01\xff\xf0";
+const std::string kSe = "\xff\xf0";
+// The type asked in one round trip, and the cursor asked before and after "ä" in UTF-8.
+const std::string kAsk = "\xff\xfd\x18\xff\xfa\x18\x01\xff\xf0\r\x1b[6n\xC3\xA4\x1b[6n\r  \r";
+const std::string kOneColumn = "\x1b[3;1R\x1b[3;2R";
+const std::string kTwoColumns = "\x1b[3;1R\x1b[3;3R";
 
 // clang-format off
 const TypeCase kTypeCases[] = {
-    {"Xterm", CharsetChoice::kAsk, kWillType + kIs + "xterm\xff\xf0", kDoType + kSend, true, "xterm"},
-    {"XtermVariantInCapitals", CharsetChoice::kAsk, kWillType + kIs + "XTERM-256COLOR\xff\xf0", kDoType + kSend, true,
+    {"Xterm", CharsetChoice::kAsk, kWillType + kIs + "xterm" + kSe, kAsk, true, "xterm"},
+    {"XtermVariantInCapitals", CharsetChoice::kAsk, kWillType + kIs + "XTERM-256COLOR" + kSe, kAsk, true,
      "XTERM-256COLOR"},
-    {"Tmux", CharsetChoice::kAsk, kWillType + kIs + "tmux-256color\xff\xf0", kDoType + kSend, true, "tmux-256color"},
-    {"Ansi", CharsetChoice::kAsk, kWillType + kIs + "ANSI\xff\xf0", kDoType + kSend, false, "ANSI"},
-    {"Syncterm", CharsetChoice::kAsk, kWillType + kIs + "syncterm\xff\xf0", kDoType + kSend, false, "syncterm"},
-    {"Refused", CharsetChoice::kAsk, "\xff\xfc\x18", kDoType, false, ""},
-    {"NoAnswerInTime", CharsetChoice::kAsk, "", kDoType, false, ""},
-    {"ForcedCp437AsksNothing", CharsetChoice::kCp437, kWillType + kIs + "xterm\xff\xf0", "", false, ""},
+    {"Tmux", CharsetChoice::kAsk, kWillType + kIs + "tmux-256color" + kSe, kAsk, true, "tmux-256color"},
+    {"Ansi", CharsetChoice::kAsk, kWillType + kIs + "ANSI" + kSe, kAsk, false, "ANSI"},
+    {"Syncterm", CharsetChoice::kAsk, kWillType + kIs + "syncterm" + kSe, kAsk, false, "syncterm"},
+    {"Refused", CharsetChoice::kAsk, "\xff\xfc\x18", kAsk, false, ""},
+    {"NoAnswerInTime", CharsetChoice::kAsk, "", kAsk, false, ""},
+    // What the terminal shows outweighs what it is called.
+    {"Cp437TerminalCalledXterm", CharsetChoice::kAsk, kWillType + kIs + "xterm" + kSe + kTwoColumns, kAsk, false,
+     "xterm"},
+    {"Utf8TerminalCalledAnsi", CharsetChoice::kAsk, kOneColumn + kWillType + kIs + "ANSI" +
+     kSe, kAsk, true, "ANSI"},
+    {"CursorAloneWithoutType", CharsetChoice::kAsk, "\xff\xfc\x18" + kOneColumn, kAsk, true, ""},
+    // Reports on two rows, or a move of three columns, say nothing: the type decides.
+    {"ReportsThatSayNothing", CharsetChoice::kAsk, kWillType + kIs + "xterm" + kSe + "\x1b[3;1R\x1b[4;2R", kAsk,
+     true, "xterm"},
+    {"ForcedCp437AsksNothing", CharsetChoice::kCp437, kWillType + kIs + "xterm" + kSe, "", false, ""},
     {"ForcedUtf8AsksNothing", CharsetChoice::kUtf8, "", "", true, ""},
 };
 // clang-format on
@@ -132,10 +144,11 @@ TEST_P(TerminalTypeQuestion, DecidesTheCharacterSet) {
     line.ChooseCharset(c.choice);
     std::string cause;
     ASSERT_TRUE(line.Open(cause)) << cause;
-    EXPECT_EQ(test::Hex(test::PeerRead(sv[1])), test::Hex("\xff\xfb\x01\xff\xfb\x03" + c.door_asks));
+    EXPECT_EQ(test::Hex(test::PeerRead(sv[1])), test::Hex("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f" + c.door_asks));
     EXPECT_EQ(line.Utf8(), c.utf8);
     EXPECT_EQ(line.TerminalType(), c.type);
-    EXPECT_FALSE(line.DataReady()) << "the negotiation left a key behind";
+    EXPECT_FALSE(line.DataReady()) << "the answers left a key behind";
+    EXPECT_FALSE(line.TakeCharsetSwitch()) << "nothing was on the caller's screen yet";
   }
   ::close(sv[0]);
   ::close(sv[1]);
@@ -143,6 +156,65 @@ TEST_P(TerminalTypeQuestion, DecidesTheCharacterSet) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalTypeQuestion, ::testing::ValuesIn(kTypeCases),
                          [](const ::testing::TestParamInfo<TypeCase>& p) { return std::string(p.param.name); });
+
+// Answers that come after the open still decide: the line switches and says so once.
+TEST(TelnetLateAnswer, SwitchesTheLineAndAsksForARepaintOnce) {
+  ::signal(SIGPIPE, SIG_IGN);
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  {
+    TelnetLine line(sv[0]);
+    std::string cause;
+    ASSERT_TRUE(line.Open(cause)) << cause;  // nothing came within the wait
+    EXPECT_FALSE(line.Utf8());
+    test::PeerRead(sv[1]);
+    // The cursor report split across two reads, a key typed after it.
+    const std::string late = kWillType + kIs + "xterm" + kSe + "\x1b[3;1R\x1b[3";
+    ASSERT_EQ(::write(sv[1], late.data(), late.size()), static_cast<ssize_t>(late.size()));
+    EXPECT_FALSE(line.DataReady());
+    EXPECT_TRUE(line.Utf8()) << "the type decides while no cursor report is whole";
+    EXPECT_TRUE(line.TakeCharsetSwitch());
+    EXPECT_FALSE(line.TakeCharsetSwitch());
+    ASSERT_EQ(::write(sv[1], ";3Rk", 4), 4);
+    ASSERT_TRUE(line.DataReady());
+    EXPECT_EQ(line.ReadChar(), 'k');
+    EXPECT_FALSE(line.Utf8()) << "two columns: the terminal shows code page 437";
+    EXPECT_TRUE(line.TakeCharsetSwitch());
+    EXPECT_EQ(test::PeerRead(sv[1]), "") << "a type given with its agreement is not asked again";
+  }
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
+
+TEST(TelnetWindowSize, TheClientsAnswerGivesColumnsAndRows) {
+  const struct {
+    std::string sub;  // after IAC SB NAWS
+    int columns, rows;
+  } cases[] = {
+      {std::string("\x00\x50\x00\x19", 4), 80, 25},
+      {std::string("\x00\x3c\x00\x10", 4), 60, 16},
+      {std::string("\x01\xff\xff\x00\x30", 5), 511, 48},  // FF doubled on the wire
+      {std::string("\x00\x50", 2), 0, 0},                 // too short: not known
+  };
+  for (const auto& c : cases) {
+    ::signal(SIGPIPE, SIG_IGN);
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    {
+      TelnetLine line(sv[0]);
+      line.ChooseCharset(CharsetChoice::kCp437);
+      std::string cause;
+      ASSERT_TRUE(line.Open(cause)) << cause;
+      const std::string answer = "\xff\xfb\x1f\xff\xfa\x1f" + c.sub + "\xff\xf0";
+      ASSERT_EQ(::write(sv[1], answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+      EXPECT_FALSE(line.DataReady());
+      EXPECT_EQ(line.Window().columns, c.columns) << test::Hex(c.sub);
+      EXPECT_EQ(line.Window().rows, c.rows) << test::Hex(c.sub);
+    }
+    ::close(sv[0]);
+    ::close(sv[1]);
+  }
+}
 
 }  // namespace
 }  // namespace zb

@@ -491,9 +491,7 @@ TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   TempFolder folder;
   GoodFolder();
-  std::string command;
-  for (const std::string& word : zb::harness::ProgramEmulator()) command += "'" + word + "' ";
-  command += std::string("'") + ZORBELIN_BINARY + "' --check /D2 door32.sys > out.txt 2>&1";
+  const std::string command = zb::harness::ProgramShellWords() + " --check /D2 door32.sys > out.txt 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile("out.txt");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/door_launch.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -14,7 +15,7 @@ namespace {
 TEST(ProgramOutput, IntoAFullDeviceFailsWithOneLine) {
   TempFolder folder;
   for (const char* args : {"--check", "--help", "--version", "/?"}) {
-    const std::string command = std::string("'") + ZORBELIN_BINARY + "' " + args + " >/dev/full 2>err.txt";
+    const std::string command = zb::harness::ProgramShellWords() + " " + args + " >/dev/full 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << args;
     EXPECT_NE(WEXITSTATUS(status), 0) << args;

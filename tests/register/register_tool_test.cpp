@@ -73,6 +73,11 @@ TEST(RegisterNames, TypedNamesBecomeStoredNamesOrAreRefused) {
       {"ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ", nullptr, "31 characters"},
       {"Euro €", nullptr, "\"€\""},
       {"bad \xC3", nullptr, "not UTF-8"},
+      // Overlong forms (a quote and a NUL), a surrogate, past U+10FFFF: as the UTF-8 line.
+      {"\xC0\xA2X\xC0\x80", nullptr, "not UTF-8 text (byte 1)"},
+      {"A\xE0\x81\x81", nullptr, "not UTF-8 text (byte 2)"},
+      {"\xED\xA0\x80", nullptr, "not UTF-8"},
+      {"\xF4\x90\x80\x80", nullptr, "not UTF-8"},
   };
   // clang-format on
   for (const Case& c : cases) {

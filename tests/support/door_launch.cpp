@@ -49,6 +49,12 @@ std::vector<std::string> ProgramEmulator() {
   return words;
 }
 
+std::string ProgramShellWords() {
+  std::string words;
+  for (const std::string& word : ProgramEmulator()) words += "'" + word + "' ";
+  return words + "'" + ProgramPath() + "'";
+}
+
 std::string FakeTimeLibrary() {
   if (const char* p = std::getenv("ZORBELIN_FAKETIME_LIBRARY"); p != nullptr && *p != 0) return p;
   return ZORBELIN_FAKETIME_LIBRARY;

@@ -25,6 +25,10 @@ std::string ProgramPath();
 // build; for a cross build the build's qemu-user (CMAKE_CROSSCOMPILING_EMULATOR), as the
 // machine need not have a binfmt handler for the target.
 std::vector<std::string> ProgramEmulator();
+
+// The program under test as the start of a shell command: the emulator's words and the
+// program's path, each quoted, for tests that run it through std::system.
+std::string ProgramShellWords();
 // The clock library to preload (found once by the build); empty when there is none.
 std::string FakeTimeLibrary();
 
