@@ -37,6 +37,8 @@ Switches begin with / or -, letters in either case; the value follows the letter
                    tcp:HOST:PORT   connect to the BBS at HOST:PORT
                    DEVICE          a serial device path, such as /dev/ttyUSB0
                  Without /P: the descriptor on DOOR32.SYS line 2, else /dev/ttyS(port-1).
+                 /P also outweighs a drop file that says local (DOOR32.SYS comm type
+                 0, as Synchronet's standard I/O writes it); /D0 and /C0 do not yield.
   /U             the caller's terminal speaks UTF-8: the door's code page 437 goes out
                  as UTF-8 and the caller's UTF-8 is read back; leave it off when the
                  BBS converts for its callers itself

@@ -180,6 +180,8 @@ void CreateRegister(PlayerRegister& players) {
   WriteRegisterFile(path, players);
 }
 
+namespace {
+
 std::optional<int> PutCallerInto(const PlayerRegister& mine, int caller, const std::optional<CallerBaseline>& baseline,
                                  PlayerRegister& now) {
   const std::string name = mine.Name(caller);
@@ -205,6 +207,8 @@ std::optional<int> PutCallerInto(const PlayerRegister& mine, int caller, const s
   }
   return target;
 }
+
+}  // namespace
 
 int SaveCallerRecord(PlayerRegister& players, int caller, const std::optional<CallerBaseline>& baseline,
                      const std::function<void(PlayerRegister&, int)>& change) {
