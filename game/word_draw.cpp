@@ -1,5 +1,6 @@
 // The word draw: straight to the drawn line through the word table when it belongs to the
-// list, else the list decoded as a stream in memory, once to count and once to the line.
+// list, else the list decoded as a stream in memory, once to count and then from the
+// nearest point that pass kept up to the line.
 #include "game/word_draw.hpp"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "door/console.hpp"
 #include "door/door.hpp"
@@ -76,9 +78,11 @@ std::string_view Text(const std::uint8_t* data, std::size_t size) {
 // The word list, open for one draw, its header checked.
 class OpenList {
  public:
-  explicit OpenList(Console& console) : file_(OpenFile(ResolveFileName(kWordListName), O_RDONLY)) {
-    if (!file_.IsOpen()) StopWithErrno(errno, kWordListName, "open", false);
+  explicit OpenList(Console& console) : file_(OpenOwnFile(ResolveFileName(kWordListName))) {
+    if (!file_.IsOpen()) StopOpeningOwnFile(errno, kWordListName);
     if (::fstat(file_.Get(), &stat_) != 0) StopWithErrno(errno, kWordListName, "read", false);
+    // No list zorbeln-pack makes is larger; a file that is would be read for nothing.
+    if (static_cast<std::uint64_t>(stat_.st_size) > kWordListMostBytes) StopUnrecognized(console);
     std::uint8_t header[kHeaderSize];
     const ssize_t got = ReadUpToAt(file_.Get(), header, kHeaderSize, 0);
     if (got < 0) StopWithErrno(errno, kWordListName, "read", false);
@@ -97,26 +101,47 @@ class OpenList {
   struct stat stat_ {};
 };
 
+// What the counting pass keeps: the counts, and a point at the start of every few
+// hundred kilobytes of text (at most about 256 of them, some 280 KB), so the pass that
+// reads the drawn line decodes from the nearest one rather than from the start.
 struct Counted {
   std::uint64_t lines = 1;
   std::uint64_t drawable = 0;
+  std::vector<WordTablePoint> points;
 };
+
+constexpr std::uint64_t kLeastStreamInterval = 256 * 1024;
+constexpr std::uint64_t kMostStreamPoints = 256;
 
 // The whole list decoded as a stream, counting its lines; a list cut off before its end
 // code is not recognised.
 Counted CountLinesStreaming(const OpenList& list, Console& console) {
+  // Text runs to about twice the list's size; the interval is a whole number of blocks.
+  const std::uint64_t guess = 2 * static_cast<std::uint64_t>(list.Stat().st_size) / kMostStreamPoints;
+  const std::uint64_t blocks_apart = std::max(kLeastStreamInterval, guess) / kBlockSize;
   SplayDecoder decoder;
   auto source = std::make_unique<ListSource>(ListSource{list.Fd(), kHeaderSize, kBlockSize, {}});
   auto text = std::make_unique<std::uint8_t[]>(kBlockSize);
   LineCounter counter;
-  for (;;) {
+  Counted counted;
+  counted.points.push_back(WordTablePoint{});
+  for (std::uint64_t block = 1;; ++block) {
     std::size_t produced = 0;
     const SplayDecoder::Stop stop = decoder.Decode(*source, text.get(), kBlockSize, produced);
     counter.Add(Text(text.get(), produced));
     if (stop == SplayDecoder::Stop::kTruncated) StopUnrecognized(console);
     if (stop == SplayDecoder::Stop::kEndCode) break;
+    if (block % blocks_apart == 0 && !counter.Ended()) {
+      WordTablePoint point;
+      point.bit = decoder.BitsUsed();
+      point.lines = counter.Position();
+      point.tree = decoder.Tree();
+      counted.points.push_back(point);
+    }
   }
-  return Counted{counter.Lines(), counter.DrawableLines()};
+  counted.lines = counter.Lines();
+  counted.drawable = counter.DrawableLines();
+  return counted;
 }
 
 // Decodes on from where `decoder` stands until `picker` has its line.
@@ -129,11 +154,14 @@ SplayDecoder::Stop DecodeUntilPicked(SplayDecoder& decoder, ListSource& source, 
   }
 }
 
-// Line `line` decoded from the start of the list.
-std::string LineStreaming(const OpenList& list, std::uint64_t line) {
-  SplayDecoder decoder;
-  auto source = std::make_unique<ListSource>(ListSource{list.Fd(), kHeaderSize, kBlockSize, {}});
-  LinePicker picker(LinePosition{}, line);
+// Line `line` decoded from the last point of the counting pass before its start.
+std::string LineStreaming(const OpenList& list, const Counted& counted, std::uint64_t line) {
+  auto after = std::upper_bound(counted.points.begin(), counted.points.end(), line,
+                                [](std::uint64_t l, const WordTablePoint& p) { return l < p.lines.NextLineStart(); });
+  const WordTablePoint& point = *(after - 1);
+  SplayDecoder decoder(point.tree, static_cast<unsigned>(point.bit % 8));
+  auto source = std::make_unique<ListSource>(ListSource{list.Fd(), point.StretchStart(), kBlockSize, {}});
+  LinePicker picker(point.lines, line);
   DecodeUntilPicked(decoder, *source, picker);
   return picker.Line();
 }
@@ -188,7 +216,7 @@ std::string DrawWord(Door& door, Random& random) {
   // Every pass would reject again: a list without a single usable line cannot end.
   if (counted.drawable == 0) StopNoWord(door.console);
   for (;;) {
-    const std::string line = LineStreaming(list, RandomLine(random, counted.lines));
+    const std::string line = LineStreaming(list, counted, RandomLine(random, counted.lines));
     if (Drawable(line)) return FinnishUpper(line);
   }
 }

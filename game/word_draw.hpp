@@ -2,7 +2,8 @@
 // returns it in capitals. The line count and the random line number are those a full
 // expansion of the list gives; the line is then decoded from the word table's last point
 // before it (game/word_table.hpp) when the table belongs to the list, else the list is
-// decoded as a stream in memory, once to count and once up to the line. Nothing is
+// decoded as a stream in memory, once to count (keeping where the decoder stood every few
+// hundred kilobytes) and then from the nearest such point up to the line. Nothing is
 // written to disk and no copy of the list is kept.
 //
 // A word list the expander does not recognise (wrong signature, cut off before its end

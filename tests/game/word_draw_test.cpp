@@ -223,6 +223,14 @@ TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
       EXPECT_EQ(Draws(12345, 40), streamed);
     }
   }
+  // A list long enough that the streaming draw keeps points of its own (every 256 KB).
+  std::string big;
+  for (int i = 0; big.size() < 600 * 1024; ++i) big += "sana" + std::to_string(i * 7919 % 100000) + "\r\n";
+  WriteList(big);
+  std::filesystem::remove("zorbeln.idx");
+  const std::vector<std::string> streamed = Draws(4242, 12);
+  WriteTable();
+  EXPECT_EQ(Draws(4242, 12), streamed);
 }
 
 // Without expanding the list: a table that belongs to it is read from where the line is.
