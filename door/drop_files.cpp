@@ -230,6 +230,8 @@ void ParseDorinfo(std::string_view data, DropFileFacts& facts) {
   lines.Report(facts);
 }
 
+namespace {
+
 std::optional<std::string> ReadDropFileLines(std::string_view cp437_name, DropFileFacts& facts) {
   const FileHead head = ReadFileHead(ResolveFileName(cp437_name), kDropFileLines, kLineLimit + 1);
   switch (head.result) {
@@ -243,6 +245,8 @@ std::optional<std::string> ReadDropFileLines(std::string_view cp437_name, DropFi
   }
   StopWithErrno(head.error, cp437_name, "read", false);
 }
+
+}  // namespace
 
 void ReadDoorSys(std::string_view cp437_name, DropFileFacts& facts) {
   if (const auto text = ReadDropFileLines(cp437_name, facts)) ParseDoorSys(*text, facts);
