@@ -1,5 +1,7 @@
 # The bundled data beside the build: the word list and its word table made by
-# zorbeln-pack, and the settings file copied as it is.
+# zorbeln-pack, and the settings file copied as it is. zorbeln-pack is named as a target,
+# not as its file, so that a cross build (program-arm64, program-armhf) runs it through
+# its emulator.
 set(ZORBELIN_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 add_custom_command(
   OUTPUT ${ZORBELIN_DATA_DIR}/zorbeln.dat ${ZORBELIN_DATA_DIR}/zorbeln.idx
@@ -35,7 +37,7 @@ if(ZORBELIN_ENGLISH_DICT AND ZORBELIN_AWK)
     OUTPUT ${ZORBELIN_DOOR_EN_DIR}/zorbeln.dat ${ZORBELIN_DOOR_EN_DIR}/zorbeln.idx ${ZORBELIN_DOOR_EN_DIR}/zorbeln.cfg
            ${ZORBELIN_DOOR_EN_DIR}/zorbeln-en.po
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORBELIN_DOOR_EN_DIR}
-    COMMAND $<TARGET_FILE:zorbeln-pack> pack ${ZORBELIN_DATA_DIR}/words-en.txt ${ZORBELIN_DOOR_EN_DIR}/zorbeln.dat
+    COMMAND zorbeln-pack pack ${ZORBELIN_DATA_DIR}/words-en.txt ${ZORBELIN_DOOR_EN_DIR}/zorbeln.dat
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/zorbeln-en.cfg ${ZORBELIN_DOOR_EN_DIR}/zorbeln.cfg
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/zorbeln-en.po ${ZORBELIN_DOOR_EN_DIR}/zorbeln-en.po
     DEPENDS zorbeln-pack ${ZORBELIN_DATA_DIR}/words-en.txt ${PROJECT_SOURCE_DIR}/data/zorbeln-en.cfg

@@ -49,6 +49,10 @@ constexpr TextEntry kEntries[] = {
     {Text::kNoticeLine, nullptr, "Hirsipuupeli BBS-järjestelmiin", kLine, 30, 0,
      "The game's subtitle: on the play screen (row 23 from column 40), the farewell screen and the bulletins' "
      "title."},
+    {Text::kSmallWindow, nullptr, "Ikkunasi on %dx%d; peli tarvitsee 80x25. Suurenna ikkuna ja paina Ctrl-R.", kLine,
+     79, 3,
+     "Before the first game, when the caller's window is smaller than 80 columns by 25 rows: %d and %d are its "
+     "columns and rows. Ctrl-R from the caller repaints the screen."},
     {Text::kMisses, nullptr, "Yritykset: ", kField, 11, 0,
      "Play screen, row 1 from column 1: the label before the five dots that count the misses."},
     {Text::kHit, nullptr, "Oikein!", kField, 7, 0,

@@ -35,6 +35,7 @@ enum class Text : int {
   kNoMinutesLeft,
   kReturningToBbs,
   kNoticeLine,
+  kSmallWindow,
   // The play screen.
   kMisses,
   kHit,

@@ -79,10 +79,10 @@ bool AliasNamesSetting(std::string_view line) {
   return lower == "alias" || lower == "handle";
 }
 
-Settings ReadSettings() { return ParseSettings(ReadFileOrStop(kSettingsFileName)); }
+Settings ReadSettings() { return ParseSettings(ReadOwnFileOrStop(kSettingsFileName, kSettingsMostBytes)); }
 
 std::optional<Settings> TryReadSettings() {
-  const auto text = TryReadFile(ResolveFileName(kSettingsFileName));
+  const auto text = TryReadOwnFile(ResolveFileName(kSettingsFileName), kSettingsMostBytes);
   if (!text) return std::nullopt;
   return ParseSettings(*text);
 }

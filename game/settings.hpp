@@ -16,6 +16,7 @@
 // text. Lines after line 14 are not read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ namespace zb {
 
 // Found in any letter case.
 inline constexpr const char* kSettingsFileName = "ZORBELN.CFG";
+// The settings are six short lines: no more of the file than this is ever read.
+inline constexpr std::size_t kSettingsMostBytes = 65536;
 
 struct Settings {
   // The low 8 bits of the allowance, 0 when no token follows line 1; nullopt when the

@@ -26,6 +26,7 @@
 #include "game/word_draw.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
+#include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
@@ -121,6 +122,17 @@ bool TakeGame(VisitState& visit) {
     taken = true;
   });
   return taken;
+}
+
+// The game stays 80x25: a caller whose window is known to be smaller is told so once,
+// with the key that repaints after resizing.
+void TellOfASmallWindow(Door& door) {
+  if (door.line == nullptr) return;
+  const WindowSize window = door.line->Window();
+  if (window.columns == 0 || window.rows == 0 || (window.columns >= 80 && window.rows >= 25)) return;
+  const auto shown = [](int n) { return std::to_string(std::min(n, 999)); };
+  Fcolor(door, 14, 0);
+  Fwriteln(door, door.texts.Say(Text::kSmallWindow, {shown(window.columns), shown(window.rows)}));
 }
 
 void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
@@ -232,7 +244,10 @@ int RunVisitAfterStartup(Door& door, VisitState& visit, const VisitSteps& steps)
   baseline.games = visit.players.GamesLeft(visit.caller);
   baseline.granted = visit.players.DayStamp(visit.caller) != stamp_as_found;
 
-  if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) PlayLoop(door, visit, steps);
+  if (visit.players.GamesLeft(visit.caller) > 0 && door.info.minutes_left > 0) {
+    TellOfASmallWindow(door);
+    PlayLoop(door, visit, steps);
+  }
   FarewellScreen(door, visit, steps);
   // The farewell reaches the caller before the save, which may wait for the lock.
   door.console.Flush();

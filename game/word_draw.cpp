@@ -78,9 +78,11 @@ std::string_view Text(const std::uint8_t* data, std::size_t size) {
 // The word list, open for one draw, its header checked.
 class OpenList {
  public:
-  explicit OpenList(Console& console) : file_(OpenFile(ResolveFileName(kWordListName), O_RDONLY)) {
-    if (!file_.IsOpen()) StopWithErrno(errno, kWordListName, "open", false);
+  explicit OpenList(Console& console) : file_(OpenOwnFile(ResolveFileName(kWordListName))) {
+    if (!file_.IsOpen()) StopOpeningOwnFile(errno, kWordListName);
     if (::fstat(file_.Get(), &stat_) != 0) StopWithErrno(errno, kWordListName, "read", false);
+    // No list zorbeln-pack makes is larger; a file that is would be read for nothing.
+    if (static_cast<std::uint64_t>(stat_.st_size) > kWordListMostBytes) StopUnrecognized(console);
     std::uint8_t header[kHeaderSize];
     const ssize_t got = ReadUpToAt(file_.Get(), header, kHeaderSize, 0);
     if (got < 0) StopWithErrno(errno, kWordListName, "read", false);

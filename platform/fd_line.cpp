@@ -125,6 +125,12 @@ bool FdLine::ReadInput(int timeout_ms) {
   return false;
 }
 
+WindowSize FdLine::Window() const {
+  winsize size{};
+  if (!open_ || out_kind_ != Kind::kTerminal || ::ioctl(out_fd_, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
 bool FdLine::DataReady() {
   if (read_at_ < received_.size()) return true;
   received_.clear();

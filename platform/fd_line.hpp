@@ -46,6 +46,8 @@ class FdLine : public Line {
   int HeldInputDueMs() const override;
   void ChooseCharset(CharsetChoice choice) override;
   bool Utf8() const override { return input_.Utf8(); }
+  // On a terminal (the pty a BBS sized to the caller), its window size.
+  WindowSize Window() const override;
   int OutputRoomFd() const override { return open_ && !lost_ && !transmit_.Empty() ? out_fd_ : -1; }
   void Restore() override;
 

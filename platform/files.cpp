@@ -275,6 +275,54 @@ std::optional<std::string> TryReadFile(const std::string& host_path) {
   return ReadAll(file.Get());
 }
 
+FileDescriptor OpenOwnFile(const std::string& host_path) {
+  struct stat named {};
+  if (::stat(host_path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    errno = kNotARegularFile;
+    return FileDescriptor();
+  }
+  FileDescriptor file = OpenFile(host_path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!file.IsOpen()) return file;
+  struct stat st {};
+  if (::fstat(file.Get(), &st) != 0) return FileDescriptor();
+  if (!S_ISREG(st.st_mode)) {
+    file.Close();
+    errno = kNotARegularFile;
+  }
+  return file;
+}
+
+std::optional<std::string> TryReadOwnFile(const std::string& host_path, std::size_t most, std::uint64_t* size) {
+  FileDescriptor file = OpenOwnFile(host_path);
+  if (!file.IsOpen()) return std::nullopt;
+  struct stat st {};
+  if (::fstat(file.Get(), &st) != 0) return std::nullopt;
+  if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
+  std::string data(std::min<std::uint64_t>(most, static_cast<std::uint64_t>(st.st_size)), '\0');
+  const ssize_t got = ReadUpTo(file.Get(), data.data(), data.size());
+  if (got < 0) return std::nullopt;
+  data.resize(static_cast<std::size_t>(got));
+  return data;
+}
+
+void StopOpeningOwnFile(int err, std::string_view cp437_name) {
+  if (err == kNotARegularFile) StopWithIoError(kIoAccessDenied, cp437_name, "open", "not a regular file");
+  StopWithErrno(err, cp437_name, "open", false);
+}
+
+std::string FileErrorText(int err) { return err == kNotARegularFile ? "not a regular file" : std::strerror(err); }
+
+std::string ReadOwnFileOrStop(std::string_view cp437_name, std::size_t most) {
+  const std::string path = ResolveFileName(cp437_name);
+  FileDescriptor file = OpenOwnFile(path);
+  if (!file.IsOpen()) StopOpeningOwnFile(errno, cp437_name);
+  std::string data(most, '\0');
+  const ssize_t got = ReadUpTo(file.Get(), data.data(), data.size());
+  if (got < 0) StopWithErrno(errno, cp437_name, "read", false);
+  data.resize(static_cast<std::size_t>(got));
+  return data;
+}
+
 std::string ReadFileOrStop(std::string_view cp437_name) {
   const std::string path = ResolveFileName(cp437_name);
   FileDescriptor file = OpenFile(path, O_RDONLY);

@@ -9,8 +9,10 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -144,8 +146,33 @@ class OneFolderReadPerVisit {
 // The whole file, or nullopt with errno set.
 std::optional<std::string> TryReadFile(const std::string& host_path);
 
+// The errno of an own file (below) that is no regular file.
+inline constexpr int kNotARegularFile = EINVAL;
+
+// Opens one of the program's own files (settings, register, word list) for reading. Only
+// a regular file is opened: a name that leads to anything else (a device, a FIFO, a
+// folder) is refused before the open and, were one swapped in meanwhile, once open, with
+// errno kNotARegularFile; the open never blocks. A descriptor that is not open on failure.
+FileDescriptor OpenOwnFile(const std::string& host_path);
+
+// The first `most` bytes of an own file (all of a shorter one), or nullopt with errno set.
+// `size`, when given, gets the file's whole size.
+std::optional<std::string> TryReadOwnFile(const std::string& host_path, std::size_t most,
+                                          std::uint64_t* size = nullptr);
+
+// Stops the program for an own file that could not be opened: one that is no regular
+// file with access denied (5), any other failure with its I/O error.
+[[noreturn]] void StopOpeningOwnFile(int err, std::string_view cp437_name);
+
+// strerror, but "not a regular file" for kNotARegularFile.
+std::string FileErrorText(int err);
+
 // The whole file; a failure stops the program with its I/O error ("open"/"read").
 std::string ReadFileOrStop(std::string_view cp437_name);
+
+// The first `most` bytes of an own file; a failure stops the program as
+// StopOpeningOwnFile does, or with its read error.
+std::string ReadOwnFileOrStop(std::string_view cp437_name, std::size_t most);
 
 // Writes `data` to a temporary file ("<name>.XXXXXX") beside the file, fsyncs it and
 // renames it over the file, keeping the old file's permission bits and, where the system

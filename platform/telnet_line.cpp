@@ -30,7 +30,20 @@ void TelnetLine::SendFramed(std::uint8_t byte) {
   QueueByte(byte);
 }
 
-bool TelnetLine::TakeCharsetSwitch() { return std::exchange(switched_, false); }
+bool TelnetLine::TakeCharsetSwitch() {
+  if (late_pending_ && NowMs() >= late_at_ + kSettleMs) {
+    late_pending_ = false;
+    Decide();
+  }
+  return std::exchange(switched_, false);
+}
+
+int TelnetLine::HeldInputDueMs() const {
+  const int held = FdLine::HeldInputDueMs();
+  if (!late_pending_) return held;
+  const int due = static_cast<int>(std::clamp<std::int64_t>(late_at_ + kSettleMs - NowMs(), 0, kSettleMs));
+  return held < 0 ? due : std::min(held, due);
+}
 
 bool TelnetLine::Probing() const { return asking_ && cursor_.size() < 2 && NowMs() < asked_at_ + kLateAnswerMs; }
 
@@ -100,7 +113,10 @@ void TelnetLine::Decide() {
 void TelnetLine::Reported(const CursorReport& report) {
   if (first_answer_at_ == 0) first_answer_at_ = NowMs();
   cursor_.push_back(report);
-  if (cursor_.size() == 2) Decide();
+  if (cursor_.size() == 2) {
+    late_pending_ = false;
+    Decide();
+  }
 }
 
 void TelnetLine::Answered(const TelnetAnswer& answer, bool type_in_same_read) {
@@ -126,7 +142,10 @@ void TelnetLine::Answered(const TelnetAnswer& answer, bool type_in_same_read) {
   } else if (answer.verb == kTelnetSb && !answer.data.empty() && answer.data[0] == kTerminalTypeIs) {
     terminal_type_ = answer.data.substr(1);
     type_pending_ = false;
-    Decide();
+    if (!opening_) {
+      late_pending_ = true;
+      late_at_ = NowMs();
+    }
   }
 }
 

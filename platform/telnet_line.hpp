@@ -39,6 +39,7 @@ class TelnetLine final : public FdLine {
   explicit TelnetLine(int fd);
   std::string TerminalType() const override { return terminal_type_; }
   bool TakeCharsetSwitch() override;
+  int HeldInputDueMs() const override;
   WindowSize Window() const override { return window_; }
   std::string SysopNote() const override;
 
@@ -67,6 +68,10 @@ class TelnetLine final : public FdLine {
   std::int64_t first_answer_at_ = 0;  // 0 until the client answered anything
   std::int64_t first_wait_end_ = 0;
   bool switched_ = false;
+  // A type came after the open: it decides once a cursor report that may follow it had
+  // time to come (the terminal answers after the client), at late_at_ + kSettleMs.
+  bool late_pending_ = false;
+  std::int64_t late_at_ = 0;
   std::string terminal_type_;
   WindowSize window_;
 };

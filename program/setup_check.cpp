@@ -82,7 +82,7 @@ std::string StopText(const ProgramExit& stop) {
   return text;
 }
 
-std::string Cause(int err) { return std::strerror(err); }
+std::string Cause(int err) { return FileErrorText(err); }
 
 // The folder that holds a file named as the door names it.
 std::string FolderOf(const std::string& host_path) {
@@ -108,7 +108,7 @@ void FixMissingOrUnreadable(Report& report, int err, const std::string& path, co
 
 void CheckSettings(Report& report) {
   const std::string path = ResolveFileName(kSettingsFileName);
-  const auto text = TryReadFile(path);
+  const auto text = TryReadOwnFile(path, kSettingsMostBytes);
   if (!text) {
     const int err = errno;
     report.Problem("zorbeln.cfg: " + Cause(err) + " (a caller's first visit of a day stops there)");
@@ -208,7 +208,7 @@ std::size_t CountDrawableWords(std::string_view text) {
 void CheckWordTable(Report& report) {
   const std::string list(kWordListName);
   const std::string table_name(kWordTableName);
-  FileDescriptor file = OpenFile(ResolveFileName(list), O_RDONLY);
+  FileDescriptor file = OpenOwnFile(ResolveFileName(list));
   struct stat st {};
   if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) return;
   const OpenedWordTable table = OpenWordTable(ResolveFileName(table_name), file.Get(), st);
@@ -238,11 +238,17 @@ void CheckWordTable(Report& report) {
 
 void CheckWordList(Report& report) {
   const std::string name(kWordListName);
-  const auto data = TryReadFile(ResolveFileName(name));
+  std::uint64_t size = 0;
+  const auto data = TryReadOwnFile(ResolveFileName(name), kWordListMostBytes, &size);
   if (!data) {
     const int err = errno;
     report.Problem(name + ": " + Cause(err) + " (no game can start)");
     FixMissingOrUnreadable(report, err, ResolveFileName(name), name);
+    return;
+  }
+  if (size > kWordListMostBytes) {
+    report.Problem(name + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(kWordListMostBytes) +
+                   " a word list may hold (no game can start)");
     return;
   }
   if (data->size() < kHeaderSize || std::string_view(*data).substr(0, 4) != kWordListSignature) {
@@ -274,7 +280,8 @@ std::optional<int> MostGames() {
 void CheckRegister(Report& report) {
   const std::string name = "zorbeln.usr";
   const std::string path = ResolveFileName(kRegisterFileName);
-  const auto data = TryReadFile(path);
+  std::uint64_t size = 0;
+  const auto data = TryReadOwnFile(path, kRegisterSize, &size);
   if (!data) {
     if (errno == ENOENT) {
       report.Note(name + ": not there yet; the first visit creates it");
@@ -290,7 +297,7 @@ void CheckRegister(Report& report) {
     report.Fix(PermissionFix(path));
   }
   // A foreign file may have a problem in every slot: a summary and the first ten.
-  const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames());
+  const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames(), size);
   for (const std::string& problem : SummarisedProblems(problems, 10)) report.Problem(name + ": " + problem);
   if (!problems.empty()) {
     report.Fix("keep a copy (cp " + path + " " + path + ".damaged); mend the slots with zorbeln-reg, or move " + path +

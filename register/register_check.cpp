@@ -52,11 +52,12 @@ void CheckRecord(const PlayerRegister& players, int slot, const DayStampCalendar
 
 }  // namespace
 
-std::vector<std::string> RegisterProblems(std::string_view file, CivilDate today, std::optional<int> most_games) {
+std::vector<std::string> RegisterProblems(std::string_view file, CivilDate today, std::optional<int> most_games,
+                                          std::optional<std::uint64_t> file_size) {
   std::vector<std::string> problems;
-  if (file.size() != static_cast<std::size_t>(kRegisterSize)) {
-    problems.push_back("the file holds " + std::to_string(file.size()) + " bytes, not " +
-                       std::to_string(kRegisterSize));
+  const std::uint64_t size = file_size.value_or(file.size());
+  if (size != static_cast<std::uint64_t>(kRegisterSize)) {
+    problems.push_back("the file holds " + std::to_string(size) + " bytes, not " + std::to_string(kRegisterSize));
     if (file.size() < static_cast<std::size_t>(kRegisterSize)) return problems;
   }
   auto players = std::make_unique<PlayerRegister>();

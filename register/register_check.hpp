@@ -17,7 +17,10 @@ namespace zb {
 // gives (when `most_games` is known), a day stamp that is no date or lies after `today`;
 // a free slot holding points (the bulletins would end their list there); and every name
 // held by two slots in use, of which the door only ever finds the first.
+// `file` may be the file's first bytes only (no more than a register holds is read): then
+// `file_size` gives the whole file's size.
 std::vector<std::string> RegisterProblems(std::string_view file, CivilDate today,
-                                          std::optional<int> most_games = std::nullopt);
+                                          std::optional<int> most_games = std::nullopt,
+                                          std::optional<std::uint64_t> file_size = std::nullopt);
 
 }  // namespace zb

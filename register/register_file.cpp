@@ -120,7 +120,9 @@ void WriteRegisterFile(const std::string& path, const PlayerRegister& players) {
 // but may not be written must stop the program, and the rename would get round that.
 // False when there is no register file.
 bool CheckWritable(const std::string& path) {
-  if (OpenFile(path, O_WRONLY).IsOpen()) return true;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) StopOpeningOwnFile(kNotARegularFile, kRegisterFileName);
+  if (OpenFile(path, O_WRONLY | O_NONBLOCK | O_NOCTTY).IsOpen()) return true;
   if (errno == ENOENT) return false;
   StopWithErrno(errno, kRegisterFileName, "open", true);
 }
@@ -158,11 +160,11 @@ void SetOtherLeftoverNames(std::function<bool(std::string_view)> is_leftover) {
 
 void SetRegisterLockWaitNotice(std::function<void(const std::string&)> notice) { lock_wait_notice = std::move(notice); }
 
-bool RegisterExists() { return OpenFile(RegisterPath(), O_RDWR).IsOpen(); }
+bool RegisterExists() { return OpenFile(RegisterPath(), O_RDWR | O_NONBLOCK | O_NOCTTY).IsOpen(); }
 
 void LoadRegister(PlayerRegister& players) {
-  FileDescriptor file = OpenFile(RegisterPath(), O_RDONLY);
-  if (!file.IsOpen()) StopWithErrno(errno, kRegisterFileName, "open", false);
+  FileDescriptor file = OpenOwnFile(RegisterPath());
+  if (!file.IsOpen()) StopOpeningOwnFile(errno, kRegisterFileName);
   ReadRegisterBytes(std::move(file), players);
 }
 
@@ -236,7 +238,7 @@ int SaveRegister(PlayerRegister& players, int caller, const std::optional<Caller
 }
 
 void SavedRegisterView(const PlayerRegister& fallback, PlayerRegister& view) {
-  const auto data = TryReadFile(RegisterPath());
+  const auto data = TryReadOwnFile(RegisterPath(), kRegisterSize);
   if (!data || !view.Load(*data)) view = fallback;
 }
 

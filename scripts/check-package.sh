@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# The Debian package as a sysop gets it: builds it from the program preset (into
-# BUILD_DIR, by default a scratch folder), unpacks it with dpkg-deb -x, runs the unpacked
-# zorbelin --version and --check in a copy of its door folder, holds its files to the
-# list in README.md (the block after "The package installs:"), checks that it has no
-# maintainer scripts and that its Depends name the libraries, and runs lintian: any
-# error or warning fails.
-#   scripts/check-package.sh [BUILD_DIR]
+# The Debian package as a sysop gets it: builds it from the program preset, or from
+# program-arm64 or program-armhf (into BUILD_DIR, by default a scratch folder), unpacks it
+# with dpkg-deb -x, runs the unpacked zorbelin --version and --check in a copy of its door
+# folder (a cross-built one under qemu-user), holds its files to the list in README.md
+# (the block after "The package installs:"), checks that it has no maintainer scripts and
+# that its Depends name the libraries, and runs lintian: any error or warning fails.
+#   scripts/check-package.sh [--preset program|program-arm64|program-armhf] [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+preset=program
+if [ "${1:-}" = --preset ]; then
+  preset=${2:?}
+  shift 2
+fi
+case "$preset" in
+  program) arch=$(dpkg --print-architecture) run=() ;;
+  program-arm64) arch=arm64 run=(qemu-aarch64-static) ;;
+  program-armhf) arch=armhf run=(qemu-arm-static) ;;
+  *)
+    echo "usage: $0 [--preset program|program-arm64|program-armhf] [BUILD_DIR]" >&2
+    exit 2
+    ;;
+esac
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 build=${1:-$scratch/build}
@@ -17,20 +31,19 @@ fail() {
 }
 
 cd "$top"
-cmake --preset program -B "$build" >"$scratch/configure.log" 2>&1 || {
+cmake --preset "$preset" -B "$build" >"$scratch/configure.log" 2>&1 || {
   cat "$scratch/configure.log"
-  fail "the program preset does not configure"
+  fail "the $preset preset does not configure"
 }
 rm -f "$build"/zorbelin_*.deb
 cmake --build "$build" -j "${JOBS:-4}" --target package >"$scratch/build.log" 2>&1 || {
   tail -n 40 "$scratch/build.log"
-  fail "the package target failed"
+  fail "the package target of $preset failed"
 }
 debs=("$build"/zorbelin_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one zorbelin_*.deb in $build, found: ${debs[*]}"
 deb=${debs[0]}
 version=$(sed -n 's/^project(zorbelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "zorbelin_${version}_${arch}.deb" ] || fail "$(basename "$deb") is not zorbelin_${version}_${arch}.deb"
 echo "check-package: built $(basename "$deb")"
 
@@ -46,9 +59,9 @@ scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -vxE '
 # Unpacked, the programs run and a copy of the door folder passes the set-up check.
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-[ "$("$root/usr/bin/zorbelin" --version)" = "zorbelin $version" ] || fail "the unpacked zorbelin --version does not say zorbelin $version"
+[ "$("${run[@]}" "$root/usr/bin/zorbelin" --version)" = "zorbelin $version" ] || fail "the unpacked zorbelin --version does not say zorbelin $version"
 cp -r "$root/usr/share/zorbelin/door" "$scratch/door"
-(cd "$scratch/door" && env -u ZORBELIN_SEQUENCE -u ZORBELIN_LOG "$root/usr/bin/zorbelin" --check) >"$scratch/check.txt" 2>&1 ||
+(cd "$scratch/door" && env -u ZORBELIN_SEQUENCE -u ZORBELIN_LOG "${run[@]}" "$root/usr/bin/zorbelin" --check) >"$scratch/check.txt" 2>&1 ||
   { cat "$scratch/check.txt"; fail "zorbelin --check fails in a copy of /usr/share/zorbelin/door"; }
 grep -qx "A visit would run." "$scratch/check.txt" || { cat "$scratch/check.txt"; fail "zorbelin --check did not say a visit would run"; }
 

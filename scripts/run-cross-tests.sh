@@ -3,8 +3,9 @@
 # the tools and the packed word list) and runs every unit test under qemu-user, the
 # programs they start included. Then the files shared between machines, made on arm64
 # and on this machine by HOST_BUILD's tools, must hold the same bytes: the word list
-# packed from data/words-fi.txt, and a register imported from one CSV; and each side
-# reads the other's the same.
+# packed from data/words-fi.txt with its word table, and a register imported from one CSV; and each side
+# reads the other's the same. Last, the packages of program-arm64 and program-armhf go
+# through scripts/check-package.sh (their programs run under qemu-user).
 #   scripts/run-cross-tests.sh [HOST_BUILD]     (default build/release)
 # The suites that drive the program through tmux, libvterm, Python or socat stay native:
 # they test the terminal and the lines, not the architecture, and under emulation they
@@ -37,6 +38,15 @@ echo "=== arm64: unit tests under $qemu"
 echo "=== arm64: files across architectures"
 # The build packed the word list on arm64 (zorbeln-pack under qemu-user).
 cmp "$arm/data/zorbeln.dat" "$host/data/zorbeln.dat" || fail "the word list packed on arm64 differs from this machine's"
+# The word table records the list's time: both sides index one list of the same time.
+for side in host arm64; do
+  mkdir "$scratch/index-$side"
+  cp "$host/data/zorbeln.dat" "$scratch/index-$side/"
+  touch -d "2026-01-02 03:04:05.123456789" "$scratch/index-$side/zorbeln.dat"
+done
+"$host/zorbeln-pack" index "$scratch/index-host/zorbeln.dat" >/dev/null
+"$qemu" "$arm/zorbeln-pack" index "$scratch/index-arm64/zorbeln.dat" >/dev/null
+cmp "$scratch/index-host/zorbeln.idx" "$scratch/index-arm64/zorbeln.idx" || fail "the word table made on arm64 differs from this machine's"
 "$qemu" "$arm/zorbeln-pack" unpack --utf8 "$host/data/zorbeln.dat" "$scratch/arm64.txt" >/dev/null
 "$host/zorbeln-pack" unpack --utf8 "$host/data/zorbeln.dat" "$scratch/host.txt" >/dev/null
 cmp "$scratch/arm64.txt" "$scratch/host.txt" || fail "arm64 unpacks the word list differently"
@@ -61,4 +71,9 @@ cmp "$scratch/host/zorbeln.usr" "$scratch/arm64/zorbeln.usr" || fail "the regist
 (cd "$scratch/host" && "$qemu" "$arm/zorbeln-reg" export --csv) >"$scratch/arm64.csv"
 cmp "$scratch/host.csv" "$scratch/arm64.csv" || fail "arm64 reads the register differently"
 cmp "$scratch/players.csv" "$scratch/host.csv" || fail "the register does not give back the CSV it was made from"
-echo "run-cross-tests: arm64 passes the unit tests, packs and reads the word list and writes and reads the register as this machine does"
+
+for preset in program-arm64 program-armhf; do
+  echo "=== $preset: the Debian package"
+  JOBS=${JOBS:-$(nproc)} scripts/check-package.sh --preset "$preset" "build/$preset"
+done
+echo "run-cross-tests: arm64 passes the unit tests, packs and reads the word list and writes and reads the register as this machine does; the arm64 and armhf packages pass"

@@ -138,6 +138,11 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
     return 1;
   }
   const std::string packed = PackWordListFile(list.plain);
+  if (packed.size() > kWordListMostBytes) {
+    std::fprintf(stderr, "zorbeln-pack: %s: %zu bytes packed, more than the %llu a word list may hold; not written\n",
+                 dat_path.c_str(), packed.size(), static_cast<unsigned long long>(kWordListMostBytes));
+    return 1;
+  }
   ReplaceFileAtomically(dat_path, packed, Cp437(dat_path));
   std::printf("%s: %zu words, %zu bytes of text packed into %zu bytes\n", dat_path.c_str(), list.words,
               list.plain.size(), packed.size());

@@ -2,7 +2,8 @@
 // and the caller's terminal (libvterm) answers the door's cursor-position questions
 // itself. The character set follows what the terminal shows, not what it calls itself,
 // and an answer that comes after the greeting still switches the line, with the screen
-// drawn again in the right code.
+// drawn again in the right code. A client that reports a small window hears once what the
+// game needs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +68,37 @@ TEST_P(SlowLine, TheGreetingReadsRightInTheTerminalsOwnCode) {
 
 INSTANTIATE_TEST_SUITE_P(Relay, SlowLine, ::testing::ValuesIn(kSlowCases),
                          [](const ::testing::TestParamInfo<SlowCase>& p) { return std::string(p.param.name); });
+
+// The window the client reports: smaller than 80x25, one line before the first game says
+// what the game needs and how to repaint; the game itself stays 80x25.
+TEST(TelnetWindow, ASmallWindowIsToldBeforeTheFirstGame) {
+  ASSERT_TRUE(DoorFolder::HaveWordList());
+  const struct {
+    int columns, rows;
+    bool told;
+  } cases[] = {{60, 20, true}, {80, 25, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    DoorFolder folder;
+    DoorRun run(folder, LineKind::kTelnetSocket);
+    run.SetTerminalType("xterm");
+    run.SetUtf8Terminal(true);
+    run.SetWindowSize(c.columns, c.rows);
+    run.Start({"/D1", "/T30", "/C1", "Seppo", "Testaaja", run.PortSwitch()});
+    ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen());
+    run.Send("K");
+    ASSERT_TRUE(run.WaitForText(kLetterPrompt)) << Dump(run.Screen());
+    const std::string line = Cp("Ikkunasi on 60x20; peli tarvitsee 80x25. Suurenna ikkuna ja paina Ctrl-R.");
+    const std::size_t at = run.Received().find(Cp("Ikkunasi on "));
+    EXPECT_EQ(at != std::string::npos, c.told) << run.Received();
+    if (c.told) {
+      EXPECT_EQ(run.Received().substr(at, line.size()), line);
+      EXPECT_LT(at, run.Received().find(kLetterPrompt)) << "the line came after the game had started";
+    }
+    run.HangUp();
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+}
 
 }  // namespace
 }  // namespace zb::e2e

@@ -166,6 +166,22 @@ TEST(SynchronetStandardIo, WithoutPortSwitchTheLocalConsoleIsDrawnInPlainAnsi) {
   EXPECT_TRUE(run.PtyIsCooked());
 }
 
+// Control bytes in a drop file's name reach the plain ANSI console's cells, never its
+// terminal as commands: an ESC there would let the file drive the sysop's screen.
+TEST(SynchronetStandardIo, ControlBytesOfANameDoNotReachThePlainAnsiTerminal) {
+  DoorFolder folder;
+  folder.Write("DOOR32.SYS", SynchronetDoor32("A\x1b[2J\x1b]0;X\x07Z", "Sepi"));
+  DoorRun run(folder, LineKind::kStdioPty);
+  run.SetEnvironment({"TERM=pc3"});
+  run.Start({"/D2", folder.PathOf("DOOR32.SYS").string()});
+  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+  EXPECT_EQ(run.Received().find("\x1b]"), std::string::npos);
+  EXPECT_EQ(run.Received().find("A\x1b[2J"), std::string::npos);
+  EXPECT_NE(run.Screen().Row(25).find("A [2J ]0;X Z"), std::string::npos) << Dump(run.Screen());
+  run.Send("e");
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+}
+
 // A local game nobody can play on ends at once, with one line for the sysop and a failing
 // exit code, never a silent wait for a key.
 TEST(SynchronetStandardIo, ALocalGameWithoutAConsoleEndsAtOnce) {

@@ -748,5 +748,40 @@ TEST(Visit, TwoVisitsUnderOneNameTogetherPlayNoMoreThanTheGamesLeft) {
   EXPECT_EQ(saved->Score(1), 14);
 }
 
+// The game stays 80x25; a caller whose window is known to be smaller hears so once, before
+// the first game.
+TEST(Visit, ASmallWindowIsToldOnceBeforeTheFirstGame) {
+  const std::string line = "{14/0}Ikkunasi on %s; peli tarvitsee 80x25. Suurenna ikkuna ja paina Ctrl-R.";
+  const struct {
+    WindowSize window;
+    int minutes;
+    const char* told;  // the size in the line, or null: no line
+  } cases[] = {
+      {{60, 20}, 60, "60x20"},  {{120, 24}, 60, "120x24"}, {{79, 50}, 60, "79x50"}, {{80, 25}, 60, nullptr},
+      {{200, 60}, 60, nullptr}, {{0, 0}, 60, nullptr},     {{60, 20}, 0, nullptr},  // no game, no line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window.columns) + "x" + std::to_string(c.window.rows));
+    TempFolder folder;
+    WriteRegisterWith("KALLE", Stamp(kToday), 2, 0);
+    VisitRun run("Kalle");
+    run.f.line.window = c.window;
+    run.f.door.info.minutes_left = static_cast<std::uint16_t>(c.minutes);
+    EXPECT_EQ(run.Run(), 0);
+    const auto lines = run.Lines();
+    int told = 0;
+    for (const std::string& l : lines) told += l.find("Ikkunasi on") != std::string::npos ? 1 : 0;
+    if (c.told == nullptr) {
+      EXPECT_EQ(told, 0) << Joined(lines);
+      continue;
+    }
+    EXPECT_EQ(told, 1) << Joined(lines);
+    std::string want = line;
+    want.replace(want.find("%s"), 2, c.told);
+    EXPECT_TRUE(InOrder(lines, {"{5/0}∙ Sinulla on 2 peliä jäljellä tänään.", want, "<word draw set up>"}))
+        << Joined(lines);
+  }
+}
+
 }  // namespace
 }  // namespace zb::test

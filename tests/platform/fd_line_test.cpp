@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -219,6 +221,35 @@ TEST(FdLine, ReaderThatStopsReadingEndsAsLostLine) {
   EXPECT_FALSE(line.Carrier());
   ::close(sv[0]);
   ::close(sv[1]);
+}
+
+// On a pty the window is the size the BBS gave it; elsewhere it is not known.
+TEST(FdLine, WindowOfAPtyIsItsSize) {
+  int master = -1;
+  int slave = -1;
+  const winsize size{20, 60, 0, 0};
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  {
+    FdLine line(slave, slave, "pty");
+    std::string cause;
+    ASSERT_TRUE(line.Open(cause)) << cause;
+    EXPECT_EQ(line.Window().columns, 60);
+    EXPECT_EQ(line.Window().rows, 20);
+    const winsize resized{30, 100, 0, 0};
+    ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &resized), 0);
+    EXPECT_EQ(line.Window().columns, 100) << "the caller resized the window";
+    line.Restore();
+  }
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  {
+    FdLine line(sv[0], sv[0], "socket");
+    std::string cause;
+    ASSERT_TRUE(line.Open(cause)) << cause;
+    EXPECT_EQ(line.Window().columns, 0);
+    EXPECT_EQ(line.Window().rows, 0);
+  }
+  for (const int fd : {master, slave, sv[0], sv[1]}) ::close(fd);
 }
 
 TEST(FdLine, ClosedDescriptorIsRefusedWithCause) {

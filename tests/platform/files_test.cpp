@@ -3,10 +3,12 @@
 // that cannot be written stops with the error and changes nothing.
 #include "platform/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -151,6 +153,37 @@ TEST(ResolveFileName, AVisitReadsAFolderOnceForEveryLookupAndSweep) {
   const OneFolderReadPerVisit next;
   EXPECT_EQ(ResolveFileName("ZORBELN.LCK"), "Zorbeln.Lck");
   EXPECT_EQ(files.folder_reads, 2);
+}
+
+// The program's own files: only a regular file is read, never blocking in the open, and
+// never more of it than asked for, however large it claims to be.
+TEST(OwnFiles, OnlyARegularFileIsReadAndOnlyAsFarAsAsked) {
+  const TempFolder folder;
+  WriteFile("plain.cfg", "one\r\ntwo\r\n");
+  ASSERT_EQ(::mkfifo("fifo.cfg", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.cfg");
+  fs::create_directory("folder.cfg");
+  {
+    const int fd = ::open("sparse.usr", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 4LL << 30), 0);  // 4 GiB, nothing on the disk
+    ::close(fd);
+  }
+  for (const char* name : {"fifo.cfg", "zero.cfg", "folder.cfg"}) {
+    errno = 0;
+    EXPECT_FALSE(TryReadOwnFile(name, 100)) << name;
+    EXPECT_EQ(errno, kNotARegularFile) << name;
+    EXPECT_FALSE(OpenOwnFile(name).IsOpen()) << name;
+    EXPECT_EQ(StopCode([name] { ReadOwnFileOrStop(name, 100); }), 5) << name;
+  }
+  std::uint64_t size = 0;
+  EXPECT_EQ(TryReadOwnFile("plain.cfg", 100, &size), "one\r\ntwo\r\n");
+  EXPECT_EQ(size, 10u);
+  const auto head = TryReadOwnFile("sparse.usr", 64000, &size);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->size(), 64000u);
+  EXPECT_EQ(size, 4ULL << 30);
+  EXPECT_EQ(ReadOwnFileOrStop("plain.cfg", 3), "one");
 }
 
 }  // namespace

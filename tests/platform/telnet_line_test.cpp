@@ -157,23 +157,30 @@ TEST_P(TerminalTypeQuestion, DecidesTheCharacterSet) {
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalTypeQuestion, ::testing::ValuesIn(kTypeCases),
                          [](const ::testing::TestParamInfo<TypeCase>& p) { return std::string(p.param.name); });
 
-// Answers that come after the open still decide: the line switches and says so once.
+// Answers that come after the open still decide: the line switches and says so once. A
+// type alone waits a moment for the cursor reports the terminal sends after it.
 TEST(TelnetLateAnswer, SwitchesTheLineAndAsksForARepaintOnce) {
   ::signal(SIGPIPE, SIG_IGN);
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   {
     TelnetLine line(sv[0]);
+    std::int64_t now = 0;
+    line.SetMonotonicClock([&now] { return now; });
     std::string cause;
     ASSERT_TRUE(line.Open(cause)) << cause;  // nothing came within the wait
     EXPECT_FALSE(line.Utf8());
     test::PeerRead(sv[1]);
+    now = 5000;
     // The cursor report split across two reads, a key typed after it.
     const std::string late = kWillType + kIs + "xterm" + kSe + "\x1b[3;1R\x1b[3";
     ASSERT_EQ(::write(sv[1], late.data(), late.size()), static_cast<ssize_t>(late.size()));
     EXPECT_FALSE(line.DataReady());
-    EXPECT_TRUE(line.Utf8()) << "the type decides while no cursor report is whole";
+    EXPECT_FALSE(line.TakeCharsetSwitch()) << "decided before a cursor report could follow the type";
+    EXPECT_EQ(line.HeldInputDueMs(), 250) << "the key wait must wake for the decision";
+    now += 250;
     EXPECT_TRUE(line.TakeCharsetSwitch());
+    EXPECT_TRUE(line.Utf8()) << "the type decides while no cursor report is whole";
     EXPECT_FALSE(line.TakeCharsetSwitch());
     ASSERT_EQ(::write(sv[1], ";3Rk", 4), 4);
     ASSERT_TRUE(line.DataReady());

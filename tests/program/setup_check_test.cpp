@@ -488,6 +488,48 @@ TEST(SetupCheck, NoControlCharacterOfTheSequenceReachesTheReport) {
   }
 }
 
+// An own file that is a FIFO, a device or a huge sparse file is a problem at once: the
+// check neither hangs in the open nor reads without end.
+TEST(SetupCheck, AnOwnFileThatIsNoPlainFileIsAProblemAtOnce) {
+  struct Case {
+    const char* name;
+    const char* kind;  // "fifo", "zero" (a link to /dev/zero) or "sparse" (4 GiB)
+    const char* problem;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"zorbeln.cfg", "fifo", "problem: zorbeln.cfg: not a regular file"},
+      {"zorbeln.cfg", "zero", "problem: zorbeln.cfg: not a regular file"},
+      {"zorbeln.usr", "fifo", "problem: zorbeln.usr: not a regular file"},
+      {"zorbeln.usr", "zero", "problem: zorbeln.usr: not a regular file"},
+      {"zorbeln.usr", "sparse", "the file holds 4294967296 bytes, not 64000"},
+      {"zorbeln.dat", "fifo", "problem: zorbeln.dat: not a regular file"},
+      {"zorbeln.dat", "zero", "problem: zorbeln.dat: not a regular file"},
+      {"zorbeln.dat", "sparse", "problem: zorbeln.dat: 4294967296 bytes, more than the 16777216"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    TempFolder folder;
+    GoodFolder();
+    fs::remove(c.name);
+    const std::string kind = c.kind;
+    if (kind == "fifo") {
+      ASSERT_EQ(::mkfifo(c.name, 0600), 0);
+    } else if (kind == "zero") {
+      fs::create_symlink("/dev/zero", c.name);
+    } else {
+      const int fd = ::open(c.name, O_WRONLY | O_CREAT, 0600);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, 4LL << 30), 0);
+      ::close(fd);
+    }
+    const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+    const std::string all = Joined(report);
+    EXPECT_GT(report.problems, 0) << c.name << " " << c.kind << "\n" << all;
+    EXPECT_NE(all.find(c.problem), std::string::npos) << c.name << " " << c.kind << "\n" << all;
+  }
+}
+
 TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   TempFolder folder;
   GoodFolder();

@@ -243,6 +243,24 @@ TEST(RegisterFile, RootSavingKeepsTheOwnerGroupAndModeOfTheRegisterAndItsNewLock
   EXPECT_EQ(LoadedRegister()->Score(1), 99);
 }
 
+// A register that is a FIFO or a device stops a load or a save at once with access
+// denied, never hanging in the open nor reading the device.
+TEST(RegisterFile, ARegisterThatIsNoPlainFileStopsAtOnce) {
+  for (const bool fifo : {true, false}) {
+    TempFolder folder;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo("zorbeln.usr", 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", "zorbeln.usr");
+    }
+    auto players = std::make_unique<PlayerRegister>();
+    players->Clear();
+    players->Add(1, "MATTI");
+    EXPECT_EQ(StopCode([&] { LoadRegister(*players); }), 5) << (fifo ? "FIFO" : "/dev/zero");
+    EXPECT_EQ(StopCode([&] { SaveRegister(*players, 1); }), 5) << (fifo ? "FIFO" : "/dev/zero");
+  }
+}
+
 TEST(RegisterFile, AFullDiskStopsWith101AndLeavesTheOldFile) {
   TempFolder folder;
   const std::string old = Bytes(*TwoCallers());

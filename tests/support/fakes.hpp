@@ -86,6 +86,7 @@ class ScriptedLine final : public Line {
   int input_fd = -1;                            // what InputFd() reports; the fake clock only records it
   CharsetChoice charset = CharsetChoice::kAsk;  // as the start-up chose it
   int held_due_ms = -1;                         // what HeldInputDueMs() reports
+  WindowSize window;                            // what Window() reports
 
   void Type(std::string_view bytes, std::int64_t at_ms = 0) {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
@@ -115,6 +116,7 @@ class ScriptedLine final : public Line {
   int HeldInputDueMs() const override { return held_due_ms; }
   void ChooseCharset(CharsetChoice choice) override { charset = choice; }
   bool Utf8() const override { return charset == CharsetChoice::kUtf8; }
+  WindowSize Window() const override { return window; }
 
  private:
   const FakeClock& clock_;

@@ -10,9 +10,10 @@ namespace zb::reg {
 
 int Check(const Args& args, const Tool& tool) {
   if (const auto wrong = WrongCount(args, 0, "")) return *wrong;
-  const auto bytes = TryReadFile(tool.host_name);
-  if (!bytes) return Fail(tool.file_label + ": cannot read: " + std::strerror(errno));
-  const auto problems = ProblemsOf(*bytes, tool);
+  std::uint64_t size = 0;
+  const auto bytes = TryReadOwnFile(tool.host_name, kRegisterSize, &size);
+  if (!bytes) return Fail(tool.file_label + ": cannot read: " + FileErrorText(errno));
+  const auto problems = ProblemsOf(*bytes, tool, size);
   for (const std::string& line : problems) Print(tool.file_label + ": " + line + "\n");
   return problems.empty() ? 0 : kFailed;
 }

@@ -132,8 +132,8 @@ std::optional<int> MostGamesBySettings() {
   return std::nullopt;
 }
 
-std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool) {
-  return RegisterProblems(bytes, tool.calendar.Today(), MostGamesBySettings());
+std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool, std::optional<std::uint64_t> file_size) {
+  return RegisterProblems(bytes, tool.calendar.Today(), MostGamesBySettings(), file_size);
 }
 
 std::string MadeText() {

@@ -92,7 +92,8 @@ int ChangePlayer(std::string_view name, const Tool& tool,
 std::optional<int> MostGamesBySettings();
 
 // What `check` says of the register's bytes, a line per problem.
-std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool);
+std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool,
+                                    std::optional<std::uint64_t> file_size = std::nullopt);
 
 // The local time as "YYYY-MM-DD HH:MM +HH:MM".
 std::string MadeText();

@@ -1,0 +1,75 @@
+// The installed English door folder played by a caller who reads no Finnish: the real
+// program with its catalogue and word list, from the ANSI question to the farewell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/bbs_side.hpp"
+#include "tests/e2e/visit_steps.hpp"
+
+namespace zb::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Words of the Finnish screens that must not reach an English caller.
+const char* const kFinnish[] = {"Paina", "Sinulla", "peli", "Käyt", "Yritykset", "Uusi", "Palataan", "Onko"};
+
+void ExpectNoFinnish(const CallerTerminal& screen, const char* where) {
+  for (int row = 1; row <= CallerTerminal::kRows; ++row) {
+    for (const char* word : kFinnish) {
+      EXPECT_EQ(screen.TrimmedRow(row).find(word), std::string::npos) << where << ": " << word << Dump(screen);
+    }
+  }
+}
+
+TEST(EnglishDoor, ACallerPlaysAWholeVisitInEnglish) {
+  const fs::path english = ZORBELIN_ENGLISH_DOOR;
+  if (!fs::exists(english / "zorbeln.dat")) GTEST_SKIP() << "no English door folder (wamerican not installed)";
+  DoorFolder folder;
+  for (const char* name : {"zorbeln.cfg", "zorbeln.dat", "zorbeln.idx", "zorbeln-en.po"}) {
+    if (fs::exists(english / name)) folder.Write(name, FileBytes(english / name));
+  }
+  DoorRun run(folder, LineKind::kStdioPty);
+  run.Start({"/D1", "/T30", "/C1", "Alice", run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText("Do you have ANSI support (Y/n) ?")) << Dump(run.Screen()) << run.SysopLog();
+  run.Send("Y");
+  ASSERT_TRUE(run.WaitForText("Press a letter")) << Dump(run.Screen()) << run.SysopLog();
+  ExpectNoFinnish(run.Screen(), "play screen");
+  EXPECT_TRUE(run.Screen().Shows("Misses:")) << Dump(run.Screen());
+
+  // Every letter A-Z in turn until the game ends, each waited for on the used letters.
+  std::string used = "Used: ";
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    used.push_back(letter);
+    run.Send(std::string(1, letter));
+    ASSERT_TRUE(run.WaitUntil([&](const CallerTerminal& t) {
+      return t.Shows("Play again (Y/n) ?") || t.Row(5).find(used) != std::string::npos;
+    })) << Dump(run.Screen());
+    const CallerTerminal& t = run.Screen();
+    if (t.Row(2).find("∙") == std::string::npos || t.Row(1).find("Misses:    *****") != std::string::npos) break;
+  }
+  ASSERT_TRUE(run.WaitUntil([](const CallerTerminal& t) { return t.Shows("Play again (Y/n) ?"); }, 15s))
+      << Dump(run.Screen());
+  EXPECT_TRUE(run.Screen().Shows("BEST PLAYERS")) << Dump(run.Screen());
+  ExpectNoFinnish(run.Screen(), "best players");
+  run.Send("n");
+  ASSERT_TRUE(run.WaitForText("Returning to the bulletin board system")) << Dump(run.Screen());
+  EXPECT_TRUE(run.Screen().Shows("Hangman for bulletin boards")) << Dump(run.Screen());
+  ExpectNoFinnish(run.Screen(), "farewell");
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  EXPECT_EQ(run.SysopLog().find("catalogue"), std::string::npos) << run.SysopLog();
+}
+
+}  // namespace
+}  // namespace zb::e2e
