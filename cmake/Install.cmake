@@ -16,3 +16,8 @@ if(ZORBELIN_HAS_ENGLISH)
   install(FILES ${ZORBELIN_DOOR_EN_DIR}/zorbeln.dat ${ZORBELIN_DOOR_EN_DIR}/zorbeln.idx ${ZORBELIN_DOOR_EN_DIR}/zorbeln.cfg
                 ${ZORBELIN_DOOR_EN_DIR}/zorbeln-en.po DESTINATION ${CMAKE_INSTALL_DATADIR}/zorbelin/door-en)
 endif()
+# The sysop's documentation: this README, the examples' README and the note on network
+# file systems.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/network-file-systems.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.examples.md)

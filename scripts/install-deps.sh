@@ -20,6 +20,7 @@ test_set=(
   gettext  # msgfmt --check on the catalogues
   chromium  # the register tool's HTML page is checked in a headless browser
   lintian   # the Debian package is checked with it
+  logrotate # the example logrotate file is run on a door folder
 )
 cross_architectures=(arm64 armhf)
 cross_set=(

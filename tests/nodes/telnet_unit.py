@@ -223,8 +223,11 @@ def test(paths, build_dir, socat):
         h.check(server.returncode == 0, "the visit ended with %d: %r" % (server.returncode, h.read_file(err_path)))
         record = h.players_of(h.read_file(os.path.join(door, h.REGISTER)))[b"VIERAS"]
         h.check(record["score"] == (2 if won else 0) and record["games"] == 6, "the register holds %r" % record)
-        entries = h.log_entries(h.read_file(err_path))
-        h.check(len(entries) == 1, "stderr holds %r" % h.read_file(err_path))
+        # The unit leaves the visit log in the door folder, where the README says it is, and
+        # the door's stderr (the journal's) holds nothing after a good visit.
+        h.check(h.read_file(err_path) == b"", "stderr holds %r" % h.read_file(err_path))
+        entries = h.log_entries(h.read_file(os.path.join(door, "zorbeln.log")))
+        h.check(len(entries) == 1, "the visit log holds %r" % entries)
         got = {k: entries[0].get(k) for k in ("line", "user", "games", "end", "exit")}
         h.check(got == {"line": "telnet", "user": "VIERAS", "games": "1", "end": "farewell", "exit": "0"},
                 "log line %r" % entries[0])

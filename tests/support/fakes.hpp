@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/console.hpp"
@@ -87,6 +88,7 @@ class ScriptedLine final : public Line {
   CharsetChoice charset = CharsetChoice::kAsk;  // as the start-up chose it
   int held_due_ms = -1;                         // what HeldInputDueMs() reports
   WindowSize window;                            // what Window() reports
+  bool charset_switched = false;                // what the next TakeCharsetSwitch() reports
 
   void Type(std::string_view bytes, std::int64_t at_ms = 0) {
     for (const char c : bytes) input_.push_back({at_ms, static_cast<std::uint8_t>(c)});
@@ -117,6 +119,7 @@ class ScriptedLine final : public Line {
   void ChooseCharset(CharsetChoice choice) override { charset = choice; }
   bool Utf8() const override { return charset == CharsetChoice::kUtf8; }
   WindowSize Window() const override { return window; }
+  bool TakeCharsetSwitch() override { return std::exchange(charset_switched, false); }
 
  private:
   const FakeClock& clock_;
