@@ -61,6 +61,7 @@ std::uint8_t Freadkey(Door& door) {
         key = 0;
       }
     }
+    // The caller's byte replaces a local key of the same pass: the caller is the one playing.
     if (Fos_dataready(door)) {
       key = Fos_readchar(door);
       if (key == kCtrlR) {

@@ -188,7 +188,9 @@ void CheckCatalogue(Report& report) {
 }
 
 // Words as the draw takes them: DOS lines (CR, CR LF; Ctrl-Z ends) of 2-40 characters.
-std::size_t CountDrawableWords(std::string_view text) {
+// `unwinnable` counts the drawable words with a character no guess of `texts` reveals.
+std::size_t CountDrawableWords(std::string_view text, const Catalogue& texts, std::size_t& unwinnable,
+                               std::string& first_unwinnable) {
   if (const auto eof = text.find('\x1A'); eof != std::string_view::npos) text = text.substr(0, eof);
   std::size_t words = 0;
   std::size_t start = 0;
@@ -196,7 +198,14 @@ std::size_t CountDrawableWords(std::string_view text) {
     std::size_t end = text.find('\r', start);
     if (end == std::string_view::npos) end = text.size();
     const std::size_t length = end - start;
-    if (length >= kShortestWord && length <= kLongestWord) ++words;
+    if (length >= kShortestWord && length <= kLongestWord) {
+      ++words;
+      const std::string_view word = text.substr(start, length);
+      const bool winnable = std::all_of(word.begin(), word.end(), [&texts](char c) {
+        return texts.IsLetter(texts.Upper(static_cast<std::uint8_t>(c)));
+      });
+      if (!winnable && unwinnable++ == 0) first_unwinnable = std::string(word);
+    }
     start = end + 1;
     if (start < text.size() && text[start] == '\n') ++start;
   }
@@ -261,12 +270,21 @@ void CheckWordList(Report& report) {
     report.Problem(name + ": the word list is cut off (it ends before its end code)");
     return;
   }
-  const std::size_t words = CountDrawableWords(plain);
+  // The letters a caller can guess are the language's (line 8's catalogue).
+  const auto settings = TryReadSettings();
+  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  std::size_t unwinnable = 0;
+  std::string first_unwinnable;
+  const std::size_t words = CountDrawableWords(plain, language.texts, unwinnable, first_unwinnable);
   if (words == 0) {
     report.Problem(name + ": holds no word of 2 to 40 characters");
     return;
   }
   report.Ok(name + ": " + std::to_string(words) + " words of 2 to 40 characters");
+  if (unwinnable > 0) {
+    report.Warning(name + ": " + std::to_string(unwinnable) + " of them hold a character no guess of the door's " +
+                   "language reveals (the first: " + Quoted(first_unwinnable) + "); such a game cannot be won");
+  }
   CheckWordTable(report);
 }
 

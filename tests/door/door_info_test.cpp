@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/door_info_fields.hpp"
+
 namespace zb {
 namespace {
 
@@ -71,26 +73,28 @@ TEST(DoorInfoDefaults, ResetsEveryFieldToItsDefault) {
   info.default_protocol = 'X';
   info.door32_comm_type = 2;
   DoorInfoDefaults(info);
-  EXPECT_EQ(info.bbs_name, "this BBS");
-  EXPECT_EQ(info.user_name, "John Doe");
-  EXPECT_EQ(info.location, "Nowhere");
-  EXPECT_EQ(info.home_phone, "000-000-0000");
-  EXPECT_EQ(info.data_phone, "000-000-0000");
-  EXPECT_EQ(info.password, "");
-  EXPECT_EQ(info.last_call_date, "00/00/00");
-  EXPECT_EQ(info.graphics_mode, "GR");
-  EXPECT_EQ(info.expiration_date, "99/99/99");
-  EXPECT_EQ(info.com_port, 0);
-  EXPECT_EQ(info.node_number, 1);
-  EXPECT_EQ(info.security_level, 10);
-  EXPECT_EQ(info.default_protocol, 'Z');
-  EXPECT_EQ(info.conference_exited_from, '\0');
-  EXPECT_FALSE(info.flag_line5);
-  EXPECT_TRUE(info.flag_line6);
-  EXPECT_FALSE(info.flag_line7);
-  EXPECT_TRUE(info.flag_line8);
-  EXPECT_FALSE(info.flag_line9);
-  EXPECT_EQ(info.door32_comm_type, -1);
+  test::ExpectFields(test::FieldsOf(info), {
+                                               {"bbs_name", "this BBS"},
+                                               {"user_name", "John Doe"},
+                                               {"location", "Nowhere"},
+                                               {"home_phone", "000-000-0000"},
+                                               {"data_phone", "000-000-0000"},
+                                               {"password", ""},
+                                               {"last_call_date", "00/00/00"},
+                                               {"graphics_mode", "GR"},
+                                               {"expiration_date", "99/99/99"},
+                                               {"com_port", "0"},
+                                               {"node_number", "1"},
+                                               {"security_level", "10"},
+                                               {"default_protocol", "Z"},
+                                               {"conference_exited_from", "\\0"},
+                                               {"flag_line5", "no"},
+                                               {"flag_line6", "yes"},
+                                               {"flag_line7", "no"},
+                                               {"flag_line8", "yes"},
+                                               {"flag_line9", "no"},
+                                               {"door32_comm_type", "-1"},
+                                           });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/door_info_fields.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb {
@@ -60,6 +61,17 @@ std::vector<std::string> DoorSysLines() {
   return lines;
 }
 
+using test::ExpectFields;
+
+// The record's fields and the facts beside it, by name.
+test::Fields FieldsOf(const DropFileFacts& f) {
+  test::Fields fields = test::FieldsOf(f.info);
+  fields["problem"] = f.problem;
+  fields["status_name"] = f.status_name;
+  fields["minutes_left_text"] = f.minutes_left_text;
+  return fields;
+}
+
 DropFileFacts Parse(std::string_view data, bool dorinfo = false) {
   DropFileFacts facts;
   DoorInfoDefaults(facts.info);
@@ -74,44 +86,45 @@ DropFileFacts Parse(std::string_view data, bool dorinfo = false) {
 TEST(DoorSys, ReadsEveryFieldWithCrLfOrLfLineEnds) {
   for (const char* eol : {"\r\n", "\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(eol));
-    const DropFileFacts f = Parse(Join(DoorSysLines(), eol) + "\x1A");
-    const DoorInfo& i = f.info;
-    EXPECT_EQ(f.problem, "");
-    EXPECT_EQ(i.com_port, 2);
-    EXPECT_EQ(i.baud_rate, 38400);
-    EXPECT_EQ(i.parity, 8);
-    EXPECT_EQ(i.node_number, 3);
-    EXPECT_FALSE(i.flag_line5);
-    EXPECT_TRUE(i.flag_line6);
-    EXPECT_TRUE(i.flag_line7);  // a lower-case n counts as yes
-    EXPECT_TRUE(i.flag_line8);
-    EXPECT_FALSE(i.flag_line9);
-    EXPECT_EQ(i.user_name, "Matti Meik\x84l\x84inen");
-    EXPECT_EQ(f.status_name, "Matti Meik\x84l\x84inen");
-    EXPECT_EQ(i.location, "Helsinki");
-    EXPECT_EQ(i.home_phone, "09-123-4567");
-    EXPECT_EQ(i.data_phone, "09-765-4321");
-    EXPECT_EQ(i.password, "SALASANA");
-    EXPECT_EQ(i.security_level, 110);
-    EXPECT_EQ(i.times_on, 42);
-    EXPECT_EQ(i.last_call_date, "12/01/26");
-    EXPECT_EQ(i.seconds_left, 3600);
-    EXPECT_EQ(i.minutes_left, 60);
-    EXPECT_EQ(f.minutes_left_text, "60");
-    EXPECT_EQ(i.graphics_mode, "GR");
-    EXPECT_EQ(i.page_length, 24);
-    EXPECT_TRUE(i.expert);
-    EXPECT_EQ(i.conferences, "1,2,3");
-    EXPECT_EQ(i.conference_exited_from, '7');
-    EXPECT_EQ(i.expiration_date, "12/31/99");
-    EXPECT_EQ(i.user_record_number, 17);
-    EXPECT_EQ(i.default_protocol, 'X');
-    EXPECT_EQ(i.uploads, 5);
-    EXPECT_EQ(i.downloads, 10);
-    EXPECT_EQ(i.daily_download_kilobytes, 100);
-    EXPECT_EQ(i.daily_download_limit_kilobytes, 1000);
-    EXPECT_EQ(i.door32_comm_type, -1);
-    EXPECT_EQ(i.bbs_name, "this BBS");  // DOOR.SYS does not carry it
+    ExpectFields(FieldsOf(Parse(Join(DoorSysLines(), eol) + "\x1A")),
+                 {
+                     {"problem", ""},
+                     {"com_port", "2"},
+                     {"baud_rate", "38400"},
+                     {"parity", "8"},
+                     {"node_number", "3"},
+                     {"flag_line5", "no"},
+                     {"flag_line6", "yes"},
+                     {"flag_line7", "yes"},  // a lower-case n counts as yes
+                     {"flag_line8", "yes"},
+                     {"flag_line9", "no"},
+                     {"user_name", "Matti Meik\x84l\x84inen"},
+                     {"status_name", "Matti Meik\x84l\x84inen"},
+                     {"location", "Helsinki"},
+                     {"home_phone", "09-123-4567"},
+                     {"data_phone", "09-765-4321"},
+                     {"password", "SALASANA"},
+                     {"security_level", "110"},
+                     {"times_on", "42"},
+                     {"last_call_date", "12/01/26"},
+                     {"seconds_left", "3600"},
+                     {"minutes_left", "60"},
+                     {"minutes_left_text", "60"},
+                     {"graphics_mode", "GR"},
+                     {"page_length", "24"},
+                     {"expert", "yes"},
+                     {"conferences", "1,2,3"},
+                     {"conference_exited_from", "7"},
+                     {"expiration_date", "12/31/99"},
+                     {"user_record_number", "17"},
+                     {"default_protocol", "X"},
+                     {"uploads", "5"},
+                     {"downloads", "10"},
+                     {"daily_download_kilobytes", "100"},
+                     {"daily_download_limit_kilobytes", "1000"},
+                     {"door32_comm_type", "-1"},
+                     {"bbs_name", "this BBS"},  // DOOR.SYS does not carry it
+                 });
   }
 }
 
@@ -130,17 +143,18 @@ TEST(DoorSys, PortIsTheCharacterBeforeTheLast) {
 TEST(DoorSys, TwentyLinesLeaveTheLaterFieldsEmptyAndZero) {
   auto lines = DoorSysLines();
   lines.resize(20);
-  const DropFileFacts f = Parse(Join(lines, "\n"));
-  EXPECT_EQ(f.problem, "");
-  EXPECT_EQ(f.info.graphics_mode, "GR");  // line 20 is still there
-  EXPECT_EQ(f.info.page_length, 0);
-  EXPECT_FALSE(f.info.expert);  // an empty yes/no line reads as no
-  EXPECT_EQ(f.info.conferences, "");
-  EXPECT_EQ(f.info.conference_exited_from, '\0');
-  EXPECT_EQ(f.info.expiration_date, "");  // not its default 99/99/99
-  EXPECT_EQ(f.info.user_record_number, 0);
-  EXPECT_EQ(f.info.default_protocol, '\0');  // not its default Z
-  EXPECT_EQ(f.info.daily_download_limit_kilobytes, 0);
+  ExpectFields(FieldsOf(Parse(Join(lines, "\n"))), {
+                                                       {"problem", ""},
+                                                       {"graphics_mode", "GR"},  // line 20 is still there
+                                                       {"page_length", "0"},
+                                                       {"expert", "no"},  // an empty yes/no line reads as no
+                                                       {"conferences", ""},
+                                                       {"conference_exited_from", "\\0"},
+                                                       {"expiration_date", ""},  // not its default 99/99/99
+                                                       {"user_record_number", "0"},
+                                                       {"default_protocol", "\\0"},  // not its default Z
+                                                       {"daily_download_limit_kilobytes", "0"},
+                                                   });
 }
 
 TEST(DoorSys, CutsLongNamesAndKeepsLowBitsOfNumbers) {
@@ -150,36 +164,40 @@ TEST(DoorSys, CutsLongNamesAndKeepsLowBitsOfNumbers) {
   lines[18] = "70000";  // minutes left: 16 bits
   lines[14] = "-2";
   lines[1] = "not a number";
-  const DropFileFacts f = Parse(Join(lines, "\r\n"));
-  EXPECT_EQ(f.info.user_name, "Abcdefghijklmnopqrstuvwxyz0123");
-  EXPECT_EQ(f.status_name, "Abcdefghijklmnopqrstuvw");
-  EXPECT_EQ(f.info.node_number, 1);
-  EXPECT_EQ(f.info.minutes_left, 70000 - 65536);
-  EXPECT_EQ(f.minutes_left_text, "4464");
-  EXPECT_EQ(f.info.security_level, -2);
-  EXPECT_EQ(f.info.baud_rate, 0);
+  ExpectFields(FieldsOf(Parse(Join(lines, "\r\n"))), {
+                                                         {"user_name", "Abcdefghijklmnopqrstuvwxyz0123"},
+                                                         {"status_name", "Abcdefghijklmnopqrstuvw"},
+                                                         {"node_number", "1"},
+                                                         {"minutes_left", std::to_string(70000 - 65536)},
+                                                         {"minutes_left_text", "4464"},
+                                                         {"security_level", "-2"},
+                                                         {"baud_rate", "0"},
+                                                     });
 }
 
 TEST(Door32Sys, IsReadWhenTheFirstLineIsOneCharacter) {
   const std::vector<std::string> lines{
       "2", "5", "115200", "Mystic BBS v1.12", "42", "Matti Meik\x84l\x84inen", "mm", "100", "45", "1", "3"};
   for (const char* eol : {"\r\n", "\n"}) {
-    const DropFileFacts f = Parse(Join(lines, eol));
-    EXPECT_EQ(f.problem, "");
-    EXPECT_EQ(f.info.door32_comm_type, 2);
-    EXPECT_EQ(f.info.door32_comm_handle, 5);
-    EXPECT_EQ(f.info.baud_rate, 115200);
-    EXPECT_EQ(f.info.bbs_name, "Mystic BBS v1.12");
-    EXPECT_EQ(f.info.user_record_number, 42);
-    EXPECT_EQ(f.info.user_name, "Matti Meik\x84l\x84inen");  // the real name, not the alias
-    EXPECT_EQ(f.status_name, "Matti Meik\x84l\x84inen");
-    EXPECT_EQ(f.info.security_level, 100);
-    EXPECT_EQ(f.info.minutes_left, 45);
-    EXPECT_EQ(f.info.seconds_left, 2700);
-    EXPECT_EQ(f.minutes_left_text, "45");
-    EXPECT_EQ(f.info.graphics_mode, "GR");
-    EXPECT_EQ(f.info.node_number, 3);
-    EXPECT_EQ(f.info.com_port, 1);
+    SCOPED_TRACE(testing::PrintToString(eol));
+    ExpectFields(FieldsOf(Parse(Join(lines, eol))),
+                 {
+                     {"problem", ""},
+                     {"door32_comm_type", "2"},
+                     {"door32_comm_handle", "5"},
+                     {"baud_rate", "115200"},
+                     {"bbs_name", "Mystic BBS v1.12"},
+                     {"user_record_number", "42"},
+                     {"user_name", "Matti Meik\x84l\x84inen"},  // the real name, not the alias
+                     {"status_name", "Matti Meik\x84l\x84inen"},
+                     {"security_level", "100"},
+                     {"minutes_left", "45"},
+                     {"seconds_left", "2700"},
+                     {"minutes_left_text", "45"},
+                     {"graphics_mode", "GR"},
+                     {"node_number", "3"},
+                     {"com_port", "1"},
+                 });
   }
 }
 
@@ -206,22 +224,24 @@ TEST(Dorinfo, ReadsItsTwelveLinesAndLeavesTheRestAtDefaults) {
       "Kuplan BBS", "SYSOP", "",   "COM1", "2400 BAUD,N,8,1", "0", "MATTI", "MEIK\x8EL\x8EINEN",
       "Helsinki",   "1",     "50", " 45",  "extra line"};
   for (const char* eol : {"\r\n", "\n"}) {
-    const DropFileFacts f = Parse(Join(lines, eol), true);
-    EXPECT_EQ(f.problem, "");
-    EXPECT_EQ(f.info.bbs_name, "Kuplan BBS");
-    EXPECT_EQ(f.info.com_port, 1);
-    EXPECT_EQ(f.info.baud_rate, 2400);
-    EXPECT_EQ(f.info.user_name, "MATTI MEIK\x8EL\x8EINEN");
-    EXPECT_EQ(f.status_name, "MATTI MEIK\x8EL\x8EINEN");
-    EXPECT_EQ(f.info.location, "Helsinki");
-    EXPECT_EQ(f.info.security_level, 50);
-    EXPECT_EQ(f.minutes_left_text, " 45");  // spaces kept
-    EXPECT_EQ(f.info.minutes_left, 45);
-    EXPECT_EQ(f.info.seconds_left, 2700);
-    EXPECT_EQ(f.info.home_phone, "000-000-0000");
-    EXPECT_EQ(f.info.data_phone, "000-000-0000");
-    EXPECT_EQ(f.info.node_number, 1);
-    EXPECT_EQ(f.info.default_protocol, 'Z');
+    SCOPED_TRACE(testing::PrintToString(eol));
+    ExpectFields(FieldsOf(Parse(Join(lines, eol), true)), {
+                                                              {"problem", ""},
+                                                              {"bbs_name", "Kuplan BBS"},
+                                                              {"com_port", "1"},
+                                                              {"baud_rate", "2400"},
+                                                              {"user_name", "MATTI MEIK\x8EL\x8EINEN"},
+                                                              {"status_name", "MATTI MEIK\x8EL\x8EINEN"},
+                                                              {"location", "Helsinki"},
+                                                              {"security_level", "50"},
+                                                              {"minutes_left_text", " 45"},  // spaces kept
+                                                              {"minutes_left", "45"},
+                                                              {"seconds_left", "2700"},
+                                                              {"home_phone", "000-000-0000"},
+                                                              {"data_phone", "000-000-0000"},
+                                                              {"node_number", "1"},
+                                                              {"default_protocol", "Z"},
+                                                          });
   }
 }
 

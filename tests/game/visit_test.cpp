@@ -183,6 +183,11 @@ struct VisitRun {
 
 const char* const kSettings = "Zorbelin\r\n5\r\nbul.ans\r\n\r\nbul.asc\r\n";
 
+// A fresh current folder holding the settings a visit reads.
+struct VisitFolder : TempFolder {
+  explicit VisitFolder(const std::string& settings = kSettings) { WriteFile("zorbeln.cfg", settings); }
+};
+
 std::unique_ptr<PlayerRegister> DiskRegister() {
   auto players = std::make_unique<PlayerRegister>();
   LoadRegister(*players);
@@ -201,8 +206,7 @@ void WriteRegisterWith(std::string_view utf8_name, std::int32_t stamp, std::uint
 }
 
 TEST(Visit, NewCallerFirstVisitGetsTheSettingPlusTheBonus) {
-  TempFolder folder;
-  WriteFile("zorbeln.cfg", kSettings);
+  const VisitFolder folder;
   VisitRun run("Kalle");
   // The "e" typed while the first game ends is dropped; "k" plays again, "E" ends.
   run.game_ends = {{"e", "k"}, {"", "E"}};
@@ -252,8 +256,7 @@ TEST(Visit, NewCallerFirstVisitGetsTheSettingPlusTheBonus) {
 
 // A newcomer's whole visit in English, to the farewell: "e" is no answer there, "n" is.
 TEST(Visit, GoldenEnglishVisitToTheFarewell) {
-  TempFolder folder;
-  WriteFile("zorbeln.cfg", kSettings);
+  const VisitFolder folder;
   VisitRun run("Kalle");
   run.f.door.texts = EnglishTexts();
   run.game_ends = {{"", "e"}, {"", "n"}};
@@ -315,8 +318,7 @@ TEST(Visit, AnyAnswerButEPlaysAgain) {
   } cases[] = {{"e", 1}, {"E", 1}, {"k", 2}, {"K", 2}, {"\r", 2}, {"x", 2}, {"\x84", 2}, {" ", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(Hex(c.answer));
-    TempFolder folder;
-    WriteFile("zorbeln.cfg", kSettings);
+    const VisitFolder folder;
     WriteRegisterWith("KALLE", Stamp(kToday), 5, 0);
     VisitRun run("Kalle");
     run.game_ends = {{"", c.answer}, {"", "e"}};
@@ -355,8 +357,7 @@ TEST(Visit, ReturningCallerGetsTheAllowanceOncePerDayWithoutTheBonus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder folder;
-    WriteFile("zorbeln.cfg", "Zorbelin\r\n3\r\n");
+    const VisitFolder folder("Zorbelin\r\n3\r\n");
     WriteRegisterWith("KALLE", Stamp(c.last_allowance), 4, 10);
     VisitRun run("kalle", c.today);
     EXPECT_EQ(run.Run(), 0);
@@ -376,8 +377,7 @@ TEST(Visit, ReturningCallerGetsTheAllowanceOncePerDayWithoutTheBonus) {
 TEST(Visit, NewcomerOnTheMarkerDaysIsFoundAgainTheSameDay) {
   for (const CivilDate day : {CivilDate{2025, 6, 24}, CivilDate{2025, 6, 25}}) {
     SCOPED_TRACE(day.day);
-    TempFolder folder;
-    WriteFile("zorbeln.cfg", kSettings);
+    const VisitFolder folder;
     VisitRun first("Kalle", day);
     ASSERT_EQ(first.Run(), 0);
     VisitRun second("Kalle", day);
@@ -439,8 +439,7 @@ TEST(Visit, NameIsUpperCasedInFinnishAndLosesItsTrailingSpaces) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    TempFolder folder;
-    WriteFile("zorbeln.cfg", kSettings);
+    const VisitFolder folder;
     WriteRegisterWith("ÄKE ÅÖ", Stamp(kToday), 3, 0);
     VisitRun run(c.typed);
     run.f.door.info.minutes_left = 0;
@@ -504,8 +503,7 @@ TEST(Visit, GamesLeftStopAt255InsteadOfWrapping) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.allowance) + (c.newcomer ? " newcomer" : " returning"));
-    TempFolder folder;
-    WriteFile("zorbeln.cfg", std::string("Zorbelin\r\n") + c.allowance + "\r\n");
+    const VisitFolder folder(std::string("Zorbelin\r\n") + c.allowance + "\r\n");
     if (!c.newcomer) WriteRegisterWith("KALLE", Stamp(kYesterday), 0, 0);
     VisitRun run("Kalle");
     run.f.door.info.minutes_left = 0;
@@ -531,8 +529,7 @@ TEST(Visit, ABulletinNamedLikeAnOwnFileStopsTheVisitBeforeAnythingIsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.ansi) + " " + c.plain);
-    TempFolder folder;
-    WriteFile("zorbeln.cfg", std::string("Zorbelin\r\n5\r\nANSI:\r\n") + c.ansi + "\r\nPlain:\r\n" + c.plain + "\r\n");
+    const VisitFolder folder(std::string("Zorbelin\r\n5\r\nANSI:\r\n") + c.ansi + "\r\nPlain:\r\n" + c.plain + "\r\n");
     WriteFile("zorbeln.dat", "ZRBN and the words");
     WriteFile("zorbeln.lck", "");
     if (c.register_present) WriteRegisterWith("KALLE", Stamp(kYesterday), 0, 7);
@@ -550,8 +547,7 @@ TEST(Visit, ABulletinNamedLikeAnOwnFileStopsTheVisitBeforeAnythingIsWritten) {
 }
 
 TEST(Visit, ANameWithControlBytesIsStoredAsItIsAndShownWithQuestionMarks) {
-  TempFolder folder;
-  WriteFile("zorbeln.cfg", kSettings);
+  const VisitFolder folder;
   const std::string name = "\x1B]2;...\x07\x1B[2J\r\n";
   VisitRun run(name);
   run.f.door.info.minutes_left = 0;
@@ -564,8 +560,7 @@ TEST(Visit, ANameWithControlBytesIsStoredAsItIsAndShownWithQuestionMarks) {
 }
 
 TEST(Visit, ZeroMinutesLeftStartsNoGameAndSaysSoOnTheFarewellScreen) {
-  TempFolder folder;
-  WriteFile("zorbeln.cfg", kSettings);
+  const VisitFolder folder;
   VisitRun run("Kalle");
   run.f.door.info.minutes_left = 0;
   EXPECT_EQ(run.Run(), 0);
@@ -593,8 +588,7 @@ TEST(Visit, ZeroMinutesLeftStartsNoGameAndSaysSoOnTheFarewellScreen) {
 }
 
 TEST(Visit, TheCallerAfterSixteenHundredGetsRegisterFullAndExitCode1) {
-  TempFolder folder;
-  WriteFile("zorbeln.cfg", kSettings);
+  const VisitFolder folder;
   {
     auto players = std::make_unique<PlayerRegister>();
     players->Clear();
@@ -622,8 +616,7 @@ TEST(Visit, TheCallerAfterSixteenHundredGetsRegisterFullAndExitCode1) {
 }
 
 TEST(Visit, ARegisterOfNoiseTakenAsFullSaysSo) {
-  TempFolder folder;
-  WriteFile("zorbeln.cfg", kSettings);
+  const VisitFolder folder;
   std::string noise(kRegisterSize, '\0');
   std::uint32_t state = 12345;
   for (char& c : noise) {
@@ -670,8 +663,7 @@ TEST(Visit, AStopKeepsTheGamesPlayedAndTheBulletinsAgreeWithTheRegister) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder folder;
-    WriteFile("zorbeln.cfg", "Zorbelin\r\n3\r\n\r\nbul.ans\r\n\r\nbul.asc\r\n");
+    const VisitFolder folder("Zorbelin\r\n3\r\n\r\nbul.ans\r\n\r\nbul.asc\r\n");
     WriteRegisterWith("KALLE", Stamp(kToday), 3, 10);
     FaultyFiles files;
     FilesOverride use(files);

@@ -123,6 +123,13 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
   EXPECT_NE(all.find("ok: text catalogue \"en.po\": all " + count + " texts translated, each within its room\n"),
             std::string::npos)
       << all;
+  // English guesses A-Z only: a Finnish word on an English board cannot be won.
+  WriteFile("zorbeln.dat", PackWordListFile("K\x8ESI\r\nKISSA\r\n"));
+  all = Joined(CheckSetup({}, nullptr, nullptr));
+  EXPECT_NE(all.find("warning: zorbeln.dat: 1 of them hold a character no guess of the door's language reveals (the "
+                     "first: \"KÄSI\"); such a game cannot be won\n"),
+            std::string::npos)
+      << all;
 
   WriteFile("en.po",
             "msgid \"Paina kirjainta\"\nmsgstr \"Press the letter you guess\"\n\n"
