@@ -21,6 +21,7 @@ test_set=(
   chromium  # the register tool's HTML page is checked in a headless browser
   lintian   # the Debian package is checked with it
   logrotate # the example logrotate file is run on a door folder
+  strace    # the visit benchmark counts the door's folder reads
 )
 cross_architectures=(arm64 armhf)
 cross_set=(
