@@ -30,7 +30,7 @@ std::string NodeFileStem(const FtnAddress& address) {
 }
 
 std::string AttachFile(const std::string& outbound, std::uint16_t own_zone, const FtnAddress& to,
-                       const std::string& file) {
+                       const std::string& file, std::chrono::milliseconds wait) {
   if (file.empty() || file.front() != '/') return file + ": not an absolute path";
   for (const char c : file)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return "the packet's path holds a control byte";
@@ -38,7 +38,7 @@ std::string AttachFile(const std::string& outbound, std::uint16_t own_zone, cons
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return folder + ": " + std::strerror(errno);
   const std::string stem = folder + "/" + NodeFileStem(to);
   const std::string busy = stem + ".bsy";
-  const auto give_up = std::chrono::steady_clock::now() + kBusyWait;
+  const auto give_up = std::chrono::steady_clock::now() + wait;
   FileDescriptor flag;
   for (;;) {
     flag = OpenFile(busy, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

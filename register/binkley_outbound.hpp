@@ -24,8 +24,8 @@ std::string NodeFileStem(const FtnAddress& address);
 
 // Adds "^FILE" to `to`'s normal-flavour .flo under its busy flag, so the next session with
 // that node sends FILE (an absolute path without control bytes) and deletes it. Waits at
-// most kBusyWait for a busy flag someone else holds. An empty text when done, else why not.
+// most `wait` for a busy flag someone else holds. An empty text when done, else why not.
 std::string AttachFile(const std::string& outbound, std::uint16_t own_zone, const FtnAddress& to,
-                       const std::string& file);
+                       const std::string& file, std::chrono::milliseconds wait = kBusyWait);
 
 }  // namespace zb
