@@ -147,7 +147,8 @@ TEST_F(LeagueFolder, RefusedFilesAreMovedAsideLoggedAndChangeNothing) {
   };
   const std::vector<Case> cases = {
       {"changed.zlp", changed, "not signed by the key of board 2:250/3"},
-      {"older.zlp", Signed(PacketOf(kOther, 150, "VANHA"), other_), "serial 150 of board 2:250/3 is not newer than 200"},
+      {"older.zlp", Signed(PacketOf(kOther, 150, "VANHA"), other_),
+       "serial 150 of board 2:250/3 is not newer than 200"},
       {"stranger.zlp", Signed(PacketOf({2, 250, 9}, 300), stranger), "board 2:250/9 is no member of the league"},
       {"forged.zlp", Signed(PacketOf(kOther, 300, "HUIJARI"), hub_), "not signed by the key of board 2:250/3"},
       {"foreign.zlp", Signed(foreign, other_), "a packet of another league"},

@@ -142,11 +142,20 @@ TEST(LeaguePacket, FtnAddresses) {
     FtnAddress address;
   };
   const Case cases[] = {
-      {"2:250/1", true, {2, 250, 1}},     {"0:0/0", true, {0, 0, 0}},       {"65535:65535/65535", true, {65535, 65535, 65535}},
-      {"2:250/1.1", false, {}},           {"2:250/1@fidonet", false, {}},   {"2:250", false, {}},
-      {"2/250:1", false, {}},             {"-2:250/1", false, {}},          {"2:-250/1", false, {}},
-      {"2:250/+1", false, {}},            {" 2:250/1", false, {}},          {"2:250/1 ", false, {}},
-      {"", false, {}},                    {"2:250/65536", false, {}},
+      {"2:250/1", true, {2, 250, 1}},
+      {"0:0/0", true, {0, 0, 0}},
+      {"65535:65535/65535", true, {65535, 65535, 65535}},
+      {"2:250/1.1", false, {}},
+      {"2:250/1@fidonet", false, {}},
+      {"2:250", false, {}},
+      {"2/250:1", false, {}},
+      {"-2:250/1", false, {}},
+      {"2:-250/1", false, {}},
+      {"2:250/+1", false, {}},
+      {" 2:250/1", false, {}},
+      {"2:250/1 ", false, {}},
+      {"", false, {}},
+      {"2:250/65536", false, {}},
   };
   for (const Case& c : cases) {
     const auto got = ParseFtnAddress(c.text);

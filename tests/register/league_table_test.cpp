@@ -78,10 +78,8 @@ TEST(LeagueTable, FileReadsBackAndACutOrForeignFileIsRefused) {
   const struct {
     std::string text, why;
   } cases[] = {
-      {text.substr(0, text.size() - 10), "packet 2: cut short"},
-      {"ZORBELIN-LEAGUE-TABLE 2\n", "not a league table"},
-      {"ZORBELIN-LEAGUE-TABLE 1\nseason 0\n", "no season line"},
-      {text + "packet 99999\n", "packet 3: cut short"},
+      {text.substr(0, text.size() - 10), "packet 2: cut short"}, {"ZORBELIN-LEAGUE-TABLE 2\n", "not a league table"},
+      {"ZORBELIN-LEAGUE-TABLE 1\nseason 0\n", "no season line"}, {text + "packet 99999\n", "packet 3: cut short"},
       {text + "packet 3\nabc", "packet 3: line 1: no line end"},
   };
   for (const auto& c : cases) {
