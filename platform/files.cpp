@@ -242,6 +242,21 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t mode) {
+  FileDescriptor file = OpenFile(host_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (!file.IsOpen()) return errno == EEXIST ? NewFile::kExists : NewFile::kNotCreated;
+  bool ok = WriteAll(file.Get(), data.data(), data.size()) && CurrentFiles().Sync(file.Get()) == 0;
+  int err = errno;
+  if (!file.Close() && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return NewFile::kWritten;
+  CurrentFiles().Remove(host_path);
+  errno = err;
+  return NewFile::kNotWritten;
+}
+
 std::string ResolveFileName(std::string_view cp437_name) {
   const std::string path = Utf8FromCp437(cp437_name);
   struct stat st {};

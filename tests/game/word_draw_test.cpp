@@ -18,6 +18,7 @@
 #include "door/catalogue.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
+#include "expand/word_list_format.hpp"
 #include "game/word_table.hpp"
 #include "platform/cp437.hpp"
 #include "platform/finnish_case.hpp"
@@ -225,6 +226,51 @@ TEST_F(WordDrawTest, StopsLeaveNoFile) {
     const std::vector<std::string> expected =
         c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{"zorbeln.dat"};
     EXPECT_EQ(left, expected) << c.label;
+  }
+}
+
+// A word list that is no plain file stops the draw at once with access denied, never
+// waiting in the open of a FIFO nor reading a device; a list larger than any zorbeln-pack
+// writes (here a good one grown sparse past the maximum) is no word list, and is not
+// read through.
+TEST_F(WordDrawTest, AListThatIsNoPlainFileOrTooLargeStopsAtOnce) {
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    int code;
+    const char* shown;  // on the caller's screen, or nullptr
+  };
+  const Case cases[] = {
+      {"FIFO", [] { ASSERT_EQ(::mkfifo("zorbeln.dat", 0600), 0); }, 5, nullptr},
+      {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "zorbeln.dat"); }, 5, nullptr},
+      {"folder", [] { std::filesystem::create_directory("zorbeln.dat"); }, 5, nullptr},
+      {"past the maximum",
+       [] {
+         WriteFile("zorbeln.dat", PackWordListFile("kissa\r\nkoira\r\n"));
+         std::filesystem::resize_file("zorbeln.dat", kWordListMostBytes + 1);
+       },
+       1, "Unrecognized file format."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("zorbeln.dat");
+    c.make();
+    DoorFixture f;
+    f.Remote();
+    FaultyFiles files;
+    int code = -1;
+    {
+      FilesOverride use(files);
+      try {
+        DrawWord(f.door, random);
+      } catch (const ProgramExit& stop) {
+        code = stop.code;
+      }
+    }
+    EXPECT_EQ(code, c.code) << c.label;
+    if (c.shown != nullptr) {
+      EXPECT_NE(f.ScreenText().find(c.shown), std::string::npos) << c.label;
+    }
+    EXPECT_LT(files.bytes_read, 4096u) << c.label << ": the list was read";
   }
 }
 
