@@ -70,9 +70,11 @@ constexpr TextEntry kEntries[] = {
     {Text::kGroan3, "groan", "·∙Aargh", kLine, 7, 0, "Play screen, beside the hanged man's head: a groan."},
     {Text::kGroan4, "groan", "·∙Uhrmm", kLine, 7, 0, "Play screen, beside the hanged man's head: a groan."},
     {Text::kGroan5, "groan", "·∙Örffh", kLine, 7, 0, "Play screen, beside the hanged man's head: a groan."},
-    {Text::kLetters, "letters", "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÅÖ", kLetters, 40, 0,
+    // 32 at most: the letters tried are listed on row 5 after "Käytetyt: " (room 16, from
+    // column 2) and must end before "Paina kirjainta" at column 50.
+    {Text::kLetters, "letters", "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÅÖ", kLetters, 32, 0,
      "The capital letters a caller can guess; each one of code page 437. Not shown."},
-    {Text::kLowerLetters, "lower-case letters", "abcdefghijklmnopqrstuvwxyzäåö", kLetters, 40, 0,
+    {Text::kLowerLetters, "lower-case letters", "abcdefghijklmnopqrstuvwxyzäåö", kLetters, 32, 0,
      "The small letters of the previous entry, in the same order: a small letter counts as its capital."},
     {Text::kBest, "best players, first word", "PARHAAT", kLine, 30, 0,
      "Best-players list heading, first word (white); the second follows after a space."},
@@ -92,7 +94,8 @@ constexpr TextEntry kEntries[] = {
     {Text::kChatHeading, nullptr, "Quelvon Primitive Chatter", kLine, 79, 0, "Sysop chat, first line."},
     {Text::kChatEscBack, nullptr, "ESC palaa takaisin: %s", kLine, 79, 26,
      "Sysop chat, second line: ESC goes back to %s, the door's title."},
-    {Text::kChatTimeLeft, nullptr, "Aikaa jäljellä:%s", kLine, 79, 50,
+    // The widest time left in words: four units of 12, two commas, " and " and a full stop.
+    {Text::kChatTimeLeft, nullptr, "Aikaa jäljellä:%s", kLine, 79, 62,
      "Sysop chat, third line: %s is the time left in words, such as \"2 hours and 5 minutes.\"."},
     {Text::kAWeek, "time left", "a week", kLine, 12, 0, "Time left in words: exactly one week."},
     {Text::kWeeks, "time left", "%d weeks", kLine, 12, 1, "Time left in words: %d weeks (2 to 6)."},
