@@ -50,6 +50,7 @@ struct FolderListing {
   std::vector<std::string> names;
   std::unordered_map<std::string, std::string> by_lower_name;  // built at the first look-up
   bool indexed = false;
+  bool swept = false;  // leftovers removed: a later sweep in the visit would find none
 };
 std::unordered_map<std::string, FolderListing>* visit_listings = nullptr;
 
@@ -241,6 +242,21 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t mode) {
+  FileDescriptor file = OpenFile(host_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (!file.IsOpen()) return errno == EEXIST ? NewFile::kExists : NewFile::kNotCreated;
+  bool ok = WriteAll(file.Get(), data.data(), data.size()) && CurrentFiles().Sync(file.Get()) == 0;
+  int err = errno;
+  if (!file.Close() && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return NewFile::kWritten;
+  CurrentFiles().Remove(host_path);
+  errno = err;
+  return NewFile::kNotWritten;
+}
+
 std::string ResolveFileName(std::string_view cp437_name) {
   const std::string path = Utf8FromCp437(cp437_name);
   struct stat st {};
@@ -377,7 +393,13 @@ void RemoveOldFiles(const std::string& folder, const std::function<bool(std::str
   const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
   std::vector<std::string> old;
   std::vector<std::string> scratch;
-  for (const std::string& name : FolderNames(folder, scratch)) {
+  const std::vector<std::string>& names = FolderNames(folder, scratch);
+  if (visit_listings != nullptr) {
+    bool& swept = (*visit_listings)[folder].swept;
+    if (swept) return;
+    swept = true;
+  }
+  for (const std::string& name : names) {
     if (!is_ours(name)) continue;
     const std::string path = folder + "/" + name;
     struct stat st {};

@@ -288,7 +288,7 @@ def test(argv):
         with open(cut, "wb") as f:
             code, _, err = tool.run("export", "--csv", stdout=f, size_limit=100, expect=None)
         h.check(code != 0 and "cannot write the output" in err, "export past the limit: %d %r" % (code, err))
-        for args in (["season"], ["set", "Kalle", "--score", "5"]):
+        for args in (["season"], ["set", "Kalle", "--score", "5"], ["import", csv_path]):
             code, _, err = tool.run(*args, size_limit=20000, expect=None)
             h.check(code == 101 and err.startswith("zorbeln-reg: ") and err.count("\n") == 1,
                     "zorbeln-reg %s past the limit: exit %d, %r" % (" ".join(args), code, err))

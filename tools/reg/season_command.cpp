@@ -1,7 +1,5 @@
 // zorbeln-reg season: the closing season's list and bulletins kept in dated files, every
 // score to 0.
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -29,21 +27,10 @@ std::optional<std::string> WriteSeasonFile(const std::string& text, std::string&
     tag = IsoDate(SystemClock().Today());
     if (n > 1) tag.append("-").append(std::to_string(n));
     const std::string name = "zorbeln-season-" + tag + ".txt";
-    FileDescriptor file = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (!file.IsOpen() && errno == EEXIST) continue;
-    if (!file.IsOpen()) {
-      why = name + ": cannot create: " + std::strerror(errno);
-      return std::nullopt;
-    }
-    bool ok = WriteAll(file.Get(), text.data(), text.size()) && CurrentFiles().Sync(file.Get()) == 0;
-    int err = errno;
-    if (!file.Close() && ok) {
-      ok = false;
-      err = errno;
-    }
-    if (!ok) {
-      CurrentFiles().Remove(name);
-      why = name + ": cannot write: " + std::strerror(err);
+    const NewFile written = WriteNewFile(name, text, 0644);
+    if (written == NewFile::kExists) continue;
+    if (written != NewFile::kWritten) {
+      why = name + (written == NewFile::kNotCreated ? ": cannot create: " : ": cannot write: ") + std::strerror(errno);
       return std::nullopt;
     }
     return name;
