@@ -421,9 +421,7 @@ void CheckFolder(Report& report) {
     const std::string user = owner != nullptr ? owner->pw_name : std::to_string(st.st_uid);
     if (st.st_uid != 0) {
       report.Note("the check runs as root, who may write where the door folder's owner \"" + user +
-                  "\""
-                  " may not: run it as the user the BBS runs doors as (sudo -u " +
-                  user + " zorbelin --check)");
+                  "\" may not: run it as the user the BBS runs doors as (sudo -u " + user + " zorbelin --check)");
     } else {
       report.Note(
           "the check runs as root and the door folder is root's: a BBS that runs doors as another user needs "
