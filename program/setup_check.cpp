@@ -2,6 +2,7 @@
 #include "program/setup_check.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -385,14 +386,16 @@ void CheckLock(Report& report) {
     report.Ok(name + ": the register's lock can be taken");
   } else if (errno == EWOULDBLOCK) {
     std::string line = name + ": another process has held the register's lock for at least 1 second";
+    std::string pid = "PID";
     if (const auto holder = FlockHolder(file.Get())) {
+      pid = std::to_string(holder->pid);
       line += " (process " + std::to_string(holder->pid);
       if (!holder->command.empty()) line += ", " + holder->command;
       if (holder->running_seconds) line += ", running for " + std::to_string(*holder->running_seconds) + " s";
       line += ")";
     }
     report.Warning(line + "; a save waits 5 seconds for it, then stops with exit code 33");
-    report.Fix("see who holds it: fuser -v " + path + "; a node that hangs may be ended with kill PID");
+    report.Fix("see who holds it: fuser -v " + path + "; a node that hangs may be ended with kill " + pid);
   } else {
     report.Problem(name + ": the register's lock cannot be taken: " + Cause(errno) +
                    " (every save would stop; see network-file-systems.md)");
@@ -410,6 +413,21 @@ void CheckFolder(Report& report) {
     report.Problem("door folder " + here + ": cannot be written (" + Cause(err) +
                    "): the word draw and the register's saves need it");
     report.Fix(PermissionFix(here));
+  }
+  // Root writes everywhere, so every "can be written" above holds for root alone.
+  struct stat st {};
+  if (::geteuid() == 0 && ::stat(".", &st) == 0) {
+    const passwd* owner = ::getpwuid(st.st_uid);
+    const std::string user = owner != nullptr ? owner->pw_name : std::to_string(st.st_uid);
+    if (st.st_uid != 0) {
+      report.Note("the check runs as root, who may write where the door folder's owner \"" + user +
+                  "\" may not: run it as the user the BBS runs doors as (sudo -u " + user + " zorbelin --check)");
+    } else {
+      report.Note(
+          "the check runs as root and the door folder is root's: a BBS that runs doors as another user needs "
+          "the folder to be that user's (chown -R USER: " +
+          here + ") and the check run as that user (sudo -u USER zorbelin --check)");
+    }
   }
   // What the mount means for nodes on several machines (network-file-systems.md).
   const auto mountinfo = TryReadFile("/proc/self/mountinfo");

@@ -21,6 +21,7 @@ test_set=(
   chromium  # the register tool's HTML page is checked in a headless browser
   lintian   # the Debian package is checked with it
   logrotate # the example logrotate file is run on a door folder
+  hjson-go  # the ENiGMA examples are read as Hjson, as ENiGMA reads its menus
 )
 cross_architectures=(arm64 armhf)
 cross_set=(

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
@@ -22,6 +23,7 @@
 #include "platform/cp437.hpp"
 #include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
@@ -131,6 +133,34 @@ TEST_F(WordDrawTest, ListsLongerThan65535LinesWork) {
     const std::string word = Draw(code);
     ASSERT_EQ(code, -1);
     EXPECT_TRUE(tail.count(word)) << word;
+  }
+}
+
+// The word comes back in the capitals of the door's language: a letter the language
+// has is upper-cased its way, any other character stays as it is.
+TEST_F(WordDrawTest, TheLanguageUpperCasesTheWord) {
+  std::vector<CatalogueProblem> problems;
+  const Catalogue german = Catalogue::FromPo(
+      "msgctxt \"letters\"\nmsgid \"ABCDEFGHIJKLMNOPQRSTUVWXYZÄÅÖ\"\n"
+      "msgstr \"ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ\"\n\n"
+      "msgctxt \"lower-case letters\"\nmsgid \"abcdefghijklmnopqrstuvwxyzäåö\"\n"
+      "msgstr \"abcdefghijklmnopqrstuvwxyzäöü\"\n",
+      problems);
+  const struct {
+    const char* language;
+    Catalogue texts;
+    const char* drawn;  // UTF-8
+  } cases[] = {
+      {"Finnish", Catalogue(), "MüLL ÅSÄ"},
+      {"German", german, "MÜLL åSÄ"},
+      {"English", EnglishTexts(), "MüLL åSä"},
+  };
+  WriteList(Cp437("müll åsä\r\n"));
+  for (const auto& c : cases) {
+    fixture.door.texts = c.texts;
+    int code = 0;
+    EXPECT_EQ(Draw(code), Cp437(c.drawn)) << c.language;
+    EXPECT_EQ(code, -1) << c.language;
   }
 }
 

@@ -7,6 +7,7 @@ usage: check_advice.py PROGRAM PACKER WORD_LIST SETTINGS ZORBELN_REG"""
 
 import fcntl
 import os
+import pwd
 import random
 import subprocess
 import sys
@@ -54,8 +55,27 @@ def test(argv):
         # The lock is the open file's, shared by this process and the child it handed it to.
         h.check(("process %d" % os.getpid()) in held[0] or ("process %d" % holder.pid) in held[0],
                 "the holder is not named: %r" % held)
+        fix = lines[lines.index(held[0]) + 1]
+        h.check(fix.endswith("kill %d" % os.getpid()) or fix.endswith("kill %d" % holder.pid), "the fix: %r" % fix)
         h.check("QWE" not in "\n".join(lines) and "ok: ZORBELIN_SEQUENCE: set (the value is not shown)" in lines,
                 "the sequence: %r" % [l for l in lines if "SEQUENCE" in l])
+
+        # Run as root, the check says that its "can be written" holds for root and whom
+        # to run it as: the folder's owner, or the BBS's user once the folder is theirs.
+        _, lines = check(paths, folder)
+        as_root = [l for l in lines if l.startswith("note: the check runs as root")]
+        h.check(len(as_root) == (1 if os.geteuid() == 0 else 0), "run by uid %d: %r" % (os.geteuid(), as_root))
+        if os.geteuid() == 0:
+            h.check("(chown -R USER: %s)" % os.path.realpath(folder.dir) in as_root[0], "a root folder: %r" % as_root)
+            os.chown(folder.dir, 65534, 65534)
+            try:
+                _, lines = check(paths, folder)
+            finally:
+                os.chown(folder.dir, 0, 0)
+            owner = pwd.getpwuid(65534).pw_name if 65534 in [p.pw_uid for p in pwd.getpwall()] else "65534"
+            h.check(("note: the check runs as root, who may write where the door folder's owner \"%s\" may not: "
+                     "run it as the user the BBS runs doors as (sudo -u %s zorbelin --check)" % (owner, owner)) in lines,
+                    "a folder of another user: %r" % [l for l in lines if "root" in l])
 
         # A missing settings file: what to copy from where.
         os.unlink(folder.path("zorbeln.cfg"))

@@ -65,12 +65,25 @@ def visit_on_stdio(command, cwd, env=None, pair=None):
     return door.returncode, got, err.decode(errors="replace")
 
 
+def hjson(text):
+    """`text` read as Hjson, as ENiGMA reads its menu files."""
+    done = subprocess.run(["hjson-cli", "-j"], input=text.encode(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=30)
+    h.check(done.returncode == 0, "not Hjson (%s): %s" % (done.stdout.decode(errors="replace")[:300], text))
+    return json.loads(done.stdout)
+
+
 def enigma_entry(text):
-    """cmd, args and cwd of an ENiGMA door entry."""
-    cmd = re.search(r"^\s*cmd: (\S+)$", text, re.M).group(1)
-    args = json.loads(re.search(r"^\s*args: (\[.*\])$", text, re.M).group(1))
-    cwd = re.search(r"^\s*cwd: (\S+)$", text, re.M).group(1)
-    return cmd, args, cwd
+    """cmd, args and cwd of an ENiGMA example's door entry; its comment's menu item must
+    read as Hjson and lead to the entry."""
+    entries = hjson(text)
+    h.check(len(entries) == 1, "one entry: %r" % entries)
+    (name, entry), = entries.items()
+    item = "\n".join(l[len("//     "):] for l in text.splitlines() if l.startswith("//     "))
+    action = hjson(item)["submit"][0]
+    h.check(action == {"value": {"command": "ZORB"}, "action": "@menu:" + name}, "the menu item: %r" % action)
+    config = entry["config"]
+    return config["cmd"], config["args"], config["cwd"]
 
 
 def visit_on_pty(args, cwd, caller_socket=None):
@@ -130,9 +143,12 @@ def readme_matches_the_examples(source):
     mystic = re.findall(r"`(cd /mystic/doors/zorbelin [^`]*)`", readme)
     h.check(mystic and all(("Data      " + l) in example(source, "mystic.txt") for l in mystic),
             "README's Mystic data line %r is not in mystic.txt" % mystic)
-    block = re.search(r"```hjson\n(.*?)```", readme, re.S)
-    h.check(block and block.group(1) in example(source, "enigma-stdio.hjson"),
+    blocks = re.findall(r"```hjson\n(.*?)```", readme, re.S)
+    h.check(len(blocks) == 2 and blocks[0] in example(source, "enigma-stdio.hjson"),
             "README's ENiGMA block is not enigma-stdio.hjson's entry")
+    for text in (blocks[1], example(source, "README.md").split("```hjson\n", 1)[1].split("```", 1)[0]):
+        h.check(hjson(text) == {"submit": [{"value": {"command": "ZORB"}, "action": "@menu:doorZorbelin"}]},
+                "the menu item as the READMEs show it: %r" % text)
     socket_args = re.search(r"`(args: \[[^`]*\])`", readme)
     h.check(socket_args and socket_args.group(1) in example(source, "enigma-socket.hjson"),
             "README's socket args are not enigma-socket.hjson's")
