@@ -55,9 +55,7 @@ void FsayLine(Door& door, std::string_view text) {
   Fos_sendchar(door, '\n');
 }
 
-CallerMuted::CallerMuted(Door& door, bool on) : door_(door), was_(door.caller_muted) {
-  if (on) door_.caller_muted = true;
-}
+CallerMuted::CallerMuted(Door& door, bool muted) : door_(door), was_(door.caller_muted) { door_.caller_muted = muted; }
 
 CallerMuted::~CallerMuted() { door_.caller_muted = was_; }
 

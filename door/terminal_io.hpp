@@ -30,11 +30,12 @@ void Fprompt(Door& door, std::string_view text);
 // not show it. What plain lines say in place of a screen the console draws.
 void FsayLine(Door& door, std::string_view text);
 
-// Output reaches the console only while one stands (when `on`): the screens that plain
-// lines replace for the caller.
+// While one stands with `muted` set, output reaches the console only: the screens that
+// plain lines replace for the caller. With `muted` clear it lifts an outer one: a key
+// wait's pass speaks for the door layer (its chat, warnings and stops reach the caller).
 class CallerMuted {
  public:
-  CallerMuted(Door& door, bool on);
+  CallerMuted(Door& door, bool muted);
   ~CallerMuted();
   CallerMuted(const CallerMuted&) = delete;
   CallerMuted& operator=(const CallerMuted&) = delete;

@@ -64,16 +64,19 @@ struct VisitCase {
   const char* name;
   bool english;
   const char* keys;  // the caller's keys after the start-up answer, one every few seconds
+  int chat_after;    // the sysop chats after this many keys (0: no chat)
+  int quiet_after;   // the caller is away for four minutes after this many keys (0: never)
   const char* golden;
 };
 
 // A newcomer plays one game of KISSA, asks for the used letters and the best players on
-// the way, and ends at the play-again question.
+// the way, and ends at the play-again question; the sysop chats in the middle of one
+// game, the caller leaves another for long enough to be asked whether still there.
 const VisitCase kVisits[] = {
-    {"WonInFinnish", false, "kx?k!1isae", "game/golden/plain_won.lines"},
-    {"LostInFinnish", false, "qwerte", "game/golden/plain_lost.lines"},
-    {"WonInEnglish", true, "kx?k!1isan", "game/golden/plain_won_en.lines"},
-    {"LostInEnglish", true, "qwertn", "game/golden/plain_lost_en.lines"},
+    {"WonInFinnish", false, "kx?k!1isae", 3, 0, "game/golden/plain_won.lines"},
+    {"LostInFinnish", false, "qwerte", 0, 2, "game/golden/plain_lost.lines"},
+    {"WonInEnglish", true, "kx?k!1isan", 3, 0, "game/golden/plain_won_en.lines"},
+    {"LostInEnglish", true, "qwertn", 0, 2, "game/golden/plain_lost_en.lines"},
 };
 
 class PlainVisit : public ::testing::TestWithParam<VisitCase> {};
@@ -87,8 +90,18 @@ TEST_P(PlainVisit, WholeVisitInPlainLines) {
   // The answer to the start-up question, then the keys, each a few seconds after the last
   // so that every game animation has ended before it comes.
   const std::string keys = std::string("k") + c.keys;
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    f.line.Type(keys.substr(i, 1), static_cast<std::int64_t>(i + 1) * 5 * kSecond);
+  std::int64_t at = 0;
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+    at += 5 * kSecond;
+    if (c.quiet_after > 0 && i == c.quiet_after + 1) at += 4 * kMinute;
+    f.line.Type(keys.substr(static_cast<std::size_t>(i), 1), at);
+    if (c.chat_after > 0 && i == c.chat_after) {
+      // F1, a line typed, and ESC, all before the caller's next key.
+      f.keyboard.Extended(59, at + kSecond);
+      f.keyboard.Type("Terve!\r", at + 2 * kSecond);
+      f.keyboard.Type("\x1B", at + 3 * kSecond);
+    }
+  }
 
   auto visit = std::make_unique<VisitState>();
   visit->random.seed(7);
@@ -100,12 +113,14 @@ TEST_P(PlainVisit, WholeVisitInPlainLines) {
     DoorStartup(f.door, {"/D1", "/T30", "/C1", "/R", "Kalle"}, "zorbelin", "ZORBELIN 1.04", true,
                 [&f](const LineRequest&, LinePlan&) { return std::shared_ptr<Line>(&f.line, [](Line*) {}); });
     f.door.info.bbs_name = "Testi-BBS";
+    f.door.hooks[0] = SysopChat;
     code = RunVisitAfterStartup(f.door, *visit, steps);
   } catch (const ProgramExit& stop) {
     FAIL() << "stopped with " << stop.code << ": " << stop.sysop_message;
   }
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(f.line.InputLeft());
+  EXPECT_FALSE(f.keyboard.KeysLeft());
   EXPECT_EQ(f.door.emulation, 'N');
   ExpectMatchesGolden(PlainLines(f.line.sent), c.golden);
 }
