@@ -138,9 +138,20 @@ void CheckSettings(Report& report) {
   report.Ok(line);
   const std::pair<const char*, const std::string&> written[] = {
       {"bulletin ", names.ansi}, {"bulletin ", names.plain}, {"HTML page ", names.page}};
-  for (const auto& [kind, name] : written) {
+  for (std::size_t i = 0; i < std::size(written); ++i) {
+    const auto& [kind, name] = written[i];
     if (name.empty()) continue;
     const std::string shown = kind + Quoted(name);
+    // Two lines naming one file: every visit writes one list over the other.
+    bool shared = false;
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string& other = written[j].second;
+      if (shared || other.empty() || !NameTheSameFile(ResolveFileName(name), ResolveFileName(other))) continue;
+      report.Warning(shown + ": is also the " + written[j].first + Quoted(other) +
+                     "; each visit writes one over the other: give each line its own file");
+      shared = true;
+    }
+    if (shared) continue;
     if (const auto own = OwnFileNamedBy(name)) {
       report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code 12)");
       continue;
