@@ -242,6 +242,12 @@ std::vector<std::string> Catalogue::Pieces(Text text) const {
   return pieces;
 }
 
+std::string Catalogue::Upper(std::string_view cp437) const {
+  std::string out(cp437);
+  for (char& c : out) c = static_cast<char>(Upper(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
 std::uint8_t Catalogue::Key(Text text) const {
   const std::string key = Cp437(Utf8(text));
   return key.empty() ? 0 : Upper(static_cast<std::uint8_t>(key[0]));

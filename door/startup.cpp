@@ -260,21 +260,24 @@ void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line
   NoteCharset(door);
 }
 
+// Under plain lines the question is whether to play in them: the game then needs no
+// ANSI, and a no returns to the BBS as a declined ANSI does.
 void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
+  const bool plain = door.plain_lines;
   Fclrscr(door);
   Fwriteln(door, "Quelvon RazoRurazu * " + std::string(title));
   Fwriteln(door);
   while (Fkeypressed(door)) Freadkey(door);
-  if (ansi_required) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
+  if (ansi_required && !plain) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
   Fwriteln(door);
   Fwriteln(door);
-  Fwrite(door, door.texts.Say(Text::kAnsiQuestion));
+  Fprompt(door, door.texts.Say(plain ? Text::kPlainQuestion : Text::kAnsiQuestion));
   std::uint8_t key = Freadkey(door);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
   // N and E answer no in every language; the language may add its own key.
   const bool no = key == 'N' || key == 'E' || key == door.texts.Key(Text::kAnsiNoKey);
-  door.emulation = no ? 'N' : 'A';
-  if (ansi_required && door.emulation == 'N') {
+  door.emulation = no || plain ? 'N' : 'A';
+  if (no && (ansi_required || plain)) {
     Fclrscr(door);
     Fwriteln(door);
     Fwriteln(door, door.texts.Say(Text::kReturning));
@@ -312,6 +315,7 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   DoorInfoDefaults(door.info);
   door.title_text = Cut(title, kTitleTextWidth);
   door.emulation = 'N';
+  door.plain_lines = SwitchPresent(args, kPlainLinesSwitch);
   FillDoorInformation(door, args, *run_type, path);
   if (door.active_port == 0) door.active_port = kLocalPort;
   if (door.active_port == kLocalPort) RefuseLocalWithoutKeyboard(door);

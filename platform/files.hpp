@@ -183,6 +183,24 @@ std::string ReadOwnFileOrStop(std::string_view cp437_name, std::size_t most);
 void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
                            std::string_view cp437_name_for_messages);
 
+// Gives the file open as `fd`, just made by this process, the owner and group of the file
+// `like` (else of the current folder), as far as the system allows: root may give both, a
+// member of that group the group. Root running a tool must not leave a file behind that
+// the BBS's user, whose door folder it is, cannot open.
+void GiveOwnerOf(int fd, const std::string& like);
+
+// What became of a new file that WriteNewFile was to write.
+enum class NewFile {
+  kWritten,
+  kExists,      // a file of that name is there already: it is left as it is
+  kNotCreated,  // errno says why
+  kNotWritten,  // the write, sync or close failed (errno says why); the file is removed again
+};
+
+// Writes `data` into a new file `host_path` with `mode` and syncs it: never over a file
+// that is there, and never leaving a file cut short behind.
+NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t mode);
+
 // Removes the regular files (never links or folders) of `folder` that `is_ours` accepts
 // by name and that were last changed more than `age` ago. Entries that cannot be looked
 // at or removed are left alone. Within a OneFolderReadPerVisit, once per folder.

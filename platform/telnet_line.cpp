@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/program_exit.hpp"
 #include "platform/terminal_type.hpp"
 
 namespace zb {
@@ -152,8 +153,8 @@ void TelnetLine::Answered(const TelnetAnswer& answer, bool type_in_same_read) {
 std::string TelnetLine::SysopNote() const {
   const int ended = filter_.EndedSubnegotiations();
   if (ended == 0) return {};
-  return "Zorbelin: the caller's telnet client sent " + std::to_string(ended) +
-         " subnegotiation(s) with no end; each was ended after " + std::to_string(kTelnetSubMost) + " bytes";
+  return SysopLine("the caller's telnet client sent " + std::to_string(ended) +
+                   " subnegotiation(s) with no end; each was ended after " + std::to_string(kTelnetSubMost) + " bytes");
 }
 
 void TelnetLine::Decode(std::span<const std::uint8_t> raw, std::vector<std::uint8_t>& out) {
