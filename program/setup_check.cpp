@@ -185,7 +185,7 @@ void CheckCatalogue(Report& report) {
   const CatalogueChoice choice = ChooseCatalogue(settings->catalogue);
   const std::string shown = "text catalogue " + Quoted(settings->catalogue);
   if (choice.unreadable) {
-    report.Warning(shown + ": " + Cause(errno) + "; a visit shows the built-in Finnish");
+    report.Warning(shown + ": " + Cause(choice.error) + "; a visit shows the built-in Finnish");
     return;
   }
   int falling_back = 0;
