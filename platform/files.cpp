@@ -242,6 +242,15 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+void GiveOwnerOf(int fd, const std::string& like) {
+  struct stat owner {};
+  if (::stat(like.c_str(), &owner) != 0 && ::stat(".", &owner) != 0) return;
+  if (owner.st_uid == ::geteuid() && owner.st_gid == ::getegid()) return;
+  if (::fchown(fd, owner.st_uid, owner.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), owner.st_gid);
+  }
+}
+
 NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t mode) {
   FileDescriptor file = OpenFile(host_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (!file.IsOpen()) return errno == EEXIST ? NewFile::kExists : NewFile::kNotCreated;

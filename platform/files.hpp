@@ -183,6 +183,12 @@ std::string ReadOwnFileOrStop(std::string_view cp437_name, std::size_t most);
 void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
                            std::string_view cp437_name_for_messages);
 
+// Gives the file open as `fd`, just made by this process, the owner and group of the file
+// `like` (else of the current folder), as far as the system allows: root may give both, a
+// member of that group the group. Root running a tool must not leave a file behind that
+// the BBS's user, whose door folder it is, cannot open.
+void GiveOwnerOf(int fd, const std::string& like);
+
 // What became of a new file that WriteNewFile was to write.
 enum class NewFile {
   kWritten,

@@ -32,6 +32,7 @@ constexpr Command kCommands[] = {
     {"list", List},     {"top", Top},       {"show", Show},          {"rename", Rename},
     {"delete", Delete}, {"set", Set},       {"reset-day", ResetDay}, {"prune", Prune},
     {"season", Season}, {"export", Export}, {"import", Import},      {"check", Check},
+    {"league", League},
 };
 
 int Run(int argc, char** argv) {

@@ -154,6 +154,23 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
   EXPECT_NE(all.find(summary), std::string::npos) << all;
 }
 
+// A catalogue that cannot be read costs the visit nothing but its language, and a FIFO
+// is never opened, so the check does not wait on it.
+TEST(SetupCheck, ACatalogueThatCannotBeReadIsAWarning) {
+  TempFolder folder;
+  GoodFolder();
+  ASSERT_EQ(::mkfifo("fifo.po", 0600), 0);
+  for (const char* name : {"missing.po", "fifo.po"}) {
+    WriteFile("zorbeln.cfg", kSettings + "Language\r\n" + name + "\r\n");
+    const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+    EXPECT_EQ(report.problems, 0) << name;
+    const std::string why = std::string(name) == "fifo.po" ? "not a regular file" : "No such file or directory";
+    const std::string line =
+        "warning: text catalogue \"" + std::string(name) + "\": " + why + "; a visit shows the built-in Finnish\n";
+    EXPECT_NE(Joined(report).find(line), std::string::npos) << Joined(report);
+  }
+}
+
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
   std::string out;
   for (const auto& line : lines) out += line + end;

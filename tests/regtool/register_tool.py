@@ -308,9 +308,17 @@ def test(argv):
             h.check(done.returncode == 1 and "run zorbeln-reg as daemon or as root; nothing was changed" in err,
                     "another user: exit %d, %r" % (done.returncode, err))
             h.check(folder.read(h.REGISTER) == written, "another user's set changed the register")
-            tool.run("set", "Kalle", "--score", "5")  # root keeps the owner
-            st = os.stat(folder.path(h.REGISTER))
-            h.check((st.st_uid, st.st_gid) == (1, 1), "root's set gave the register to %d:%d" % (st.st_uid, st.st_gid))
+            # Root keeps the owner, and a visit log it starts is the register owner's too.
+            log = folder.path("zorbeln.log")
+            if os.path.exists(log):
+                os.rename(log, log + ".kept")
+            tool.run("set", "Kalle", "--score", "5")
+            for name in (h.REGISTER, "zorbeln.log"):
+                st = os.stat(folder.path(name))
+                h.check((st.st_uid, st.st_gid) == (1, 1), "root's set gave %s to %d:%d" % (name, st.st_uid, st.st_gid))
+            os.remove(log)
+            if os.path.exists(log + ".kept"):
+                os.rename(log + ".kept", log)
             folder.write(h.REGISTER, written)
             os.chown(folder.path(h.REGISTER), 0, 0)
             for p, mode in modes.items():

@@ -31,6 +31,8 @@ int Usage(std::FILE* out) {
                "  export --csv | --json\n"
                "  import FILE.csv                 the register becomes what the CSV holds (old one kept)\n"
                "  check                           exit 0 when sound, else 1 and one line per problem\n"
+               "  league init ADDRESS \"BOARD NAME\" | league export | league import | league bulletins\n"
+               "                                  the board's part in a league over binkd (see zorbeln-reg(1))\n"
                "FILE is zorbeln.usr in the current folder by default; names are UTF-8. In a door\n"
                "folder every change also rewrites both bulletins and leaves audit lines in zorbeln.log.\n");
   return out == stdout ? 0 : kUsageError;

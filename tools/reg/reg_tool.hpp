@@ -114,5 +114,6 @@ int Season(const Args& args, const Tool& tool);
 int Export(const Args& args, const Tool& tool);
 int Import(const Args& args, const Tool& tool);
 int Check(const Args& args, const Tool& tool);
+int League(const Args& args, const Tool& tool);
 
 }  // namespace zb::reg

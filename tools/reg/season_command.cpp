@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/bulletins.hpp"
+#include "game/league_exchange.hpp"
 #include "game/settings.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
@@ -48,7 +49,7 @@ int Season(const Args& args, const Tool& tool) {
   // with the scores at 0 cannot be saved (a full disk, a file-size limit).
   std::vector<std::string> made;
   try {
-    return Change([&](PlayerRegister& players, std::string& report) -> std::string {
+    const int status = Change([&](PlayerRegister& players, std::string& report) -> std::string {
       std::string why;
       std::string tag;
       const std::string text =
@@ -67,6 +68,14 @@ int Season(const Args& args, const Tool& tool) {
       report += "; every score is 0\n";
       return {};
     });
+    if (status != 0) return status;
+    // A board in a league: its next packets carry the new season.
+    bool in_league = false;
+    std::int64_t season = 0;
+    const std::string why = StartLeagueSeason(in_league, season);
+    if (!why.empty()) return Fail("the league's season stays: " + why);
+    if (in_league) Print("the league packets carry season " + std::to_string(season) + " now\n");
+    return 0;
   } catch (const ProgramExit&) {
     for (const std::string& name : made) CurrentFiles().Remove(name);
     throw;
