@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
@@ -116,9 +117,11 @@ void CheckSettings(Report& report) {
     FixMissingOrUnreadable(report, err, path, "zorbeln.cfg");
     return;
   }
-  // The allowance and lines 4 and 6, as the visit and the bulletin writer read them.
+  // The allowance and lines 4, 6 and 12, as the visit and the bulletin writer read them.
   const Settings settings = ParseSettings(*text);
-  const struct { std::string ansi, plain; } names{settings.ansi_bulletin, settings.plain_bulletin};
+  const struct {
+    std::string ansi, plain, page;
+  } names{settings.ansi_bulletin, settings.plain_bulletin, settings.html_page};
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
@@ -131,27 +134,41 @@ void CheckSettings(Report& report) {
   }
   line += "ANSI bulletin " + (names.ansi.empty() ? std::string("none") : Quoted(names.ansi));
   line += ", plain bulletin " + (names.plain.empty() ? std::string("none") : Quoted(names.plain));
+  if (!names.page.empty()) line += ", HTML page " + Quoted(names.page) + " (line 12)";
   report.Ok(line);
-  for (const std::string& name : {names.ansi, names.plain}) {
+  const std::pair<const char*, const std::string&> written[] = {
+      {"bulletin ", names.ansi}, {"bulletin ", names.plain}, {"HTML page ", names.page}};
+  for (std::size_t i = 0; i < std::size(written); ++i) {
+    const auto& [kind, name] = written[i];
     if (name.empty()) continue;
+    const std::string shown = kind + Quoted(name);
+    // Two lines naming one file: every visit writes one list over the other.
+    bool shared = false;
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string& other = written[j].second;
+      if (shared || other.empty() || !NameTheSameFile(ResolveFileName(name), ResolveFileName(other))) continue;
+      report.Warning(shown + ": is also the " + written[j].first + Quoted(other) +
+                     "; each visit writes one over the other: give each line its own file");
+      shared = true;
+    }
+    if (shared) continue;
     if (const auto own = OwnFileNamedBy(name)) {
-      report.Problem("bulletin " + Quoted(name) + ": is " + *own +
-                     "; a visit stops before writing anything (exit code 12)");
+      report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code 12)");
       continue;
     }
     const std::string target = ResolveFileName(name);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      report.Problem("bulletin " + Quoted(name) + ": is a folder");
+      report.Problem(shown + ": is a folder");
       continue;
     }
     // A bulletin is written beside itself and renamed over the old one.
     int err = 0;
     if (!FolderWritable(FolderOf(target), err)) {
-      report.Problem("bulletin " + Quoted(name) + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
+      report.Problem(shown + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
       report.Fix(PermissionFix(FolderOf(target)));
     } else {
-      report.Ok("bulletin " + Quoted(name) + ": can be written");
+      report.Ok(shown + ": can be written");
     }
   }
 }
@@ -168,7 +185,7 @@ void CheckCatalogue(Report& report) {
   const CatalogueChoice choice = ChooseCatalogue(settings->catalogue);
   const std::string shown = "text catalogue " + Quoted(settings->catalogue);
   if (choice.unreadable) {
-    report.Warning(shown + ": " + Cause(errno) + "; a visit shows the built-in Finnish");
+    report.Warning(shown + ": " + Cause(choice.error) + "; a visit shows the built-in Finnish");
     return;
   }
   int falling_back = 0;
@@ -506,6 +523,29 @@ void CheckCallerLine(Report& report, const std::vector<std::string>& args) {
   for (const std::string& note : advice.notes) report.Note(note);
 }
 
+// /R among the door's switches: the word the caller will hear for a letter not found
+// yet, which must not be a letter the caller could guess.
+void CheckPlainLines(Report& report, const std::vector<std::string>& args) {
+  if (!SwitchPresent(args, kPlainLinesSwitch)) return;
+  if (SwitchPresent(args, 'D') && SwitchValue(args, 'D') == 0) {
+    report.Note("/R with /D0: a local game has no caller's line to speak to; the console shows the screens");
+    return;
+  }
+  const auto settings = TryReadSettings();
+  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const Catalogue& texts = language.texts;
+  const std::string blank = texts.Say(Text::kPlainBlank);
+  const std::string shown = "/R: plain lines for a screen reader; a letter not found yet is read as " + Quoted(blank);
+  const bool a_letter = blank.size() == 1 && texts.IsLetter(texts.Upper(static_cast<std::uint8_t>(blank[0])));
+  if (a_letter) {
+    report.Warning(shown + ", a letter the caller may guess: the word so far cannot be told from it");
+    report.Fix("translate \"" + std::string(EntryOf(Text::kPlainBlank).id) +
+               "\" in the catalogue on line 8 of zorbeln.cfg as a word");
+  } else {
+    report.Ok(shown);
+  }
+}
+
 void CheckSequence(Report& report, const char* value) {
   const HiddenSequenceSetting setting = ParseHiddenSequence(value);
   const std::string name = kHiddenSequenceVariable;
@@ -569,6 +609,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckFolder(report);
   CheckDropFile(report, args);
   CheckCallerLine(report, args);
+  CheckPlainLines(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
   return out;

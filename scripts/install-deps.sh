@@ -5,7 +5,7 @@
 # with --test also the test set (what the tests, the benchmarks, the fuzz targets and the
 # source check need); with --cross the cross set (Debian's cross compilers for arm64 and
 # armhf, the ncursesw and GoogleTest of those architectures through multiarch, and
-# qemu-user-static, which runs the arm64 tests). --cross adds the two architectures to
+# qemu-user-static, which runs the arm64 and armhf tests). --cross adds the two architectures to
 # dpkg first.
 #   scripts/install-deps.sh                  the build set
 #   scripts/install-deps.sh --test           the build set and the test set
@@ -30,7 +30,7 @@ cross_set=(
   libncurses-dev:arm64 libncurses-dev:armhf
   libsodium-dev:arm64 libsodium-dev:armhf
   libstdc++6:arm64 libstdc++6:armhf  # dpkg-shlibdeps and qemu-user find them on the multiarch paths
-  libgtest-dev:arm64 libgmock-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64 libgtest-dev:armhf libgmock-dev:armhf
   qemu-user-static
 )
 packages=("${build_set[@]}")
