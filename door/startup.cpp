@@ -236,9 +236,12 @@ void RefuseLocalWithoutKeyboard(Door& door) {
 }
 
 // /U: UTF-8 for the caller; /U0 (a value that reads as 0) keeps code page 437 even where
-// the line could ask the terminal; without /U a telnet line asks.
+// the line could ask the terminal; without /U a telnet line asks, under plain lines only
+// the question that writes nothing on the caller's screen.
 CharsetChoice CharsetSwitch(const Arguments& args) {
-  if (!SwitchPresent(args, 'U')) return CharsetChoice::kAsk;
+  if (!SwitchPresent(args, 'U')) {
+    return SwitchPresent(args, kPlainLinesSwitch) ? CharsetChoice::kAskTypeOnly : CharsetChoice::kAsk;
+  }
   if (SwitchText(args, 'U').empty()) return CharsetChoice::kUtf8;
   return SwitchValue(args, 'U') == 0 ? CharsetChoice::kCp437 : CharsetChoice::kUtf8;
 }

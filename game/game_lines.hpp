@@ -13,7 +13,7 @@ class Catalogue;
 
 // Keys of the letter prompt under plain lines that are no guess.
 inline constexpr std::uint8_t kUsedLettersKey = '?';
-inline constexpr std::uint8_t kBestPlayersKey = '!';
+inline constexpr std::uint8_t kBestPlayersKey = '=';
 
 // Every line is CP437. `word` is the game's word, `used` the letters tried in order.
 class GameLines {

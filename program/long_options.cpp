@@ -13,7 +13,7 @@
 namespace zb {
 
 std::string HelpText() {
-  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/Q] [/M]
+  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/Q] [/R] [/M]
                 [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
        zorbelin --check [/D2 FILE | /D3 FILE] [/P...]   check the door folder as a
@@ -48,6 +48,9 @@ Switches begin with / or -, letters in either case; the value follows the letter
                  client's terminal type (xterm, screen, linux ... mean UTF-8)
   /Q             no sysop display even on a terminal (a BBS that runs the door on
                  a pty nobody reads and takes the caller over a socket or /Ptcp)
+  /R             plain lines for a caller with a screen reader: the same game as lines
+                 of text, one per key, with no cursor moves, colours or drawings; the
+                 sysop's display stays as ever (a second door entry of the BBS)
   /M             ignore multitasking
   /?, /H         the usage screen
 A /T or /C value that is not a number reads as 0, and only its low bits count

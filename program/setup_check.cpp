@@ -138,9 +138,20 @@ void CheckSettings(Report& report) {
   report.Ok(line);
   const std::pair<const char*, const std::string&> written[] = {
       {"bulletin ", names.ansi}, {"bulletin ", names.plain}, {"HTML page ", names.page}};
-  for (const auto& [kind, name] : written) {
+  for (std::size_t i = 0; i < std::size(written); ++i) {
+    const auto& [kind, name] = written[i];
     if (name.empty()) continue;
     const std::string shown = kind + Quoted(name);
+    // Two lines naming one file: every visit writes one list over the other.
+    bool shared = false;
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string& other = written[j].second;
+      if (shared || other.empty() || !NameTheSameFile(ResolveFileName(name), ResolveFileName(other))) continue;
+      report.Warning(shown + ": is also the " + written[j].first + Quoted(other) +
+                     "; each visit writes one over the other: give each line its own file");
+      shared = true;
+    }
+    if (shared) continue;
     if (const auto own = OwnFileNamedBy(name)) {
       report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code 12)");
       continue;
@@ -512,6 +523,29 @@ void CheckCallerLine(Report& report, const std::vector<std::string>& args) {
   for (const std::string& note : advice.notes) report.Note(note);
 }
 
+// /R among the door's switches: the word the caller will hear for a letter not found
+// yet, which must not be a letter the caller could guess.
+void CheckPlainLines(Report& report, const std::vector<std::string>& args) {
+  if (!SwitchPresent(args, kPlainLinesSwitch)) return;
+  if (SwitchPresent(args, 'D') && SwitchValue(args, 'D') == 0) {
+    report.Note("/R with /D0: a local game has no caller's line to speak to; the console shows the screens");
+    return;
+  }
+  const auto settings = TryReadSettings();
+  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const Catalogue& texts = language.texts;
+  const std::string blank = texts.Say(Text::kPlainBlank);
+  const std::string shown = "/R: plain lines for a screen reader; a letter not found yet is read as " + Quoted(blank);
+  const bool a_letter = blank.size() == 1 && texts.IsLetter(texts.Upper(static_cast<std::uint8_t>(blank[0])));
+  if (a_letter) {
+    report.Warning(shown + ", a letter the caller may guess: the word so far cannot be told from it");
+    report.Fix("translate \"" + std::string(EntryOf(Text::kPlainBlank).id) +
+               "\" in the catalogue on line 8 of zorbeln.cfg as a word");
+  } else {
+    report.Ok(shown);
+  }
+}
+
 void CheckSequence(Report& report, const char* value) {
   const HiddenSequenceSetting setting = ParseHiddenSequence(value);
   const std::string name = kHiddenSequenceVariable;
@@ -575,6 +609,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckFolder(report);
   CheckDropFile(report, args);
   CheckCallerLine(report, args);
+  CheckPlainLines(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
   return out;

@@ -260,11 +260,11 @@ TEST_F(StartupTest, GoldenUsageScreen) {
   f.console.Write("old text");
   EXPECT_EQ(Run({}), 0);
   ExpectMatchesGolden(ScreenWithAttributes(f.console), "door/golden/usage.screen");
-  // The /M line keeps its trailing space in the cell after the text; the four lines of
+  // The /M line keeps its trailing space in the cell after the text; the five lines of
   // the Linux switches follow it, and the cursor stands on the row after them.
   EXPECT_EQ(f.console.CharAt(35, 13), '.');
   EXPECT_EQ(f.console.CharAt(36, 13), ' ');
-  EXPECT_EQ(f.console.WhereY(), 18);
+  EXPECT_EQ(f.console.WhereY(), 19);
   EXPECT_EQ(f.console.WhereX(), 1);
   EXPECT_EQ(f.line.sent, "");
 }

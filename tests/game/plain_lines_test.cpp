@@ -73,9 +73,9 @@ struct VisitCase {
 // the way, and ends at the play-again question; the sysop chats in the middle of one
 // game, the caller leaves another for long enough to be asked whether still there.
 const VisitCase kVisits[] = {
-    {"WonInFinnish", false, "kx?k!1isae", 3, 0, "game/golden/plain_won.lines"},
+    {"WonInFinnish", false, "kx?k=1isae", 3, 0, "game/golden/plain_won.lines"},
     {"LostInFinnish", false, "qwerte", 0, 2, "game/golden/plain_lost.lines"},
-    {"WonInEnglish", true, "kx?k!1isan", 3, 0, "game/golden/plain_won_en.lines"},
+    {"WonInEnglish", true, "kx?k=1isan", 3, 0, "game/golden/plain_won_en.lines"},
     {"LostInEnglish", true, "qwertn", 0, 2, "game/golden/plain_lost_en.lines"},
 };
 

@@ -276,6 +276,50 @@ TEST(SetupCheck, SaysWhereTheCallerLineIsNotWhatTheCommandLineMeans) {
 }
 
 // zorbeln.cfg line 10 "alias": the check names the caller as the visit will.
+// /R: the word a caller in plain lines hears for a letter not found yet, in the door's
+// language; one that is itself a letter to guess is a warning, a local game a note.
+TEST(SetupCheck, PlainLinesSayTheirBlankWordAndWarnWhereItIsALetter) {
+  const struct {
+    const char* blank;  // the catalogue's msgstr, or null for the built-in Finnish
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      {nullptr,
+       {"/D2", "door32.sys", "/R"},
+       "ok: /R: plain lines for a screen reader; a letter not found yet is read "
+       "as \"tyhjä\"\n"},
+      {"blank",
+       {"/D2", "door32.sys", "/r"},
+       "ok: /R: plain lines for a screen reader; a letter not found yet is read "
+       "as \"blank\"\n"},
+      {"x",
+       {"/D2", "door32.sys", "-R"},
+       "warning: /R: plain lines for a screen reader; a letter not found yet is "
+       "read as \"x\", a letter the caller may guess: the word so far cannot be told "
+       "from it\n  fix: translate \"tyhjä\" in the catalogue on line 8 of zorbeln.cfg "
+       "as a word\n"},
+      {nullptr,
+       {"/D0", "/R"},
+       "note: /R with /D0: a local game has no caller's line to speak to; the console shows "
+       "the screens\n"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    GoodFolder();
+    if (c.blank != nullptr) {
+      WriteFile("zorbeln.cfg", kSettings + "Language\r\nlang.po\r\n");
+      WriteFile("lang.po", std::string("msgid \"tyhjä\"\nmsgstr \"") + c.blank + "\"\n");
+    }
+    const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
+    const std::string all = Joined(report);
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+    EXPECT_EQ(report.problems, 0) << all;
+  }
+  TempFolder folder;
+  GoodFolder();
+  EXPECT_EQ(Joined(CheckSetup({"/D2", "door32.sys"}, nullptr, nullptr)).find("/R"), std::string::npos);
+}
+
 TEST(SetupCheck, ShowsTheAliasWhereLineTenAsksForIt) {
   TempFolder folder;
   GoodFolder();

@@ -77,13 +77,16 @@ def test(argv):
                      "run it as the user the BBS runs doors as (sudo -u %s zorbelin --check)" % (owner, owner)) in lines,
                     "a folder of another user: %r" % [l for l in lines if "root" in l])
 
-        # Line 12's HTML page is looked at as the bulletins are: named like the register,
-        # the check says what the visit does (stops with exit code 12, the register kept).
+        # Line 12's HTML page is looked at as the bulletins are: named like a bulletin, a
+        # warning; named like the register, the check says what the visit does (stops with
+        # exit code 12, the register kept).
         settings = folder.read("zorbeln.cfg")
         register = h.make_register([(b"MATTI", h.FAKE_DAY_STAMP, 4, 2)])
         folder.write(h.REGISTER, register)
         for page, code_wanted, wanted in (
                 ("best.html", 0, 'ok: HTML page "best.html": can be written'),
+                (folder.ansi_bulletin.upper(), 0, 'warning: HTML page "%s": is also the bulletin "%s"; each visit writes '
+                 'one over the other: give each line its own file' % (folder.ansi_bulletin.upper(), folder.ansi_bulletin)),
                 ("Zorbeln.Usr", 1, 'problem: HTML page "Zorbeln.Usr": is the player register ZORBELN.USR; a visit '
                  'stops before writing anything (exit code 12)')):
             lines_12 = settings.rstrip(b"\r\n").split(b"\r\n")[:6] + [b""] * 5 + [page.encode(), b"", b"Kissa BBS"]
