@@ -176,7 +176,8 @@ std::string ReadOwnFileOrStop(std::string_view cp437_name, std::size_t most);
 
 // Writes `data` to a temporary file ("<name>.XXXXXX") beside the file, fsyncs it and
 // renames it over the file, keeping the old file's permission bits and, where the system
-// allows it (root, or a group this process is in), its owner and group. When `host_path` is
+// allows it (root, or a group this process is in), its owner and group; a file root makes
+// anew gets the owner and group of its folder. When `host_path` is
 // a symbolic link, the file it points at is replaced (the temporary file beside it) and
 // the link stays; a dangling link stops with its error. On failure the old file is left as it was, the
 // temporary file removed, and the program stopped with its I/O error.

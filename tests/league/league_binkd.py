@@ -1,7 +1,8 @@
 """Three boards on this machine in one league, with binkd as the mailer between them: a
 hub (1:1/1) and two members (1:1/2, 1:1/3), each with its door folder, its outbound and
-its secure inbound. The hub's binkd listens on a loopback port; the members' binkd poll it
-(binkd -p) with session passwords. After a visit on each board, export, polls and import,
+its secure inbound, and binkd configured from the examples' hub and member files. The
+hub's binkd listens on a loopback port; the members' binkd poll it (binkd -p) with
+session passwords. After a visit on each board, export, polls and import,
 every board's league bulletin lists the players of all three. Then hostile files travel
 to a member through the mailer: a packet with one byte changed, an older packet replayed,
 a packet of a board outside the league, a packet the hub signed in a member's name and a
@@ -27,7 +28,13 @@ import door_harness as h  # noqa: E402
 import register_tool as rt  # noqa: E402
 
 LEAGUE = "Testiliiga"
+EXAMPLES = os.path.join(here, "..", "..", "examples")
 PASSWORDS = {"1:1/2": "kellari-salasana", "1:1/3": "sauna-salasana"}
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def free_port():
@@ -58,21 +65,39 @@ class Board:
         self.config = os.path.join(self.base, "binkd.cfg")
         self.public_line = None
 
-    def write_binkd_config(self, hub, port, listen=False, rate=None):
-        lines = ["domain fidonet %s 1" % self.outbound, "address %s@fidonet" % self.address,
-                 'sysname "%s"' % self.name, 'sysop "Sysop"', 'location "Loopback"', "nodeinfo 115200,TCP,BINKP",
-                 "log %s" % os.path.join(self.base, "binkd.log"), "loglevel 4", "conlog 0", "percents",
-                 "pid-file %s" % os.path.join(self.base, "binkd.pid"),
-                 "inbound %s" % self.inbound, "inbound-nonsecure %s" % os.path.join(self.base, "insecure"),
-                 "try 0", "hold 0", "oport %d" % port]
+    def write_binkd_config(self, hub, port, rate=None):
+        """The example configuration for a hub or a member, with this machine's folders,
+        addresses, the loopback port and the passwords put in."""
+        listen = self is hub
+        bw = " -bw %s" % rate if rate else ""
+        changes = {
+            "domain fidonet /var/spool/ftn/outb 2": "domain fidonet %s 1" % self.outbound,
+            "inbound /var/spool/ftn/inb": "inbound " + self.inbound,
+            "/var/spool/ftn/insecure": os.path.join(self.base, "insecure"),
+            "/var/log/binkd/binkd.log": os.path.join(self.base, "binkd.log"),
+            "/run/binkd/binkd.pid": os.path.join(self.base, "binkd.pid"),
+            "sysname \"%s\"" % ("Keskus BBS" if listen else "Kellari BBS"): "sysname \"%s\"" % self.name,
+        }
         if listen:
-            lines += ["iport %d" % port, "bindaddr 127.0.0.1"]
-            lines += ["node %s@fidonet - %s" % (a, p) for a, p in PASSWORDS.items()]
+            changes.update({
+                "address 2:250/1@fidonet": "address %s@fidonet" % self.address,
+                "iport 24554": "iport %d\nbindaddr 127.0.0.1" % port,
+                "oport 24554": "oport %d" % port,
+                "node 2:250/2@fidonet - KELLARI-PASSWORD": "node 1:1/2@fidonet - " + PASSWORDS["1:1/2"],
+                "node 2:250/3@fidonet - SAUNA-PASSWORD": "node 1:1/3@fidonet - " + PASSWORDS["1:1/3"],
+            })
         else:
-            bw = " -bw %s" % rate if rate else ""
-            lines += ["node %s@fidonet%s 127.0.0.1:%d %s" % (hub.address, bw, port, PASSWORDS[self.address])]
+            changes.update({
+                "address 2:250/2@fidonet": "address %s@fidonet" % self.address,
+                "node 2:250/1@fidonet hub.example.org:24554 KELLARI-PASSWORD":
+                    "node %s@fidonet%s 127.0.0.1:%d %s" % (hub.address, bw, port, PASSWORDS[self.address]),
+            })
+        text = read(os.path.join(EXAMPLES, "binkd-hub.conf" if listen else "binkd-member.conf")).decode()
+        for old, new in changes.items():
+            h.check(old in text, "the example binkd configuration has no %r" % old)
+            text = text.replace(old, new)
         with open(self.config, "w") as f:
-            f.write("\n".join(lines) + "\n")
+            f.write(text)
 
     def write_league_file(self, boards, hub):
         lines = ["league " + LEAGUE, "hub " + hub.address] + ["member " + b.public_line for b in boards]
@@ -119,11 +144,6 @@ def wait_until(predicate, limit, what):
     raise h.Failure("waited %gs for %s" % (limit, what))
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def listening(port):
     with socket.socket() as s:
         return s.connect_ex(("127.0.0.1", port)) == 0
@@ -164,7 +184,7 @@ def test(argv):
 
         port = free_port()
         for board in boards:
-            board.write_binkd_config(hub, port, listen=board is hub)
+            board.write_binkd_config(hub, port)
         server = subprocess.Popen([binkd, "-s", hub.config], cwd=hub.base, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, start_new_session=True)
         wait_until(lambda: listening(port), 10, "the hub's binkd to listen")

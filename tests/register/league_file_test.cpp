@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace zb::test {
 namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string KeyHex(char digit) { return std::string(64, digit); }
 
@@ -84,6 +91,15 @@ TEST(LeagueFile, MissingSettingsAndFolders) {
     EXPECT_FALSE(ParseLeagueSettings(text, why)) << c.to;
     EXPECT_EQ(why.substr(0, c.why.size()), c.why) << "got \"" << why << "\"";
   }
+}
+
+TEST(LeagueFile, TheExampleFileReads) {
+  std::string why;
+  const auto settings =
+      ParseLeagueSettings(ReadFile(std::string(ZORBELIN_SOURCE_DIR) + "/examples/zorbeln.league"), why);
+  ASSERT_TRUE(settings) << why;
+  EXPECT_EQ(settings->league, "Pohjolan liiga");
+  EXPECT_EQ(settings->members.size(), 3u);
 }
 
 TEST(LeagueFile, KeyFileReadsBackAndGivesThePublicHalf) {

@@ -319,6 +319,15 @@ def test(argv):
             os.remove(log)
             if os.path.exists(log + ".kept"):
                 os.rename(log + ".kept", log)
+            # A register root's import creates is the door folder owner's.
+            kept = folder.path(h.REGISTER) + ".kept"
+            os.rename(folder.path(h.REGISTER), kept)
+            os.chown(folder.dir, 1, 1)
+            tool.run("import", csv_path)
+            st = os.stat(folder.path(h.REGISTER))
+            h.check((st.st_uid, st.st_gid) == (1, 1), "root's import made a register of %d:%d" % (st.st_uid, st.st_gid))
+            os.chown(folder.dir, 0, 0)
+            os.replace(kept, folder.path(h.REGISTER))
             folder.write(h.REGISTER, written)
             os.chown(folder.path(h.REGISTER), 0, 0)
             for p, mode in modes.items():
