@@ -277,7 +277,8 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
   Fprompt(door, door.texts.Say(plain ? Text::kPlainQuestion : Text::kAnsiQuestion));
   std::uint8_t key = Freadkey(door);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
-  // N and E answer no in every language; the language may add its own key.
+  key = door.texts.Upper(key);
+  // N and E answer no in every language; the language may add its own key, in either case.
   const bool no = key == 'N' || key == 'E' || key == door.texts.Key(Text::kAnsiNoKey);
   door.emulation = no || plain ? 'N' : 'A';
   if (no && (ansi_required || plain)) {

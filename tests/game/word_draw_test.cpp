@@ -385,6 +385,13 @@ TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
          std::filesystem::create_directory("zorbeln.idx");
        },
        true, kEvery},
+      // Nobody writes to it: an open that waited for a writer would hold the draw for good.
+      {"a FIFO",
+       [] {
+         std::filesystem::remove("zorbeln.idx");
+         ASSERT_EQ(::mkfifo("zorbeln.idx", 0600), 0);
+       },
+       true, kEvery},
       // Only the draws that need the damaged point fall back.
       {"a point damaged", [&] { flip(ReadFile("zorbeln.idx").size() - 500); }, false, kSome},
   };
