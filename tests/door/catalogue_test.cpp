@@ -98,6 +98,27 @@ TEST(Catalogue, AnEntryTheDoorDoesNotUseIsNamedButCostsNothing) {
   }
 }
 
+// The door reads UTF-8 only: a header naming another charset is said once, as the file's.
+TEST(Catalogue, AHeaderNamingAnotherCharsetIsNamed) {
+  const struct {
+    const char* content_type;
+    bool named;
+  } cases[] = {
+      {"text/plain; charset=UTF-8", false},     {"text/plain; charset=utf8", false},   {"text/plain", false},
+      {"text/plain; charset=ISO-8859-1", true}, {"text/plain; charset=CHARSET", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<CatalogueProblem> problems;
+    Catalogue::FromPo("msgid \"\"\nmsgstr \"Content-Type: " + std::string(c.content_type) + "\\n\"\n", problems);
+    const CatalogueProblem* problem = ProblemFor(problems, "");
+    EXPECT_EQ(problem != nullptr, c.named) << c.content_type;
+    if (problem != nullptr) {
+      EXPECT_NE(problem->what.find("names the charset"), std::string::npos) << problem->what;
+      EXPECT_FALSE(problem->falls_back);
+    }
+  }
+}
+
 TEST(Catalogue, TheLanguagesLettersDecideGuessesAndUpperCasing) {
   const Catalogue finnish;
   EXPECT_EQ(finnish.Upper(0x84), 0x8E);  // ä

@@ -235,5 +235,25 @@ TEST_F(LeagueFolder, TheHubPassesEachPacketOnUnchanged) {
   EXPECT_FALSE(fs::exists("outb/" + NodeFileStem(kOther) + ".flo"));
 }
 
+TEST_F(LeagueFolder, APacketTheHubCouldNotPassOnStaysForTheNextImport) {
+  WriteLeagueFile(kHere);
+  const std::string flo = "outb/" + NodeFileStem(kHub) + ".flo";
+  fs::create_directory(flo);  // no attach can be written
+  const std::string bytes = Signed(PacketOf(kOther, 100), other_);
+  Deliver("zorbeln-2-250-3-100.zlp", bytes);
+  LeagueImport first;
+  const std::string why = ImportLeague(1766570000, first);
+  EXPECT_NE(why.find("not passed on, kept for the next import: zorbeln-2-250-3-100.zlp"), std::string::npos) << why;
+  EXPECT_EQ(first.accepted, 1);
+  EXPECT_TRUE(fs::exists("inb/zorbeln-2-250-3-100.zlp"));
+  fs::remove(flo);
+  const LeagueImport second = Import();
+  EXPECT_EQ(second.already_held, 1);
+  ASSERT_EQ(second.relayed.size(), 1u);
+  EXPECT_FALSE(fs::exists("inb/zorbeln-2-250-3-100.zlp"));
+  const std::string line = ReadFile(flo);
+  EXPECT_EQ(ReadFile(line.substr(1, line.size() - 2)), bytes);
+}
+
 }  // namespace
 }  // namespace zb::test

@@ -1,5 +1,6 @@
 """The installed examples tried as written, with only their paths (and the BBS's own
-placeholders) put in: Mystic's data line run by a shell from another folder plays, Envy's
+placeholders) put in: Mystic's data lines run by a shell from another folder play (the
+one with /R in plain lines, with no escape byte), Envy's
 door script plays over the DOOR32.SYS that says local beside the caller's socket, both
 ENiGMA entries play (stdio on a pty, socket with the pty left untouched), the inetd
 wrapper plays over telnet and keeps the door's stderr in its file, the logrotate file
@@ -31,11 +32,22 @@ def example(source, name):
         return f.read()
 
 
-def visit_on_stdio(command, cwd, env=None, pair=None):
+# What a caller of a /R entry is asked at start-up and hears first of a game.
+PLAIN_QUESTION = "Pelataanko tekstiriveinä ruudunlukijalle (K/e) ?".encode("cp437")
+PLAIN_GAME = b"Uusi sana, "
+
+
+def prompts_of(plain):
+    """The start-up question and the first game's words, of an /R entry or another."""
+    return (PLAIN_QUESTION, PLAIN_GAME) if plain else (h.ANSI_QUESTION, h.LETTER_PROMPT)
+
+
+def visit_on_stdio(command, cwd, env=None, pair=None, plain=False):
     """Runs `command` (a shell line) with a socket as its stdin and stdout (the door's end
     of `pair` also stays open under its own number); the caller answers the ANSI
-    question, sees the first game and hangs up. Returns (exit code, what the caller got,
-    stderr)."""
+    question (or the /R one), sees the first game and hangs up. Returns (exit code, what
+    the caller got, stderr)."""
+    question, prompt = prompts_of(plain)
     caller, door_end = pair or socket.socketpair()
     run_env = dict(os.environ)
     run_env.pop("ZORBELIN_LOG", None)
@@ -53,10 +65,10 @@ def visit_on_stdio(command, cwd, env=None, pair=None):
             if not data:
                 break
             got += data
-            if not answered and h.ANSI_QUESTION in got:
+            if not answered and question in got:
                 caller.sendall(b"K")
                 answered = True
-            if answered and h.LETTER_PROMPT in got:
+            if answered and prompt in got:
                 break
     except socket.timeout:
         pass
@@ -73,7 +85,7 @@ def hjson(text):
     return json.loads(done.stdout)
 
 
-def enigma_entry(text):
+def enigma_entry(text, command="ZORB"):
     """cmd, args and cwd of an ENiGMA example's door entry; its comment's menu item must
     read as Hjson and lead to the entry."""
     entries = hjson(text)
@@ -81,15 +93,17 @@ def enigma_entry(text):
     (name, entry), = entries.items()
     item = "\n".join(l[len("//     "):] for l in text.splitlines() if l.startswith("//     "))
     action = hjson(item)["submit"][0]
-    h.check(action == {"value": {"command": "ZORB"}, "action": "@menu:" + name}, "the menu item: %r" % action)
+    h.check(action == {"value": {"command": command}, "action": "@menu:" + name}, "the menu item: %r" % action)
     config = entry["config"]
     return config["cmd"], config["args"], config["cwd"]
 
 
-def visit_on_pty(args, cwd, caller_socket=None):
+def visit_on_pty(args, cwd, caller_socket=None, plain=False):
     """Runs the door on a pty, as ENiGMA's node-pty does. The caller is the pty, or
     `caller_socket`'s first connection when given; the caller answers the ANSI question
-    and hangs up at the first game. Returns (what the caller got, what the pty showed)."""
+    (or the /R one) and hangs up at the first game. Returns (what the caller got, what
+    the pty showed)."""
+    question, prompt = prompts_of(plain)
     master, slave = pty.openpty()
     env = dict(os.environ, TERM="xterm")
     env.pop("ZORBELIN_LOG", None)
@@ -103,7 +117,7 @@ def visit_on_pty(args, cwd, caller_socket=None):
     got, shown = b"", b""
     answered = False
     end = time.monotonic() + 15
-    while time.monotonic() < end and not (answered and h.LETTER_PROMPT in got):
+    while time.monotonic() < end and not (answered and prompt in got):
         ready, _, _ = select.select([master] + ([caller] if caller else []), [], [], 0.1)
         if master in ready:
             try:
@@ -118,7 +132,7 @@ def visit_on_pty(args, cwd, caller_socket=None):
             if not data:
                 break
             got += data
-        if not answered and h.ANSI_QUESTION in got:
+        if not answered and question in got:
             if caller is None:
                 os.write(master, b"K")
             else:
@@ -169,8 +183,12 @@ def test(argv):
         for line in data:
             command = line.replace("/mystic/doors/zorbelin", folder.dir).replace("/usr/local/bin/zorbelin",
                                                                                paths.program).replace("%P", node)
-            code, got, err = visit_on_stdio(command, cwd="/")
-            h.check(h.LETTER_PROMPT in got, "Mystic's %r: exit %r, the caller got %r, %s" % (line, code, got[-200:], err))
+            plain = line.endswith(" /R")
+            code, got, err = visit_on_stdio(command, cwd="/", plain=plain)
+            h.check(prompts_of(plain)[1] in got, "Mystic's %r: exit %r, the caller got %r, %s" % (line, code, got[-200:],
+                                                                                                   err))
+            h.check(not plain or b"\x1b" not in got, "Mystic's %r sent an escape byte: %r" % (line, got[-300:]))
+        h.check(any(l.endswith(" /R") for l in data), "mystic.txt has no /R Data line")
 
         # Envy: the door script run with the node number as $1, its DOOR32.SYS saying
         # local while line 2 names the caller's socket, which the door inherits.
@@ -194,8 +212,9 @@ def test(argv):
         drop = os.path.join(folder.node_dir(3), "DOOR32.SYS")
         with open(drop, "wb") as f:
             f.write(h.door32_sys(-1, b"Enigma Caller", 30, 3))
-        for name in ("enigma-stdio.hjson", "enigma-socket.hjson"):
-            cmd, args, cwd = enigma_entry(example(source, name))
+        for name in ("enigma-stdio.hjson", "enigma-socket.hjson", "enigma-reader.hjson"):
+            plain = "reader" in name
+            cmd, args, cwd = enigma_entry(example(source, name), "ZORBR" if plain else "ZORB")
             listener = socket.socket()
             listener.bind(("127.0.0.1", 0))
             listener.listen(1)
@@ -203,9 +222,10 @@ def test(argv):
             cmd = cmd.replace("/usr/local/bin/zorbelin", paths.program)
             by_socket = "socket" in name
             got, shown = visit_on_pty([cmd] + args, cwd.replace("/enigma-bbs/doors/zorbelin", folder.dir),
-                                      listener if by_socket else None)
+                                      listener if by_socket else None, plain)
             listener.close()
-            h.check(h.LETTER_PROMPT in got, "%s: the caller got %r" % (name, got[-300:]))
+            h.check(prompts_of(plain)[1] in got, "%s: the caller got %r" % (name, got[-300:]))
+            h.check(not plain or b"\x1b" not in got, "%s sent an escape byte: %r" % (name, got[-300:]))
             h.check(not by_socket or shown == b"", "%s: the pty nobody reads shows %r" % (name, shown[-300:]))
         readme_matches_the_examples(source)
 
@@ -219,7 +239,8 @@ def test(argv):
         h.check(h.LETTER_PROMPT in got and err == "", "the inetd wrapper: exit %r, %r, stderr %r" % (code, got[-200:], err))
         h.check(folder.read("stderr.log") is not None, "the wrapper kept no stderr.log")
         lines = h.log_entries(folder.read("zorbeln.log"))
-        h.check(len(lines) == 5 and lines[-1]["end"] == "carrier_lost", "the visit log: %r" % lines)
+        # Mystic 2, Envy 1, ENiGMA 3, inetd 1.
+        h.check(len(lines) == 7 and lines[-1]["end"] == "carrier_lost", "the visit log: %r" % lines)
 
         # logrotate: the log renamed away between visits; the next visit starts a new one.
         me = pwd.getpwuid(os.geteuid()).pw_name, grp.getgrgid(os.getegid()).gr_name
@@ -234,7 +255,7 @@ def test(argv):
                 "logrotate: %d %r, %r" % (done.returncode, done.stdout, os.listdir(folder.dir)))
         visit_on_stdio(wrapper, cwd="/")
         h.check(len(h.log_entries(folder.read("zorbeln.log"))) == 1 and
-                len(h.log_entries(folder.read("zorbeln.log.1"))) == 5, "after the rotation: %r" % os.listdir(folder.dir))
+                len(h.log_entries(folder.read("zorbeln.log.1"))) == 7, "after the rotation: %r" % os.listdir(folder.dir))
 
         # systemd reads the units (with the program paths put in) without a complaint.
         units = os.path.join(folder.base, "units")
