@@ -83,7 +83,8 @@ Line NoHeroes() {
 
 LeagueStandings StandingsOf(const LeagueTable& table, const LeagueSettings& settings) {
   LeagueStandings standings;
-  standings.season = table.NewestSeason();
+  standings.season = settings.hub ? table.NewestSeasonOf(*settings.hub) : 0;
+  if (standings.season == 0) standings.season = table.Season();
   for (const LeagueEntry* entry : table.OfSeason(standings.season)) {
     const LeagueMember* member = settings.Member(entry->packet.board);
     if (member == nullptr) continue;

@@ -1,5 +1,7 @@
 // The league bulletins: the league's best players with their boards and the boards ranked
-// by their players' points, for the newest season the table holds. Drawn like the board's
+// by their players' points, for the league's season: the one of the hub's newest packet
+// (the hub sets the pace, and no member can move every board's bulletin to a season of
+// its own), or this board's own before the hub's first packet has come. Drawn like the board's
 // own bulletins (the same title line, dotted rules, columns and colours), as ANSI and
 // plain CP437 text with CR LF line ends, and as an HTML page.
 #pragma once

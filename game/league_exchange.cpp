@@ -193,7 +193,11 @@ std::int32_t DayNumber(std::int32_t stamp, const DayStampCalendar& calendar) {
 }
 
 bool IsInboundPacketName(std::string_view name) {
-  // binkd keeps a second file of the same name as "NAME.1", "NAME.2" ...
+  // binkd keeps a second file of the same name as "NAME.1", "NAME.2" ..., and may write
+  // names in capitals (its inboundcase setting).
+  std::string lower(name);
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  name = lower;
   const std::size_t dot = name.rfind(".zlp");
   if (dot == std::string_view::npos || dot == 0) return false;
   const std::string_view after = name.substr(dot + 4);
@@ -331,12 +335,18 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
     if (IsInboundPacketName(name)) packets.push_back(name);
   std::sort(packets.begin(), packets.end());
 
-  struct Accepted {
+  const bool at_hub = league->key.address == *league->settings.hub;
+  struct Taken {
+    std::string name;  // in the inbound
     std::string bytes;
     LeaguePacket packet;
   };
-  std::vector<Accepted> accepted;
-  std::vector<std::string> done;  // the inbound files the table now holds
+  // What the table holds now: taken in this run, or held before. At the hub the packets
+  // held before are passed on again: their file is still here only when passing it on
+  // failed last time (or the run was stopped), and a member takes a packet it holds twice
+  // without a word.
+  std::vector<Taken> taken;
+  bool changed = false;
   for (const std::string& name : packets) {
     const std::string shown = ShownName(name);
     std::string refusal;
@@ -356,7 +366,7 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
         refusal = "not signed by the key of board " + FtnAddressText(p.board);
       } else if (held != nullptr && held->bytes == *bytes) {
         ++result.already_held;
-        done.push_back(name);
+        taken.push_back({name, *bytes, p});
         continue;
       } else if (p.serial <= league->table.LastSerial(p.board)) {
         refusal = "serial " + std::to_string(p.serial) + " of board " + FtnAddressText(p.board) +
@@ -370,25 +380,31 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
       continue;
     }
     league->table.Put(*bytes, parsed->packet);
-    accepted.push_back({*bytes, parsed->packet});
-    done.push_back(name);
+    taken.push_back({name, *bytes, parsed->packet});
+    changed = true;
     ++result.accepted;
   }
-  if (!accepted.empty()) WriteTable(league->table);
-  // The hub passes each on as it came: no hub can change what a member signed.
-  if (league->key.address == *league->settings.hub) {
-    for (const Accepted& one : accepted) {
-      for (const LeagueMember& member : league->settings.members) {
-        if (member.address == one.packet.board || member.address == league->key.address) continue;
-        why = SendPacket(*league, one.bytes, one.packet, member.address);
-        if (!why.empty()) return why;
-        result.relayed.push_back(FtnAddressText(one.packet.board) + " " + std::to_string(one.packet.serial) + " to " +
-                                 FtnAddressText(member.address));
+  if (changed) WriteTable(league->table);
+  // The hub passes each on as it came: no hub can change what a member signed. A packet
+  // that could not be passed on to every member stays in the inbound for the next run.
+  std::string unsent;
+  for (const Taken& one : taken) {
+    bool sent = true;
+    for (const LeagueMember& member : league->settings.members) {
+      if (!at_hub || member.address == one.packet.board || member.address == league->key.address) continue;
+      why = SendPacket(*league, one.bytes, one.packet, member.address);
+      if (!why.empty()) {
+        if (unsent.empty()) unsent = "not passed on, kept for the next import: " + ShownName(one.name) + ": " + why;
+        sent = false;
+        continue;
       }
+      result.relayed.push_back(FtnAddressText(one.packet.board) + " " + std::to_string(one.packet.serial) + " to " +
+                               FtnAddressText(member.address));
     }
+    if (sent) CurrentFiles().Remove(inbound + "/" + one.name);
   }
-  for (const std::string& name : done) CurrentFiles().Remove(inbound + "/" + name);
-  return WriteBulletinsOf(*league);
+  why = WriteBulletinsOf(*league);
+  return unsent.empty() ? why : unsent;
 }
 
 std::string StartLeagueSeason(bool& in_league, std::int64_t& season) {

@@ -28,13 +28,14 @@
 #include <vector>
 
 #include "register/league_packet.hpp"
+#include "register/league_table.hpp"
 
 namespace zb {
 
 inline constexpr const char* kLeagueFileName = "zorbeln.league";
 inline constexpr const char* kLeagueKeyFileName = "zorbeln.key";
 inline constexpr std::size_t kMostLeagueFileBytes = 262144;
-inline constexpr std::size_t kMostMembers = 1000;
+inline constexpr std::size_t kMostMembers = kMostTableBoards;
 inline constexpr std::size_t kMostBoardNameCharacters = 40;
 inline constexpr const char* kDefaultLeagueName = "Zorbelin";
 

@@ -51,9 +51,10 @@ void LeagueTable::Put(std::string bytes, LeaguePacket packet) {
   while (seasons-- > kSeasonsKept) entries_.erase(entries_.lower_bound({board, 0}));
 }
 
-std::int64_t LeagueTable::NewestSeason() const {
+std::int64_t LeagueTable::NewestSeasonOf(const FtnAddress& board) const {
   std::int64_t newest = 0;
-  for (const auto& [key, entry] : entries_) newest = std::max(newest, key.second);
+  for (auto it = entries_.lower_bound({board, 0}); it != entries_.end() && it->first.first == board; ++it)
+    newest = it->first.second;
   return newest;
 }
 

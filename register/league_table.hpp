@@ -24,7 +24,10 @@ namespace zb {
 
 inline constexpr const char* kLeagueTableFileName = "zorbeln-league.tbl";
 inline constexpr std::size_t kSeasonsKept = 10;
-inline constexpr std::size_t kMostLeagueTableBytes = 64u << 20;
+inline constexpr std::size_t kMostTableBoards = 1000;
+// Room for the kept seasons of as many boards as a league file may name, so that a table
+// this program wrote always reads back.
+inline constexpr std::size_t kMostLeagueTableBytes = kMostTableBoards * kSeasonsKept * (kMostPacketBytes + 32) + 4096;
 
 struct LeagueEntry {
   std::string bytes;  // the packet as signed
@@ -46,8 +49,8 @@ class LeagueTable {
   // board's oldest seasons beyond kSeasonsKept.
   void Put(std::string bytes, LeaguePacket packet);
 
-  // The highest season any entry carries, 0 when the table is empty.
-  std::int64_t NewestSeason() const;
+  // The highest season of `board`'s entries, 0 when it has none.
+  std::int64_t NewestSeasonOf(const FtnAddress& board) const;
 
   // The entries of one season, by board.
   std::vector<const LeagueEntry*> OfSeason(std::int64_t season) const;

@@ -108,6 +108,30 @@ TEST_F(LeagueFolder, TheKeyIsTheOwnersAloneAndMadeOnce) {
   EXPECT_NE(ImportLeague(0, result).find("chmod 600"), std::string::npos);
 }
 
+TEST_F(LeagueFolder, ALeagueFileWithoutThisBoardOrWithABadLineIsNotUsed) {
+  const std::string good = ReadFile(kLeagueFileName);
+  std::string without = good;
+  const std::string own = "member " + PublicLine(here_public_) + "\n";
+  without.erase(without.find(own), own.size());
+  const struct {
+    std::string text, why;
+  } cases[] = {
+      {without, "zorbeln.league: no member line for this board (2:250/2) with the public key of zorbeln.key"},
+      {good + "inbound /tmp\n", "zorbeln.league line 8: a second inbound line"},
+  };
+  PlayerRegister players;
+  players.Clear();
+  for (const auto& c : cases) {
+    WriteFile(kLeagueFileName, c.text);
+    std::string report;
+    EXPECT_EQ(ExportLeague(players, 1000, report), c.why);
+    LeagueImport result;
+    EXPECT_EQ(ImportLeague(1000, result), c.why);
+  }
+  EXPECT_FALSE(fs::exists(kLeagueTableFileName));
+  EXPECT_TRUE(fs::is_empty("outb"));
+}
+
 TEST_F(LeagueFolder, AMembersPacketIsTakenAndListed) {
   const std::string bytes = Signed(PacketOf(kOther, 100), other_);
   Deliver("zorbeln-2-250-3-100.zlp", bytes);
@@ -233,6 +257,26 @@ TEST_F(LeagueFolder, TheHubPassesEachPacketOnUnchanged) {
   const std::string flo = ReadFile("outb/" + NodeFileStem(kHub) + ".flo");
   EXPECT_EQ(ReadFile(flo.substr(1, flo.size() - 2)), bytes);
   EXPECT_FALSE(fs::exists("outb/" + NodeFileStem(kOther) + ".flo"));
+}
+
+TEST_F(LeagueFolder, APacketTheHubCouldNotPassOnStaysForTheNextImport) {
+  WriteLeagueFile(kHere);
+  const std::string flo = "outb/" + NodeFileStem(kHub) + ".flo";
+  fs::create_directory(flo);  // no attach can be written
+  const std::string bytes = Signed(PacketOf(kOther, 100), other_);
+  Deliver("zorbeln-2-250-3-100.zlp", bytes);
+  LeagueImport first;
+  const std::string why = ImportLeague(1766570000, first);
+  EXPECT_NE(why.find("not passed on, kept for the next import: zorbeln-2-250-3-100.zlp"), std::string::npos) << why;
+  EXPECT_EQ(first.accepted, 1);
+  EXPECT_TRUE(fs::exists("inb/zorbeln-2-250-3-100.zlp"));
+  fs::remove(flo);
+  const LeagueImport second = Import();
+  EXPECT_EQ(second.already_held, 1);
+  ASSERT_EQ(second.relayed.size(), 1u);
+  EXPECT_FALSE(fs::exists("inb/zorbeln-2-250-3-100.zlp"));
+  const std::string line = ReadFile(flo);
+  EXPECT_EQ(ReadFile(line.substr(1, line.size() - 2)), bytes);
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TEST(LeagueTable, SeasonsStayApartAndAPacketReplacesOnlyItsOwnSeason) {
   EXPECT_EQ(table.LastSerial(a), 13);
   EXPECT_EQ(table.LastSerial(b), 11);
   EXPECT_EQ(table.LastSerial({2, 250, 3}), 0);
-  EXPECT_EQ(table.NewestSeason(), 2);
+  EXPECT_EQ(table.NewestSeasonOf(a), 2);
+  EXPECT_EQ(table.NewestSeasonOf(b), 1);
+  EXPECT_EQ(table.NewestSeasonOf({2, 250, 3}), 0);
   ASSERT_NE(table.Find(a, 1), nullptr);
   EXPECT_EQ(table.Find(a, 1)->packet.players[0].points, 9);
   EXPECT_EQ(table.Find(a, 2)->packet.players[0].points, 1);
