@@ -12,7 +12,7 @@
 #   scripts/install-deps.sh --cross          the build set and the cross set
 #   scripts/install-deps.sh --test --cross   all three
 set -euo pipefail
-build_set=(build-essential cmake pkg-config libncurses-dev libxxhash-dev file wamerican)
+build_set=(build-essential cmake pkg-config libncurses-dev libsodium-dev libxxhash-dev file wamerican)
 test_set=(
   ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
@@ -21,11 +21,13 @@ test_set=(
   chromium  # the register tool's HTML page is checked in a headless browser
   lintian   # the Debian package is checked with it
   logrotate # the example logrotate file is run on a door folder
+  rsh-redone-client  # a real rlogin client plays over the rlogin service
 )
 cross_architectures=(arm64 armhf)
 cross_set=(
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
   libncurses-dev:arm64 libncurses-dev:armhf
+  libsodium-dev:arm64 libsodium-dev:armhf
   libstdc++6:arm64 libstdc++6:armhf  # dpkg-shlibdeps and qemu-user find them on the multiarch paths
   libgtest-dev:arm64 libgmock-dev:arm64
   qemu-user-static

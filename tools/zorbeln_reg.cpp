@@ -29,9 +29,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"list", List},     {"top", Top},       {"show", Show},          {"rename", Rename},
-    {"delete", Delete}, {"set", Set},       {"reset-day", ResetDay}, {"prune", Prune},
-    {"season", Season}, {"export", Export}, {"import", Import},      {"check", Check},
+    {"list", List},          {"top", Top},       {"show", Show},          {"rename", Rename},
+    {"delete", Delete},      {"set", Set},       {"reset-day", ResetDay}, {"prune", Prune},
+    {"season", Season},      {"export", Export}, {"import", Import},      {"check", Check},
+    {"board", BoardCommand},
 };
 
 int Run(int argc, char** argv) {
