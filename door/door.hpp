@@ -52,6 +52,12 @@ struct Door {
   std::uint8_t current_foreground = 255;
   std::uint8_t current_background = 255;
   char emulation = 'N';
+  // Plain lines (/R): the caller gets lines of text in reading order and nothing else:
+  // no cursor move, clear, colour or drawing (the emulation stays 'N'). The console shows
+  // the screens as ever.
+  bool plain_lines = false;
+  // While set (CallerMuted), output reaches the console only.
+  bool caller_muted = false;
 
   std::uint8_t active_port = kLocalPort;
 

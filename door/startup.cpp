@@ -239,9 +239,12 @@ void RefuseLocalWithoutKeyboard(Door& door) {
 }
 
 // /U: UTF-8 for the caller; /U0 (a value that reads as 0) keeps code page 437 even where
-// the line could ask the terminal; without /U a telnet line asks.
+// the line could ask the terminal; without /U a telnet line asks, under plain lines only
+// the question that writes nothing on the caller's screen.
 CharsetChoice CharsetSwitch(const Arguments& args) {
-  if (!SwitchPresent(args, 'U')) return CharsetChoice::kAsk;
+  if (!SwitchPresent(args, 'U')) {
+    return SwitchPresent(args, kPlainLinesSwitch) ? CharsetChoice::kAskTypeOnly : CharsetChoice::kAsk;
+  }
   if (SwitchText(args, 'U').empty()) return CharsetChoice::kUtf8;
   return SwitchValue(args, 'U') == 0 ? CharsetChoice::kCp437 : CharsetChoice::kUtf8;
 }
@@ -314,21 +317,25 @@ void RloginVisitStartup(Door& door, const Arguments& args, const LineFactory& ma
   ConnectLine(door, args, admitting);
 }
 
+// Under plain lines the question is whether to play in them: the game then needs no
+// ANSI, and a no returns to the BBS as a declined ANSI does.
 void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
+  const bool plain = door.plain_lines;
   Fclrscr(door);
   Fwriteln(door, "Quelvon RazoRurazu * " + std::string(title));
   Fwriteln(door);
   while (Fkeypressed(door)) Freadkey(door);
-  if (ansi_required) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
+  if (ansi_required && !plain) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
   Fwriteln(door);
   Fwriteln(door);
-  Fwrite(door, door.texts.Say(Text::kAnsiQuestion));
+  Fprompt(door, door.texts.Say(plain ? Text::kPlainQuestion : Text::kAnsiQuestion));
   std::uint8_t key = Freadkey(door);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
-  // N and E answer no in every language; the language may add its own key.
+  key = door.texts.Upper(key);
+  // N and E answer no in every language; the language may add its own key, in either case.
   const bool no = key == 'N' || key == 'E' || key == door.texts.Key(Text::kAnsiNoKey);
-  door.emulation = no ? 'N' : 'A';
-  if (ansi_required && door.emulation == 'N') {
+  door.emulation = no || plain ? 'N' : 'A';
+  if (no && (ansi_required || plain)) {
     Fclrscr(door);
     Fwriteln(door);
     Fwriteln(door, door.texts.Say(Text::kReturning));
@@ -367,6 +374,7 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   DoorInfoDefaults(door.info);
   door.title_text = Cut(title, kTitleTextWidth);
   door.emulation = 'N';
+  door.plain_lines = SwitchPresent(args, kPlainLinesSwitch);
   if (door_server) {
     RloginVisitStartup(door, args, make_line);
   } else {

@@ -127,7 +127,7 @@ bool TakeGame(VisitState& visit) {
 // The game stays 80x25: a caller whose window is known to be smaller is told so once,
 // with the key that repaints after resizing.
 void TellOfASmallWindow(Door& door) {
-  if (door.line == nullptr) return;
+  if (door.line == nullptr || door.plain_lines) return;
   const WindowSize window = door.line->Window();
   if (window.columns == 0 || window.rows == 0 || (window.columns >= 80 && window.rows >= 25)) return;
   const auto shown = [](int n) { return std::to_string(std::min(n, 999)); };
@@ -155,13 +155,13 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
     WriteGamesLeftLine(door, Text::kGamesLeftOne, Text::kGamesLeftMany, games);
     Fwriteln(door);
     if (games == 0) {
-      Fwrite(door, door.texts.Say(Text::kPressAnyKey));
+      Fprompt(door, door.texts.Say(Text::kPressAnyKey));
       Freadkey(door);
       return;
     }
     // Keys typed while the game ended are not an answer to the question.
     while (Fkeypressed(door)) Freadkey(door);
-    Fwrite(door, door.texts.Say(Text::kPlayAgain));
+    Fprompt(door, door.texts.Say(Text::kPlayAgain));
     if (door.texts.Upper(Freadkey(door)) == door.texts.Key(Text::kPlayAgainNoKey)) return;
   }
 }

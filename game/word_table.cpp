@@ -1,8 +1,6 @@
 // The word table: building it from a word list, its bytes, and reading it back for a draw.
 #include "game/word_table.hpp"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -62,16 +60,16 @@ bool IsTree(const CodeTree& tree) {
       seen[child] = true;
     }
   }
-  std::vector<int> todo = {0};
-  int reached = 0;
-  while (!todo.empty()) {
-    const int node = todo.back();
-    todo.pop_back();
+  // Each node has one parent at most, so a walk from the root meets each node once.
+  std::array<int, kTreeNodes> todo{};
+  int pending = 0, reached = 0;
+  todo[pending++] = 0;
+  while (pending > 0) {
+    const int node = todo[--pending];
     ++reached;
     if (node >= kInnerNodes) continue;
-    todo.push_back(tree.left[node]);
-    todo.push_back(tree.right[node]);
-    if (reached > kTreeNodes) return false;
+    todo[pending++] = tree.left[node];
+    todo[pending++] = tree.right[node];
   }
   return reached == kTreeNodes;
 }
@@ -225,22 +223,29 @@ std::size_t OpenedWordTable::PointBefore(std::uint64_t line) const {
 }
 
 std::optional<WordTablePoint> OpenedWordTable::ReadPoint(std::size_t index) const {
+  auto point = ReadPointPlace(index);
+  if (!point || !IsTree(point->tree)) return std::nullopt;
+  return point;
+}
+
+std::optional<WordTablePoint> OpenedWordTable::ReadPointPlace(std::size_t index) const {
   std::string record(kRecordBytes, '\0');
   const std::uint64_t at = kHeaderBytes + 8 * starts.size() + kRecordBytes * index;
   if (index >= starts.size() || ReadUpToAt(file.Get(), record.data(), record.size(), static_cast<off_t>(at)) !=
                                     static_cast<ssize_t>(record.size()))
     return std::nullopt;
   auto point = ParseRecord(record);
-  if (!point || !IsTree(point->tree) || point->lines.NextLineStart() != starts[index]) return std::nullopt;
+  if (!point || point->lines.NextLineStart() != starts[index]) return std::nullopt;
   return point;
 }
 
 OpenedWordTable OpenWordTable(const std::string& table_host_path, int list_fd, const struct stat& list_stat) {
   OpenedWordTable table;
-  table.file = OpenFile(table_host_path, O_RDONLY);
+  // As an own file: a FIFO or a device in its place must not hold the draw in the open.
+  table.file = OpenOwnFile(table_host_path);
   if (!table.file.IsOpen()) {
     table.state = errno == ENOENT ? OpenedWordTable::kMissing : OpenedWordTable::kDamaged;
-    table.why = std::strerror(errno);
+    table.why = FileErrorText(errno);
     return table;
   }
   auto damaged = [&](const std::string& why) {
@@ -321,7 +326,7 @@ bool StretchesMatch(const OpenedWordTable& table, std::size_t index, const WordT
     const auto hash = HashOfBytes(list_fd, point->StretchStart(), point->stretch_end);
     if (!hash || *hash != point->stretch_hash) return false;
     if (index + 1 >= table.starts.size()) return true;
-    point = table.ReadPoint(++index);
+    point = table.ReadPointPlace(++index);
     if (point && point->bit >= end_bit) return true;
   }
 }

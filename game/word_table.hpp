@@ -105,6 +105,8 @@ struct OpenedWordTable {
   std::size_t PointBefore(std::uint64_t line) const;
   // Point `index` read from the table; nullopt when its record is damaged.
   std::optional<WordTablePoint> ReadPoint(std::size_t index) const;
+  // The same without looking at its tree, for where the point stands and its stretch.
+  std::optional<WordTablePoint> ReadPointPlace(std::size_t index) const;
 };
 
 OpenedWordTable OpenWordTable(const std::string& table_host_path, int list_fd, const struct stat& list_stat);

@@ -175,8 +175,9 @@ int RunGuarded(const std::function<int()>& run) {
   try {
     return run();
   } catch (const std::bad_alloc&) {
-    // Wherever an allocation fails (before the display, or in a teardown), never an abort.
-    std::fputs("Zorbelin: out of memory\n", stderr);
+    // Wherever an allocation fails (before the display, or in a teardown), never an abort;
+    // the line is written without allocating.
+    std::fprintf(stderr, "%.*sout of memory\n", static_cast<int>(kSysopPrefix.size()), kSysopPrefix.data());
     return kExitOutOfMemory;
   }
 }

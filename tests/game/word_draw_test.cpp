@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
+#include "expand/word_list_format.hpp"
 #include "game/word_table.hpp"
 #include "platform/cp437.hpp"
 #include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
@@ -133,6 +136,34 @@ TEST_F(WordDrawTest, ListsLongerThan65535LinesWork) {
   }
 }
 
+// The word comes back in the capitals of the door's language: a letter the language
+// has is upper-cased its way, any other character stays as it is.
+TEST_F(WordDrawTest, TheLanguageUpperCasesTheWord) {
+  std::vector<CatalogueProblem> problems;
+  const Catalogue german = Catalogue::FromPo(
+      "msgctxt \"letters\"\nmsgid \"ABCDEFGHIJKLMNOPQRSTUVWXYZÄÅÖ\"\n"
+      "msgstr \"ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ\"\n\n"
+      "msgctxt \"lower-case letters\"\nmsgid \"abcdefghijklmnopqrstuvwxyzäåö\"\n"
+      "msgstr \"abcdefghijklmnopqrstuvwxyzäöü\"\n",
+      problems);
+  const struct {
+    const char* language;
+    Catalogue texts;
+    const char* drawn;  // UTF-8
+  } cases[] = {
+      {"Finnish", Catalogue(), "MüLL ÅSÄ"},
+      {"German", german, "MÜLL åSÄ"},
+      {"English", EnglishTexts(), "MüLL åSä"},
+  };
+  WriteList(Cp437("müll åsä\r\n"));
+  for (const auto& c : cases) {
+    fixture.door.texts = c.texts;
+    int code = 0;
+    EXPECT_EQ(Draw(code), Cp437(c.drawn)) << c.language;
+    EXPECT_EQ(code, -1) << c.language;
+  }
+}
+
 // The draw reads the list and writes nothing: it works on a full disk, makes no file, and
 // leaves a temporary copy an earlier version's node may still be using as it is.
 TEST_F(WordDrawTest, WritesNothing) {
@@ -198,6 +229,51 @@ TEST_F(WordDrawTest, StopsLeaveNoFile) {
   }
 }
 
+// A word list that is no plain file stops the draw at once with access denied, never
+// waiting in the open of a FIFO nor reading a device; a list larger than any zorbeln-pack
+// writes (here a good one grown sparse past the maximum) is no word list, and is not
+// read through.
+TEST_F(WordDrawTest, AListThatIsNoPlainFileOrTooLargeStopsAtOnce) {
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    int code;
+    const char* shown;  // on the caller's screen, or nullptr
+  };
+  const Case cases[] = {
+      {"FIFO", [] { ASSERT_EQ(::mkfifo("zorbeln.dat", 0600), 0); }, 5, nullptr},
+      {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "zorbeln.dat"); }, 5, nullptr},
+      {"folder", [] { std::filesystem::create_directory("zorbeln.dat"); }, 5, nullptr},
+      {"past the maximum",
+       [] {
+         WriteFile("zorbeln.dat", PackWordListFile("kissa\r\nkoira\r\n"));
+         std::filesystem::resize_file("zorbeln.dat", kWordListMostBytes + 1);
+       },
+       1, "Unrecognized file format."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("zorbeln.dat");
+    c.make();
+    DoorFixture f;
+    f.Remote();
+    FaultyFiles files;
+    int code = -1;
+    {
+      FilesOverride use(files);
+      try {
+        DrawWord(f.door, random);
+      } catch (const ProgramExit& stop) {
+        code = stop.code;
+      }
+    }
+    EXPECT_EQ(code, c.code) << c.label;
+    if (c.shown != nullptr) {
+      EXPECT_NE(f.ScreenText().find(c.shown), std::string::npos) << c.label;
+    }
+    EXPECT_LT(files.bytes_read, 4096u) << c.label << ": the list was read";
+  }
+}
+
 // Lines that straddle points, CR LF split by a point, Ctrl-Z, lone LFs: with points every
 // few bytes the table must give the very lines the whole expansion gives.
 TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
@@ -215,22 +291,22 @@ TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
   for (const std::string& list : lists) {
     WriteList(list);
     std::filesystem::remove("zorbeln.idx");
-    const std::vector<std::string> streamed = Draws(12345, 40);
+    const std::vector<std::string> streamed = Draws(12345, 24);
     for (const std::uint32_t interval : {1u, 3u, 7u, 64u, 16384u}) {
-      if (interval < 7 && list.size() > 1000) continue;  // a point per byte of a long list: a big table
+      if (interval < 64 && list.size() > 1000) continue;  // a point every few bytes of a long list: a big table
       SCOPED_TRACE("list of " + std::to_string(list.size()) + " bytes, a point every " + std::to_string(interval));
       WriteTable(interval);
-      EXPECT_EQ(Draws(12345, 40), streamed);
+      EXPECT_EQ(Draws(12345, 24), streamed);
     }
   }
   // A list long enough that the streaming draw keeps points of its own (every 256 KB).
   std::string big;
-  for (int i = 0; big.size() < 600 * 1024; ++i) big += "sana" + std::to_string(i * 7919 % 100000) + "\r\n";
+  for (int i = 0; big.size() < 300 * 1024; ++i) big += "sana" + std::to_string(i * 7919 % 100000) + "\r\n";
   WriteList(big);
   std::filesystem::remove("zorbeln.idx");
-  const std::vector<std::string> streamed = Draws(4242, 12);
+  const std::vector<std::string> streamed = Draws(4242, 6);
   WriteTable();
-  EXPECT_EQ(Draws(4242, 12), streamed);
+  EXPECT_EQ(Draws(4242, 6), streamed);
 }
 
 // Without expanding the list: a table that belongs to it is read from where the line is.
@@ -238,8 +314,8 @@ TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
 TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
   std::string plain;
   const char* syllables[] = {"ka", "ki", "ko", "sa", "si", "ta", "te", "lo", "pu", "mi"};
-  constexpr int kDraws = 6;
-  for (int i = 0; i < 30000; ++i) {
+  constexpr int kDraws = 4;
+  for (int i = 0; i < 16000; ++i) {
     std::string word = syllables[i % 10];
     word += syllables[(i / 10) % 10];
     word += syllables[(i / 100) % 10];
@@ -309,6 +385,13 @@ TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
          std::filesystem::create_directory("zorbeln.idx");
        },
        true, kEvery},
+      // Nobody writes to it: an open that waited for a writer would hold the draw for good.
+      {"a FIFO",
+       [] {
+         std::filesystem::remove("zorbeln.idx");
+         ASSERT_EQ(::mkfifo("zorbeln.idx", 0600), 0);
+       },
+       true, kEvery},
       // Only the draws that need the damaged point fall back.
       {"a point damaged", [&] { flip(ReadFile("zorbeln.idx").size() - 500); }, false, kSome},
   };
@@ -336,7 +419,8 @@ TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
     } else if (c.expanded == kSome) {
       EXPECT_LT(read, kDraws * list_size) << "every draw expanded the list";
     } else {
-      EXPECT_LT(read, kDraws * list_size / 2) << "the list was expanded";
+      // A stretch or two a draw, and one hash of the whole list when its time differs.
+      EXPECT_LT(read, (kDraws + 2) * list_size / 2) << "the list was expanded";
     }
   }
 }

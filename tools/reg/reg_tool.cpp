@@ -32,6 +32,8 @@ int Usage(std::FILE* out) {
                "  export --csv | --json\n"
                "  import FILE.csv                 the register becomes what the CSV holds (old one kept)\n"
                "  check                           exit 0 when sound, else 1 and one line per problem\n"
+               "  league init ADDRESS \"BOARD NAME\" | league export | league import | league bulletins\n"
+               "                                  the board's part in a league over binkd (see zorbeln-reg(1))\n"
                "  board add TAG \"BOARD NAME\" [--minutes N]   a board whose gate may bring callers over\n"
                "                                  rlogin; prints its new secret once\n"
                "  board list | board remove TAG | board on TAG | board off TAG\n"

@@ -120,6 +120,7 @@ int Season(const Args& args, const Tool& tool);
 int Export(const Args& args, const Tool& tool);
 int Import(const Args& args, const Tool& tool);
 int Check(const Args& args, const Tool& tool);
+int League(const Args& args, const Tool& tool);
 int BoardCommand(const Args& args, const Tool& tool);
 
 }  // namespace zb::reg
