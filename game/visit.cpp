@@ -267,7 +267,8 @@ void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
   door.texts = visit.catalogue.texts;
   if (visit.catalogue.unreadable) {
     door.sysop_notes.push_back(SysopLine("the text catalogue \"") + visit.catalogue.file +
-                               "\" on line 8 of zorbeln.cfg cannot be read; the door speaks the built-in Finnish");
+                               "\" on line 8 of zorbeln.cfg cannot be read (" + FileErrorText(visit.catalogue.error) +
+                               "); the door speaks the built-in Finnish");
   }
 }
 

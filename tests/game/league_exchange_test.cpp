@@ -108,6 +108,30 @@ TEST_F(LeagueFolder, TheKeyIsTheOwnersAloneAndMadeOnce) {
   EXPECT_NE(ImportLeague(0, result).find("chmod 600"), std::string::npos);
 }
 
+TEST_F(LeagueFolder, ALeagueFileWithoutThisBoardOrWithABadLineIsNotUsed) {
+  const std::string good = ReadFile(kLeagueFileName);
+  std::string without = good;
+  const std::string own = "member " + PublicLine(here_public_) + "\n";
+  without.erase(without.find(own), own.size());
+  const struct {
+    std::string text, why;
+  } cases[] = {
+      {without, "zorbeln.league: no member line for this board (2:250/2) with the public key of zorbeln.key"},
+      {good + "inbound /tmp\n", "zorbeln.league line 8: a second inbound line"},
+  };
+  PlayerRegister players;
+  players.Clear();
+  for (const auto& c : cases) {
+    WriteFile(kLeagueFileName, c.text);
+    std::string report;
+    EXPECT_EQ(ExportLeague(players, 1000, report), c.why);
+    LeagueImport result;
+    EXPECT_EQ(ImportLeague(1000, result), c.why);
+  }
+  EXPECT_FALSE(fs::exists(kLeagueTableFileName));
+  EXPECT_TRUE(fs::is_empty("outb"));
+}
+
 TEST_F(LeagueFolder, AMembersPacketIsTakenAndListed) {
   const std::string bytes = Signed(PacketOf(kOther, 100), other_);
   Deliver("zorbeln-2-250-3-100.zlp", bytes);

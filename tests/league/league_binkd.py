@@ -316,6 +316,21 @@ def test(argv):
         h.check(os.path.getsize(os.path.join(cellar.inbound, "zorbeln-refused", "zorbeln-1-1-3-10.zlp")) == big_size,
                 "the file came over cut")
         h.check(cellar.table() == table_before, "the finished file changed the table")
+
+        # A season at the hub: its next packet carries it, and the members' tables keep both seasons.
+        _, out, _ = hub.tool.run("season")
+        h.check("the league packets carry season 2 now" in out, "season: %r" % out)
+        hub.league("export")
+        cellar.poll(binkd, hub)
+        _, out, _ = cellar.league("import")
+        h.check(out.startswith("1 accepted"), "season import: %r" % out)
+        h.check(("1:1/1", 1) in packets_of(cellar.table()) and ("1:1/1", 2) in packets_of(cellar.table()),
+                "the seasons were not kept apart: %r" % sorted(packets_of(cellar.table())))
+        os.remove(cellar.folder.path("zorbeln-league.asc"))
+        cellar.league("bulletins")
+        h.check(bulletin_text(cellar).splitlines()[0].endswith("kausi 2"), "bulletin: " + bulletin_text(cellar))
+        cellar.tool.run("league", expect=2)
+        cellar.tool.run("league", "frob", expect=2)
     finally:
         if server is not None:
             try:
