@@ -67,7 +67,7 @@ int Top(const Args& args, const Tool& tool) {
     } else if (const auto n = Number(arg); n && *n >= 1 && *n <= kRecordCount) {
       most = static_cast<int>(*n);
     } else {
-      return UsageError(InQuotes(arg) + " is neither --html, --board TAG nor a number of players from 1 to " +
+      return UsageError(InQuotes(arg) + " is neither --html nor a number of players from 1 to " +
                         std::to_string(kRecordCount));
     }
   }
