@@ -58,7 +58,7 @@ std::string PlainLines(const std::string& sent) {
   return lines;
 }
 
-const char* const kSettings = "Zorbelin\r\n5\r\nbul.ans\r\n\r\nbul.asc\r\n";
+const char* const kSettings = "Zorbelin\r\n5\r\nANSI\r\nbul.ans\r\nplain\r\nbul.asc\r\n";
 
 struct VisitCase {
   const char* name;
@@ -73,7 +73,7 @@ struct VisitCase {
 // the way, and ends at the play-again question; the sysop chats in the middle of one
 // game, the caller leaves another for long enough to be asked whether still there.
 const VisitCase kVisits[] = {
-    {"WonInFinnish", false, "kx?k=1isae", 3, 0, "game/golden/plain_won.lines"},
+    {"WonInFinnish", false, "kx?k=1\r\nisae", 3, 0, "game/golden/plain_won.lines"},
     {"LostInFinnish", false, "qwerte", 0, 2, "game/golden/plain_lost.lines"},
     {"WonInEnglish", true, "kx?k=1isan", 3, 0, "game/golden/plain_won_en.lines"},
     {"LostInEnglish", true, "qwertn", 0, 2, "game/golden/plain_lost_en.lines"},
@@ -87,6 +87,7 @@ TEST_P(PlainVisit, WholeVisitInPlainLines) {
   WriteFile("zorbeln.cfg", kSettings);
   DoorFixture f;
   if (c.english) f.door.texts = EnglishTexts();
+  f.line.window = {40, 20};  // too small for the screens, and no matter to plain lines
   // The answer to the start-up question, then the keys, each a few seconds after the last
   // so that every game animation has ended before it comes.
   const std::string keys = std::string("k") + c.keys;
@@ -123,10 +124,76 @@ TEST_P(PlainVisit, WholeVisitInPlainLines) {
   EXPECT_FALSE(f.keyboard.KeysLeft());
   EXPECT_EQ(f.door.emulation, 'N');
   ExpectMatchesGolden(PlainLines(f.line.sent), c.golden);
+  // The bulletins are written as under ANSI, colours and all.
+  EXPECT_NE(ReadFile("bul.ans").find("\x1B[2J"), std::string::npos);
+  EXPECT_NE(ReadFile("bul.asc").find(c.english ? "BEST PLAYERS" : "PARHAAT PELAAJAT"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Visits, PlainVisit, ::testing::ValuesIn(kVisits),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A no to the start-up question returns to the BBS at once, as a declined ANSI does;
+// any other key plays.
+TEST(PlainLines, TheStartUpQuestionsNoReturnsToTheBbs) {
+  const struct {
+    const char* answer;
+    bool returns;
+  } cases[] = {{"n", true}, {"E", true}, {"k", false}, {"y", false}, {"\r", false}};
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.line.Type(c.answer, kSecond);
+    bool returned = false;
+    try {
+      DoorStartup(f.door, {"/D1", "/T30", "/C1", "/R", "Kalle"}, "zorbelin", "ZORBELIN 1.04", true,
+                  [&f](const LineRequest&, LinePlan&) { return std::shared_ptr<Line>(&f.line, [](Line*) {}); });
+    } catch (const ProgramExit& stop) {
+      returned = true;
+      EXPECT_EQ(stop.code, 0);
+    }
+    EXPECT_EQ(returned, c.returns) << c.answer;
+    const std::string asked =
+        Cp437("Quelvon RazoRurazu * ZORBELIN 1.04\r\nPelataanko tekstiriveinä ruudunlukijalle (K/e) ?\r\n");
+    EXPECT_EQ(f.line.sent, c.returns ? asked + "Returning..\r\n" : asked) << c.answer;
+    EXPECT_EQ(f.door.emulation, 'N');
+  }
+}
+
+// The longest word is said whole, however long its line; a character that is no letter
+// of the language stays a blank, and a letter shows in each of its places.
+TEST(PlainLines, TheWordSoFarIsSaidWholeWithItsBlanks) {
+  const std::string forty(40, 'K');
+  const struct {
+    std::string word;
+    const char* keys;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {forty, "\x1B", {}},
+      {"AB-BA",
+       "b?",
+       {"B osuu. Sana: tyhjä B tyhjä B tyhjä. Virheitä jäljellä 5.",
+        "Käytetyt kirjaimet: B. Sana: tyhjä B tyhjä B tyhjä. Virheitä jäljellä 5."}},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.Remote('N');
+    f.door.plain_lines = true;
+    VisitState visit;
+    visit.players.Clear();
+    visit.players.Add(1, "TESTI");
+    visit.caller = 1;
+    f.line.Type(c.keys);
+    f.line.Type("qwxyz");  // five misses end the game
+    PlayOneGame(f.door, visit, c.word);
+    const std::string lines = PlainLines(f.line.sent);
+    std::string start = "Uusi sana, " + std::to_string(c.word.size()) + " kirjainta. Sana:";
+    for (std::size_t i = 0; i < c.word.size(); ++i) start += " tyhjä";
+    start += ". Virheitä jäljellä 5.\n";
+    EXPECT_EQ(lines.substr(0, start.size()), start);
+    std::string said = start;
+    for (const std::string& line : c.lines) said += line + "\n";
+    EXPECT_EQ(lines.substr(0, said.size()), said);
+  }
+}
 
 // The sysop's console shows the very same game screen, cell for cell, as under ANSI.
 TEST(PlainLines, TheConsoleShowsTheSameGameAsUnderAnsi) {
