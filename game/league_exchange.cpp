@@ -58,8 +58,8 @@ class LeagueLock {
   FileDescriptor file_;
 };
 
-// The bytes of a regular file that is no link, at most `most` + 1 of them (so that a
-// larger file shows as larger); nullopt with the reason in `why`.
+// The bytes of a regular file that is no link and holds at most `most` bytes; nullopt with
+// the reason in `why`. Only as much memory as the file needs is taken.
 std::optional<std::string> ReadBounded(const std::string& path, std::size_t most, std::string& why) {
   struct stat seen {};
   if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
@@ -76,14 +76,15 @@ std::optional<std::string> ReadBounded(const std::string& path, std::size_t most
     why = "larger than " + std::to_string(most) + " bytes";
     return std::nullopt;
   }
-  std::string data(most + 1, '\0');
+  // One byte more than the file holds, so that a file grown meanwhile shows as larger.
+  std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
   const ssize_t got = ReadUpTo(file.Get(), data.data(), data.size());
   if (got < 0) {
     why = std::strerror(errno);
     return std::nullopt;
   }
-  if (static_cast<std::size_t>(got) > most) {
-    why = "larger than " + std::to_string(most) + " bytes";
+  if (static_cast<std::size_t>(got) > static_cast<std::size_t>(st.st_size)) {
+    why = "it grew while it was read";
     return std::nullopt;
   }
   data.resize(static_cast<std::size_t>(got));
