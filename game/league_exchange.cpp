@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "game/best_players_page.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/league_bulletins.hpp"
+#include "game/settings.hpp"
 #include "game/visit_log.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
@@ -181,7 +183,11 @@ std::string WriteBulletinsOf(const League& league) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const LeagueBulletinTexts texts = LeagueBulletins(standings, league.settings.league, PageTimeText(local));
+  // In the door folder's language, as its own bulletins; Finnish without settings.
+  const auto settings = TryReadSettings();
+  const CatalogueChoice chosen = ChooseCatalogue(settings ? settings->catalogue : std::string());
+  const LeagueBulletinTexts texts =
+      LeagueBulletins(standings, league.settings.league, PageTimeText(local), chosen.texts);
   ReplaceFileAtomically(kLeagueAnsiBulletin, texts.ansi, kLeagueAnsiBulletin);
   ReplaceFileAtomically(kLeaguePlainBulletin, texts.plain, kLeaguePlainBulletin);
   ReplaceFileAtomically(kLeaguePage, texts.html, kLeaguePage);
