@@ -277,12 +277,21 @@ void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
   const OneFolderReadPerVisit folder_reads;
   // Which drop-file field names the caller, and the language; a file that cannot be read
-  // stops the visit later, where its allowance is read.
-  if (const auto settings = TryReadSettings()) {
-    door.alias_names = settings->alias_names;
-    ChooseLanguage(door, visit, *settings);
+  // stops the visit later, where its allowance is read. A door server's caller is let in
+  // before anything but the boards file is read: the language waits until then.
+  const auto read_settings = [&visit](Door& d) {
+    if (const auto settings = TryReadSettings()) {
+      d.alias_names = settings->alias_names;
+      ChooseLanguage(d, visit, *settings);
+    }
+  };
+  if (RloginVisitRequested(args)) {
+    door.hooks[kStartupHook] = read_settings;
+  } else {
+    read_settings(door);
   }
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
+  door.hooks[kStartupHook] = {};
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
   if (!sequence.problem.empty()) door.sysop_notes.push_back(SysopLine(sequence.problem));

@@ -114,6 +114,7 @@ std::string VisitLogLine(const VisitLogFacts& facts) {
   std::string line = "time=" + Iso8601(facts.local_time);
   line += " node=" + std::to_string(facts.node);
   line += " line=" + facts.line_kind;
+  if (!facts.board.empty()) line += " board=" + facts.board;
   line += " user=" + QuotedCp437(facts.user_cp437);
   line += " games=" + std::to_string(facts.summary.games_played);
   line += " won=" + std::to_string(facts.summary.games_won);

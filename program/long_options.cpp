@@ -36,6 +36,10 @@ Switches begin with / or -, letters in either case; the value follows the letter
                    fd:N            inherited descriptor N, raw bytes
                    telnet:N        inherited descriptor N speaking telnet, when
                                    nobody else handles telnet on that connection
+                   rlogin:N        inherited descriptor N, an rlogin connection from
+                                   a board's gate (a door server); give nothing else:
+                                   the caller and the board come from the start-up
+                                   and zorbeln.brd
                    tcp:HOST:PORT   connect to the BBS at HOST:PORT
                    DEVICE          a serial device path, such as /dev/ttyUSB0
                  Without /P: the descriptor on DOOR32.SYS line 2, else /dev/ttyS(port-1).

@@ -84,6 +84,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   facts.seconds = static_cast<long>(now - started);
   facts.node = door.info.node_number;
   facts.line_kind = door.line_kind;
+  facts.board = door.board_tag;
   facts.user_cp437 = NormalisedName(door.info.user_name);
   facts.summary = visit.summary;
   facts.minutes_left = MinutesLeftAsTold(door);

@@ -23,6 +23,7 @@ test_set=(
   logrotate # the example logrotate file is run on a door folder
   hjson-go  # the ENiGMA examples are read as Hjson, as ENiGMA reads its menus
   binkd     # the league test sends packets between three boards with the real mailer
+  rsh-redone-client  # a real rlogin client plays over the rlogin service
 )
 cross_architectures=(arm64 armhf)
 cross_set=(

@@ -29,10 +29,13 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"list", List},     {"top", Top},       {"show", Show},          {"rename", Rename},
-    {"delete", Delete}, {"set", Set},       {"reset-day", ResetDay}, {"prune", Prune},
-    {"season", Season}, {"export", Export}, {"import", Import},      {"check", Check},
-    {"league", League},
+    {"list", List},          {"top", Top},
+    {"show", Show},          {"rename", Rename},
+    {"delete", Delete},      {"set", Set},
+    {"reset-day", ResetDay}, {"prune", Prune},
+    {"season", Season},      {"export", Export},
+    {"import", Import},      {"check", Check},
+    {"league", League},      {"board", BoardCommand},
 };
 
 int Run(int argc, char** argv) {
