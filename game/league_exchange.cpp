@@ -173,9 +173,9 @@ std::string SendPacket(const League& league, const std::string& bytes, const Lea
   return AttachFile(league.settings.outbound, league.key.address.zone, to, path);
 }
 
-std::string WriteTable(const LeagueTable& table) {
+// A failed write stops the program with its I/O error; the old table stays.
+void WriteTable(const LeagueTable& table) {
   ReplaceFileAtomically(kLeagueTableFileName, table.Text(), kLeagueTableFileName);
-  return {};
 }
 
 std::string WriteBulletinsOf(const League& league) {
@@ -425,7 +425,8 @@ std::string StartLeagueSeason(bool& in_league, std::int64_t& season) {
   if (!table) return why;
   table->StartNextSeason();
   season = table->Season();
-  return WriteTable(*table);
+  WriteTable(*table);
+  return {};
 }
 
 std::string WriteLeagueBulletins() {
