@@ -41,6 +41,24 @@ std::string Filled(std::string_view cp437, std::initializer_list<std::string_vie
   return out;
 }
 
+// The charset the header's Content-Type names, or empty.
+std::string HeaderCharset(std::string_view header) {
+  constexpr std::string_view kKey = "charset=";
+  const std::size_t at = header.find(kKey);
+  if (at == std::string_view::npos) return {};
+  std::string_view rest = header.substr(at + kKey.size());
+  rest = rest.substr(0, rest.find_first_of(" ;\r\n"));
+  return std::string(rest);
+}
+
+bool IsUtf8Name(std::string_view name) {
+  std::string lower;
+  for (const char c : name) {
+    if (c != '-' && c != '_') lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  }
+  return lower == "utf8";
+}
+
 std::optional<std::string> CheckedLetters(std::string_view utf8) {
   const auto bytes = Cp437OfEvery(utf8);
   if (!bytes) return std::nullopt;
@@ -166,7 +184,17 @@ Catalogue Catalogue::FromPo(std::string_view po, std::vector<CatalogueProblem>& 
 
   std::map<std::pair<std::string, std::string>, const PoEntry*> by_key;
   for (const PoEntry& entry : file.entries) {
-    if (entry.id.empty() && !entry.context) continue;  // the header
+    if (entry.id.empty() && !entry.context) {  // the header
+      const std::string charset = HeaderCharset(entry.str);
+      if (!charset.empty() && !IsUtf8Name(charset)) {
+        problems.push_back({{},
+                            {},
+                            "the header names the charset " + charset.substr(0, 40) +
+                                "; the door reads the file as UTF-8 (save it as UTF-8)",
+                            false});
+      }
+      continue;
+    }
     by_key[{entry.context.value_or(""), entry.id}] = &entry;
   }
 
@@ -240,6 +268,12 @@ std::vector<std::string> Catalogue::Pieces(Text text) const {
     pieces.back().push_back(cp437[i]);
   }
   return pieces;
+}
+
+std::string Catalogue::Upper(std::string_view cp437) const {
+  std::string out(cp437);
+  for (char& c : out) c = static_cast<char>(Upper(static_cast<std::uint8_t>(c)));
+  return out;
 }
 
 std::uint8_t Catalogue::Key(Text text) const {

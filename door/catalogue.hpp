@@ -42,8 +42,10 @@ class Catalogue {
   // The CP437 pieces between the placeholders: one more than there are placeholders.
   std::vector<std::string> Pieces(Text text) const;
 
-  // The language's upper-casing of a CP437 byte, and whether a capital is a guess letter.
+  // The language's upper-casing of a CP437 byte or text, and whether a capital is a guess
+  // letter.
   std::uint8_t Upper(std::uint8_t ch) const { return upper_[ch]; }
+  std::string Upper(std::string_view cp437) const;
   bool IsLetter(std::uint8_t upper) const { return letter_[upper]; }
 
   // A key entry's letter as a capital (CP437).

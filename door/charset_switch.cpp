@@ -53,6 +53,8 @@ void RepaintIfCharsetSwitched(Door& door) {
   } else {
     door.sysop_notes.push_back(SysopLine("the caller's line went back to code page 437"));
   }
+  // Plain lines already sent stay as they are; the next ones come in the new set.
+  if (door.plain_lines) return;
   if (door.emulation == 'A') {
     RemoteRepaint(door);
   } else {

@@ -38,10 +38,50 @@ void Echo(Door& door, std::uint8_t byte) {
   if (byte == kBs) door.console.Write(" \b");
 }
 
+// Under plain lines each side's typing is gathered into a line, and the caller hears it
+// whole once Enter ends it, after the name of who typed it: an echo byte by byte would
+// make the caller's screen reader spell out the sysop's words and the erasing.
+constexpr std::size_t kPlainChatLineLimit = 200;
+
+class PlainChatLines {
+ public:
+  explicit PlainChatLines(Door& door) : door_(door) {}
+
+  void Take(Text speaker, std::uint8_t byte) {
+    std::string& line = speaker == Text::kPlainSysopSays ? sysop_ : caller_;
+    if (byte == kCr) {
+      Say(speaker, line);
+    } else if (byte == kBs || byte == kDel) {
+      if (!line.empty()) line.pop_back();
+    } else if (byte >= 0x20) {
+      line.push_back(static_cast<char>(byte));
+      if (line.size() == kPlainChatLineLimit) Say(speaker, line);
+    }
+  }
+
+  // What either side left unfinished when the chat ended.
+  void SayTheRest() {
+    Say(Text::kPlainSysopSays, sysop_);
+    Say(Text::kPlainYouSay, caller_);
+  }
+
+ private:
+  void Say(Text speaker, std::string& line) {
+    if (line.empty()) return;
+    FsayLine(door_, door_.texts.Say(speaker) + " " + line);
+    line.clear();
+  }
+
+  Door& door_;
+  std::string sysop_;
+  std::string caller_;
+};
+
 void Heading(Door& door) {
   Fwriteln(door, door.texts.Say(Text::kChatHeading));
   Fwriteln(door, door.texts.Say(Text::kChatEscBack, {door.title_text}));
   Fwriteln(door, door.texts.Say(Text::kChatTimeLeft, {TimeLeftWording(door)}));
+  const CallerMuted console_only(door, door.plain_lines);
   Fwriteln(door, std::string(60, '-'));
 }
 
@@ -78,19 +118,28 @@ void SysopChat(Door& door) {
   Fclrscr(door);
   Heading(door);
 
+  PlainChatLines plain(door);
   std::uint8_t last = 0;
   while (last != kEsc) {
     bool handled = false;
     if (Fos_dataready(door)) {
       Fcolor(door, kRemoteColor, 0);
       last = Fos_readchar(door);
-      Echo(door, last);
+      {
+        const CallerMuted console_only(door, door.plain_lines);
+        Echo(door, last);
+      }
+      if (door.plain_lines) plain.Take(Text::kPlainYouSay, last);
       handled = true;
     }
     if (door.console.KeyPressed()) {
       Fcolor(door, kLocalColor, 0);
       last = door.console.ReadKey();
-      Echo(door, last);
+      {
+        const CallerMuted console_only(door, door.plain_lines);
+        Echo(door, last);
+      }
+      if (door.plain_lines) plain.Take(Text::kPlainSysopSays, last);
       handled = true;
     }
     StopIfTerminated();
@@ -101,6 +150,10 @@ void SysopChat(Door& door) {
   Fclrscr(door);
   Fgotoxy(door, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
   Repaint(door, kSnapshot);
+  if (door.plain_lines) {
+    plain.SayTheRest();
+    FsayLine(door, door.texts.Say(Text::kPlainChatOver));
+  }
 }
 
 }  // namespace zb

@@ -13,6 +13,8 @@ using Arguments = std::vector<std::string>;  // argument 1 is element 0
 
 // /Q: no sysop display, even where the door has a terminal (read by the program's set-up).
 inline constexpr char kQuietSwitch = 'Q';
+// /R: the caller hears the game in plain lines of text (a screen reader's caller).
+inline constexpr char kPlainLinesSwitch = 'R';
 
 // True when the argument is a switch: it begins with "-" or "/". An absolute path into
 // an existing folder ("/srv/bbs/node1/door.sys") is a plain word, since a BBS on this

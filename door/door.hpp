@@ -44,11 +44,20 @@ struct Door {
   // The caller's line as the start-up's line decision named it (LineKindName), kept when
   // the line then fails to open; "local" when no remote port asked for one.
   std::string line_kind = "local";
+  // The tag of the board an rlogin caller came from (also of one turned away, when the
+  // start-up named it); empty for every other caller.
+  std::string board_tag;
 
   // Terminal I/O: colours (255 = not yet set) and the emulation code, 'N' or 'A'.
   std::uint8_t current_foreground = 255;
   std::uint8_t current_background = 255;
   char emulation = 'N';
+  // Plain lines (/R): the caller gets lines of text in reading order and nothing else:
+  // no cursor move, clear, colour or drawing (the emulation stays 'N'). The console shows
+  // the screens as ever.
+  bool plain_lines = false;
+  // While set (CallerMuted), output reaches the console only.
+  bool caller_muted = false;
 
   std::uint8_t active_port = kLocalPort;
 

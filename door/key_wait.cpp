@@ -38,6 +38,7 @@ void TakeExtendedKey(Door& door) {
 }  // namespace
 
 bool Fkeypressed(Door& door) {
+  const CallerMuted heard(door, false);
   PassWatch(door);
   if (door.console.KeyPressed() && door.console.PeekKey() == 0) TakeExtendedKey(door);
   const bool waiting = door.console.KeyPressed() || Fos_dataready(door);
@@ -50,6 +51,7 @@ bool Fkeypressed(Door& door) {
 }
 
 std::uint8_t Freadkey(Door& door) {
+  const CallerMuted heard(door, false);
   std::uint8_t key = 0;
   door.inactivity_counter = 1;
   while (key == 0) {

@@ -13,6 +13,7 @@
 
 #include "platform/fd_line.hpp"
 #include "platform/line.hpp"
+#include "platform/rlogin_line.hpp"
 #include "platform/serial_line.hpp"
 #include "platform/stdio_line.hpp"
 #include "platform/tcp_line.hpp"
@@ -60,15 +61,17 @@ LinePlan Serial(std::string device) {
 LinePlan FromPortSwitch(const std::string& value) {
   const std::string_view v = value;
   long number = 0;
-  if (v.empty()) return Refused("/P names no line: give stdio, fd:N, telnet:N, tcp:HOST:PORT or a device path");
+  if (v.empty())
+    return Refused("/P names no line: give stdio, fd:N, telnet:N, rlogin:N, tcp:HOST:PORT or a device path");
   if (v == "stdio") return OnBackend(LineBackend::kStdio);
-  if (v.starts_with("fd:") || v.starts_with("telnet:")) {
+  if (v.starts_with("fd:") || v.starts_with("telnet:") || NamesRloginLine(v)) {
     const bool telnet = v.starts_with("telnet:");
     if (!ParseNumber(v.substr(v.find(':') + 1), 0, 1L << 30, number)) {
       return Refused("/P " + value + ": the descriptor must be a number");
     }
     const int fd = static_cast<int>(number);
     if (telnet) return OnBackend(LineBackend::kTelnet, fd);
+    if (NamesRloginLine(v)) return OnBackend(LineBackend::kRlogin, fd);
     if (fd == STDIN_FILENO) return OnBackend(LineBackend::kStdio);
     return OnBackend(LineBackend::kFd, fd);
   }
@@ -112,7 +115,8 @@ LinePlan FromDoor32(const LineRequest& request, const DescriptorProbe& probe) {
 
 bool LinePlan::OnStdio() const {
   return backend == LineBackend::kStdio ||
-         ((backend == LineBackend::kFd || backend == LineBackend::kTelnet) && fd == 0);
+         ((backend == LineBackend::kFd || backend == LineBackend::kTelnet || backend == LineBackend::kRlogin) &&
+          fd == 0);
 }
 
 void RecordInheritedDescriptors() {
@@ -166,6 +170,8 @@ std::string_view LineKindName(const LinePlan& plan) {
       return plan.socket ? "socket" : "fd";
     case LineBackend::kTelnet:
       return "telnet";
+    case LineBackend::kRlogin:
+      return "rlogin";
     case LineBackend::kTcp:
       return "tcp";
     case LineBackend::kSerial:
@@ -174,7 +180,9 @@ std::string_view LineKindName(const LinePlan& plan) {
   return "none";
 }
 
-std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan) {
+bool NamesRloginLine(std::string_view port_switch) { return port_switch.starts_with("rlogin:"); }
+
+std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan, RloginAdmission admit) {
   switch (plan.backend) {
     case LineBackend::kStdio:
       return std::make_unique<StdioLine>();
@@ -182,6 +190,8 @@ std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan) {
       return std::make_unique<FdLine>(plan.fd, plan.fd, "fd:" + std::to_string(plan.fd));
     case LineBackend::kTelnet:
       return std::make_unique<TelnetLine>(plan.fd);
+    case LineBackend::kRlogin:
+      return std::make_unique<RloginLine>(plan.fd, std::move(admit));
     case LineBackend::kTcp:
       return std::make_unique<TcpLine>(plan.host, plan.service);
     case LineBackend::kSerial:

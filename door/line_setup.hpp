@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rlogin_line.hpp"
+
 namespace zb {
 
 class Line;
@@ -17,9 +19,11 @@ class Line;
 struct LineRequest {
   std::uint8_t com_port = 0;  // the active port: 1-254 remote, 0 or 255 local
   bool port_switch_present = false;
-  std::string port_switch;    // the value of /P ("stdio", "fd:N", "telnet:N", "tcp:HOST:PORT", a device)
+  std::string port_switch;    // the value of /P ("stdio", "fd:N", "telnet:N", "rlogin:N", "tcp:HOST:PORT", a device)
   int door32_comm_type = -1;  // from DOOR32.SYS (1 serial, 2 telnet/socket), -1 when there was none
   int door32_comm_handle = -1;
+  // For an rlogin line: the door's decision on the start-up.
+  RloginAdmission admit;
 };
 
 // What the system says of a descriptor handed over by a DOOR32.SYS.
@@ -35,11 +39,11 @@ void RecordInheritedDescriptors();
 // descriptors are recorded, one that was not among them is not open.
 DescriptorKind ProbeDescriptor(int fd);
 
-enum class LineBackend { kLocal, kRefused, kStdio, kFd, kTelnet, kTcp, kSerial };
+enum class LineBackend { kLocal, kRefused, kStdio, kFd, kTelnet, kRlogin, kTcp, kSerial };
 
 struct LinePlan {
   LineBackend backend = LineBackend::kLocal;
-  int fd = -1;          // kFd, kTelnet
+  int fd = -1;          // kFd, kTelnet, kRlogin
   std::string host;     // kTcp
   std::string service;  // kTcp
   std::string device;   // kSerial
@@ -55,11 +59,16 @@ struct LinePlan {
 // serial device of the COM port. Pure apart from `probe`.
 LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe);
 
-// The plan's line as the visit log names it: local, stdio, fd, socket, telnet, tcp,
-// serial, or none for a refused plan.
+// The plan's line as the visit log names it: local, stdio, fd, socket, telnet, rlogin,
+// tcp, serial, or none for a refused plan.
 std::string_view LineKindName(const LinePlan& plan);
 
-// The backend for a plan that names a line, not yet opened; null for a local or refused plan.
-std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan);
+// True when /P names an rlogin connection: the door server's visit, whose facts come
+// from the rlogin start-up and the boards file, not from switches or a drop file.
+bool NamesRloginLine(std::string_view port_switch);
+
+// The backend for a plan that names a line, not yet opened; null for a local or refused
+// plan. An rlogin line lets in the start-ups `admit` admits (none without it).
+std::unique_ptr<Line> MakeCallerLine(const LinePlan& plan, RloginAdmission admit = {});
 
 }  // namespace zb

@@ -42,6 +42,8 @@ void Repaint(Door& door, int number) {
   const Snapshot* buffer = SnapshotBuffer(door, number);
   if (buffer == nullptr) return;
   const Snapshot& shot = *buffer;
+  // Plain lines never redraw: the repaint is the console's alone.
+  const CallerMuted console_only(door, door.plain_lines);
   const int column = door.console.WhereX();
   const int row = door.console.WhereY();
   Fcolor(door, 7, 0);

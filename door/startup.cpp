@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "door/board_admission.hpp"
+#include "door/boards_file.hpp"
 #include "door/charset_switch.hpp"
 #include "door/command_line.hpp"
 #include "door/console.hpp"
@@ -18,6 +20,7 @@
 #include "door/time_accounting.hpp"
 #include "door/usage_screen.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 
@@ -236,9 +239,12 @@ void RefuseLocalWithoutKeyboard(Door& door) {
 }
 
 // /U: UTF-8 for the caller; /U0 (a value that reads as 0) keeps code page 437 even where
-// the line could ask the terminal; without /U a telnet line asks.
+// the line could ask the terminal; without /U a telnet line asks, under plain lines only
+// the question that writes nothing on the caller's screen.
 CharsetChoice CharsetSwitch(const Arguments& args) {
-  if (!SwitchPresent(args, 'U')) return CharsetChoice::kAsk;
+  if (!SwitchPresent(args, 'U')) {
+    return SwitchPresent(args, kPlainLinesSwitch) ? CharsetChoice::kAskTypeOnly : CharsetChoice::kAsk;
+  }
   if (SwitchText(args, 'U').empty()) return CharsetChoice::kUtf8;
   return SwitchValue(args, 'U') == 0 ? CharsetChoice::kCp437 : CharsetChoice::kUtf8;
 }
@@ -256,25 +262,80 @@ void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line
   door.line = line.get();
   door.line->ChooseCharset(CharsetSwitch(args));
   std::string cause;
-  if (!Fos_Init(door, request.com_port, cause)) NoLine(door, cause.empty() ? "the line could not be opened" : cause);
+  if (!Fos_Init(door, request.com_port, cause)) {
+    // A start-up the rlogin line turned down: the caller has had their line, the sysop
+    // gets the cause.
+    if (plan.backend == LineBackend::kRlogin) {
+      door.line = nullptr;
+      door.owned_line.reset();
+      door.active_port = kLocalPort;
+      Refuse(door, {Plain(ArgumentText(cause))});
+    }
+    NoLine(door, cause.empty() ? "the line could not be opened" : cause);
+  }
   NoteCharset(door);
 }
 
+// The boards file as it stands, or nullopt when there is none to read.
+std::optional<std::string> BoardsFileText() {
+  constexpr std::size_t kMostBoardsFile = 1 << 20;
+  return TryReadOwnFile(ResolveFileName(kBoardsFileName), kMostBoardsFile);
+}
+
+// The door server's visit: the caller's facts come from the board the rlogin start-up
+// names (its name, its minutes) and the alias its gate sends; nothing else of the door
+// folder is read before the start-up is admitted.
+void RloginVisitStartup(Door& door, const Arguments& args, const LineFactory& make_line) {
+  for (const char letter : {'D', 'T', 'C'}) {
+    if (!SwitchPresent(args, letter)) continue;
+    Refuse(door, {Plain(std::string("/P") + ArgumentText(SwitchText(args, 'P')) + " takes no /" + letter +
+                        ": the caller's facts come from the rlogin start-up and " + kBoardsFileName)});
+  }
+  if (NonSwitchCount(args) > 0) {
+    Refuse(door, {Plain("/P" + ArgumentText(SwitchText(args, 'P')) + " takes no name or drop file: \"" +
+                        ArgumentText(NonSwitchParam(args, 1)) + "\" is one too many")});
+  }
+  door.info.com_port = 1;
+  door.active_port = 1;
+  SetMinutes(door, 0);
+  SetName(door, "");  // until a board's caller is let in
+  const LineFactory admitting = [&door, &make_line](const LineRequest& asked, LinePlan& plan) {
+    LineRequest request = asked;
+    request.admit = [&door](const RloginStartup& startup) {
+      const Admission admission = AdmitBoardCaller(startup, BoardsFileText());
+      door.board_tag = admission.tag;
+      if (!admission.caller) return RloginVerdict{false, admission.caller_line, admission.cause};
+      const BoardCaller& caller = *admission.caller;
+      SetName(door, caller.player_name);
+      door.info.alias = Cut(caller.alias, 30);
+      door.info.bbs_name = Cut(Cp437(caller.board.name), 30);
+      SetMinutes(door, caller.board.minutes);
+      return RloginVerdict{true, {}, {}};
+    };
+    return make_line(request, plan);
+  };
+  ConnectLine(door, args, admitting);
+}
+
+// Under plain lines the question is whether to play in them: the game then needs no
+// ANSI, and a no returns to the BBS as a declined ANSI does.
 void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
+  const bool plain = door.plain_lines;
   Fclrscr(door);
   Fwriteln(door, "Quelvon RazoRurazu * " + std::string(title));
   Fwriteln(door);
   while (Fkeypressed(door)) Freadkey(door);
-  if (ansi_required) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
+  if (ansi_required && !plain) Fwriteln(door, door.texts.Say(Text::kAnsiRequired));
   Fwriteln(door);
   Fwriteln(door);
-  Fwrite(door, door.texts.Say(Text::kAnsiQuestion));
+  Fprompt(door, door.texts.Say(plain ? Text::kPlainQuestion : Text::kAnsiQuestion));
   std::uint8_t key = Freadkey(door);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
-  // N and E answer no in every language; the language may add its own key.
+  key = door.texts.Upper(key);
+  // N and E answer no in every language; the language may add its own key, in either case.
   const bool no = key == 'N' || key == 'E' || key == door.texts.Key(Text::kAnsiNoKey);
-  door.emulation = no ? 'N' : 'A';
-  if (ansi_required && door.emulation == 'N') {
+  door.emulation = no || plain ? 'N' : 'A';
+  if (no && (ansi_required || plain)) {
     Fclrscr(door);
     Fwriteln(door);
     Fwriteln(door, door.texts.Say(Text::kReturning));
@@ -292,7 +353,7 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   DoorStartup(door, args, program_path, title, ansi_required,
               [](const LineRequest& request, LinePlan& plan) -> std::shared_ptr<Line> {
                 plan = PlanCallerLine(request, ProbeDescriptor);
-                return MakeCallerLine(plan);
+                return MakeCallerLine(plan, request.admit);
               });
 }
 
@@ -306,16 +367,22 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
     door.console.Flush();
     StopProgram(kExitNormal, {}, StopCause::kUsage);
   }
+  const bool door_server = RloginVisitRequested(args);
   const std::optional<int> run_type = RunType(args);
-  if (!run_type) Refuse(door, {Said(door, Text::kBadRunType), RunLine(door, path)});
+  if (!run_type && !door_server) Refuse(door, {Said(door, Text::kBadRunType), RunLine(door, path)});
   if (SwitchPresent(args, 'M')) door.multitasker_kind = 0;
   DoorInfoDefaults(door.info);
   door.title_text = Cut(title, kTitleTextWidth);
   door.emulation = 'N';
-  FillDoorInformation(door, args, *run_type, path);
-  if (door.active_port == 0) door.active_port = kLocalPort;
-  if (door.active_port == kLocalPort) RefuseLocalWithoutKeyboard(door);
-  if (door.active_port != kLocalPort) ConnectLine(door, args, make_line);
+  door.plain_lines = SwitchPresent(args, kPlainLinesSwitch);
+  if (door_server) {
+    RloginVisitStartup(door, args, make_line);
+  } else {
+    FillDoorInformation(door, args, *run_type, path);
+    if (door.active_port == 0) door.active_port = kLocalPort;
+    if (door.active_port == kLocalPort) RefuseLocalWithoutKeyboard(door);
+    if (door.active_port != kLocalPort) ConnectLine(door, args, make_line);
+  }
   door.console.ClrScr();
   door.emulation = 'N';
   TimeAccountingStart(door);
@@ -324,11 +391,22 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
   AskForAnsi(door, title, ansi_required);
 }
 
+bool RloginVisitRequested(const std::vector<std::string>& args) {
+  return SwitchPresent(args, 'P') && NamesRloginLine(SwitchText(args, 'P'));
+}
+
 bool UsageRequested(const std::vector<std::string>& args) {
   return args.empty() || SwitchPresent(args, '?') || SwitchPresent(args, 'H');
 }
 
 bool CallerLineOnStdio(const std::vector<std::string>& args) {
+  if (!UsageRequested(args) && RloginVisitRequested(args)) {
+    LineRequest request;
+    request.com_port = 1;
+    request.port_switch_present = true;
+    request.port_switch = SwitchText(args, 'P');
+    return PlanCallerLine(request, ProbeDescriptor).OnStdio();
+  }
   const std::optional<int> run_type = RunType(args);
   if (UsageRequested(args) || !run_type || *run_type == 0) return false;
   const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);

@@ -27,6 +27,10 @@ void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_v
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required, const LineFactory& make_line);
 
+// True when /P names an rlogin connection: the door server's visit, which takes no run
+// type, name or drop file.
+bool RloginVisitRequested(const std::vector<std::string>& args);
+
 // True when the command line asks for the usage screen (no arguments, /? or /H).
 bool UsageRequested(const std::vector<std::string>& args);
 

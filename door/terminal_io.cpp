@@ -19,7 +19,7 @@ constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 }  // namespace
 
 void Fsend(Door& door, std::string_view text) {
-  if (door.active_port == 0) return;
+  if (door.active_port == 0 || door.caller_muted) return;
   for (const char c : text.substr(0, kTextLimit)) Fos_sendchar(door, static_cast<std::uint8_t>(c));
 }
 
@@ -38,8 +38,26 @@ void Fwrite(Door& door, std::string_view text) {
 void Fwriteln(Door& door, std::string_view text) {
   text = text.substr(0, kTextLimit);
   door.console.WriteLn(text);
+  // An empty line only spaces out a screen; a screen reader would say "blank".
+  if (door.plain_lines && text.empty()) return;
   Fsendln(door, text);
 }
+
+void Fprompt(Door& door, std::string_view text) {
+  Fwrite(door, text);
+  if (door.plain_lines) Fsend(door, "\r\n");
+}
+
+void FsayLine(Door& door, std::string_view text) {
+  if (door.active_port == 0) return;
+  for (const char c : text) Fos_sendchar(door, static_cast<std::uint8_t>(c));
+  Fos_sendchar(door, '\r');
+  Fos_sendchar(door, '\n');
+}
+
+CallerMuted::CallerMuted(Door& door, bool muted) : door_(door), was_(door.caller_muted) { door_.caller_muted = muted; }
+
+CallerMuted::~CallerMuted() { door_.caller_muted = was_; }
 
 void FwriteGlyphs(Door& door, std::string_view name) {
   name = name.substr(0, kTextLimit);

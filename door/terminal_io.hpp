@@ -23,6 +23,28 @@ void Fcolor(Door& door, std::uint8_t foreground, std::uint8_t background);
 void Fclrscr(Door& door);
 void Fgotoxy(Door& door, std::uint8_t column, std::uint8_t row);
 
+// A prompt before a key wait: as Fwrite, and under plain lines the caller's line ends
+// there, since a screen reader speaks a line once it is complete.
+void Fprompt(Door& door, std::string_view text);
+// A line for the caller alone, whole however long (CP437), then CR LF; the console does
+// not show it. What plain lines say in place of a screen the console draws.
+void FsayLine(Door& door, std::string_view text);
+
+// While one stands with `muted` set, output reaches the console only: the screens that
+// plain lines replace for the caller. With `muted` clear it lifts an outer one: a key
+// wait's pass speaks for the door layer (its chat, warnings and stops reach the caller).
+class CallerMuted {
+ public:
+  CallerMuted(Door& door, bool muted);
+  ~CallerMuted();
+  CallerMuted(const CallerMuted&) = delete;
+  CallerMuted& operator=(const CallerMuted&) = delete;
+
+ private:
+  Door& door_;
+  bool was_;
+};
+
 bool Fkeypressed(Door& door);
 std::uint8_t Freadkey(Door& door);
 

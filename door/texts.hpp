@@ -56,6 +56,10 @@ enum class Text : int {
   kPlayers,
   kNoHeroes,
   kPageLanguage,
+  // The league bulletins.
+  kLeaguePlayers,
+  kLeagueBoards,
+  kLeagueSeason,
   // The door layer: start-up, chat, time-left wording, error exit, status line.
   kAnsiRequired,
   kAnsiQuestion,
@@ -99,6 +103,31 @@ enum class Text : int {
   kUsageUtf8,
   kUsageNoDisplay,
   kUsageCheck,
+  kUsageReader,
+  // Plain lines for a screen reader (/R): what the caller hears instead of the screens.
+  kPlainQuestion,
+  kPlainNewWord,
+  kPlainWord,
+  kPlainBlank,
+  kPlainHit,
+  kPlainMiss,
+  kPlainMissesLeft,
+  kPlainTriedAlready,
+  kPlainNotALetter,
+  kPlainUsedLetters,
+  kPlainNoneUsed,
+  kPlainWon,
+  kPlainLost,
+  kPlainScore,
+  kPlainBestPlayers,
+  kPlainBestEntry,
+  kPlainYourScore,
+  kPlainStillThere,
+  kPlainOneMinuteLeft,
+  kPlainMinutesLeft,
+  kPlainSysopSays,
+  kPlainYouSay,
+  kPlainChatOver,
   kCount
 };
 

@@ -6,6 +6,7 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/hooks.hpp"
+#include "door/terminal_io.hpp"
 #include "platform/clock.hpp"
 
 namespace zb {
@@ -32,10 +33,19 @@ void TimeAccountingStart(Door& door) {
   MinuteTick(door);
 }
 
+bool TimeLeftWarningDue(std::uint16_t before, std::uint16_t after) {
+  if (after == 0 || after >= before) return false;
+  for (const int mark : {5, 2, 1}) {
+    if (after <= mark && mark < before) return true;
+  }
+  return false;
+}
+
 void MinuteTick(Door& door) {
   const auto minute = static_cast<std::uint16_t>(door.clock.MinuteOfHour() % 60);
   std::uint16_t count = MinutesLeftCount(door);
   if (minute != door.last_seen_minute) {
+    const std::uint16_t before = count;
     while (door.last_seen_minute != minute) {
       if (count > 0) --count;
       if (door.inactivity_counter > 0) ++door.inactivity_counter;
@@ -43,6 +53,10 @@ void MinuteTick(Door& door) {
     }
     door.minutes_left_text = Padded(LongToText(count), 10, 6);
     DrawStatusLine(door);
+    if (door.plain_lines && TimeLeftWarningDue(before, count)) {
+      FsayLine(door, count == 1 ? door.texts.Say(Text::kPlainOneMinuteLeft)
+                                : door.texts.Say(Text::kPlainMinutesLeft, {std::to_string(count)}));
+    }
   }
   if (count == 0) RaiseError(door, 2);
 }

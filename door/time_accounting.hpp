@@ -19,6 +19,10 @@ std::uint16_t MinutesLeftCount(const Door& door);
 // tick counts down from 65535 without ever showing that to the caller).
 std::uint16_t MinutesLeftAsTold(const Door& door);
 
+// Under plain lines the caller is told the minutes left as they fall to 5, 2 and 1
+// minutes: true when a tick from `before` to `after` passes one of those marks.
+bool TimeLeftWarningDue(std::uint16_t before, std::uint16_t after);
+
 void TimeAccountingStart(Door& door);
 void MinuteTick(Door& door);
 // How long a key wait may sleep before the minute tick has a minute to count (and with

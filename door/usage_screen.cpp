@@ -13,7 +13,7 @@ namespace {
 const Text kSwitchLines[] = {
     Text::kUsageHeading,  Text::kUsageRunType,   Text::kUsageRunType0, Text::kUsageRunType1,      Text::kUsageRunType2,
     Text::kUsageRunType3, Text::kUsageMinutes,   Text::kUsageComPort,  Text::kUsageNoMultitasker, Text::kUsageLinePath,
-    Text::kUsageUtf8,     Text::kUsageNoDisplay, Text::kUsageCheck,
+    Text::kUsageUtf8,     Text::kUsageNoDisplay, Text::kUsageReader,   Text::kUsageCheck,
 };
 
 // Exactly 80 characters: it fills its row and the cursor wraps to the next.

@@ -25,7 +25,12 @@ void CarrierCheck(Door& door) {
 
 void InactivityWarning(Door& door) {
   if (door.inactivity_counter == 5) {
-    Fwrite(door, "\x07\x07");
+    {
+      // A bell is no text: under plain lines the console beeps and the caller is asked.
+      const CallerMuted console_only(door, door.plain_lines);
+      Fwrite(door, "\x07\x07");
+    }
+    if (door.plain_lines) FsayLine(door, door.texts.Say(Text::kPlainStillThere));
     door.inactivity_counter = 6;
   }
 }

@@ -12,6 +12,7 @@
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
 #include "game/best_players.hpp"
+#include "game/best_players_lines.hpp"
 #include "game/best_players_page.hpp"
 #include "game/catalogue_choice.hpp"
 #include "game/notice_line.hpp"
@@ -224,7 +225,12 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
 }  // namespace
 
 void WriteBestPlayersBulletins(Door& door, const VisitState& visit) {
-  WriteBulletins(&door, visit.players, visit.caller);
+  {
+    // Under plain lines the caller hears the list as numbered lines instead of its screen.
+    const CallerMuted console_only(door, door.plain_lines);
+    WriteBulletins(&door, visit.players, visit.caller);
+  }
+  if (door.plain_lines) SayBestPlayers(door, visit.players, visit.caller);
 }
 
 std::vector<std::string> RewriteBestPlayersBulletinFiles(const PlayerRegister& players, std::string_view date) {

@@ -1,5 +1,6 @@
 // The door folder's language: the catalogue named on line 8 of the settings file, read
-// once at the start of a visit. A file that cannot be read leaves the door in Finnish.
+// once at the start of a visit. A file that cannot be read (or is no regular file) leaves
+// the door in Finnish.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ struct CatalogueChoice {
   Catalogue texts;   // built in unless the file was read
   std::string file;  // UTF-8, as line 8 names it
   bool unreadable = false;
+  int error = 0;                           // errno of a file that cannot be read
   std::vector<CatalogueProblem> problems;  // all, for the set-up check
 };
 

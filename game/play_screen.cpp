@@ -10,6 +10,8 @@
 #include "door/console.hpp"
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
+#include "game/best_players_lines.hpp"
+#include "game/game_lines.hpp"
 #include "game/random.hpp"
 #include "game/visit_state.hpp"
 #include "platform/cp437.hpp"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr int kMaxMisses = 5;
 constexpr int kMaxWordLength = 40;
+// The second byte of a terminal's Enter (CR LF): one key, one line.
+constexpr std::uint8_t kLineFeed = 0x0A;
 
 // One write of a drawing: colour, then (unless column is 0, "going on") the cell, then
 // the text (UTF-8 here).
@@ -168,10 +172,19 @@ void ShowBanner(Door& door, Text text) {
 
 }  // namespace
 
+// Under plain lines the screen is the console's alone and the caller hears one line per
+// key through `say` (which does nothing otherwise), before the console's animation, so
+// the answer comes at once.
 void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
   word = word.substr(0, kMaxWordLength);
   const int length = static_cast<int>(word.size());
   const int word_column = 41 - length;
+  const bool plain = door.plain_lines;
+  const CallerMuted console_only(door, plain);
+  const GameLines lines(door.texts, word, kMaxMisses);
+  const auto say = [&door, plain](const std::string& line) {
+    if (plain) FsayLine(door, line);
+  };
 
   Fclrscr(door);
   DrawScene(door);
@@ -181,6 +194,7 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
   Fcolor(door, 5, 0);
   Fgotoxy(door, static_cast<std::uint8_t>(word_column), 3);
   for (int i = 0; i < length; ++i) Fwrite(door, "~ ");
+  say(lines.Start());
 
   std::string used;
   int hits = 0;
@@ -194,7 +208,19 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
     Fgotoxy(door, 50, 5);
     Fwrite(door, std::string(prompt.size(), ' '));
 
-    if (door.texts.IsLetter(key) && used.find(static_cast<char>(key)) == std::string::npos) {
+    const bool letter = door.texts.IsLetter(key);
+    const bool tried = letter && used.find(static_cast<char>(key)) != std::string::npos;
+    if (plain && !letter) {
+      if (key == kUsedLettersKey) {
+        say(lines.Used(used, misses));
+      } else if (key == kBestPlayersKey) {
+        SayBestPlayers(door, visit.players, visit.caller);
+      } else if (key != kLineFeed) {
+        say(lines.NotALetter());
+      }
+    }
+    if (tried) say(lines.TriedAlready(key));
+    if (letter && !tried) {
       used.push_back(static_cast<char>(key));
       Fcolor(door, 15, 0);
       int found = 0;
@@ -205,10 +231,11 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
         ++found;
       }
       hits += found;
+      if (found == 0) ++misses;
+      say(lines.Guess(key, found > 0, used, misses));
       if (found > 0) {
         ShowHit(door);
       } else {
-        ++misses;
         ShowMiss(door, visit, misses);
       }
     }
@@ -219,17 +246,21 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
     Fcolor(door, 14, 0);
     Fwrite(door, used);
 
+    // The points are settled before the banner (nothing can come between them), so the
+    // line that tells them goes out with the banner's start.
     if (hits == length) {
       visit.game_won = true;
-      ShowBanner(door, Text::kSaved);
       AddToScore(visit, 2);
+      say(lines.End(true, visit.players.Score(visit.caller)));
+      ShowBanner(door, Text::kSaved);
       return;
     }
     if (misses == kMaxMisses) {
       visit.game_won = false;
-      ShowBanner(door, Text::kDied);
       if (visit.players.Score(visit.caller) > 0)
         visit.players.SetScore(visit.caller, visit.players.Score(visit.caller) - 1);
+      say(lines.End(false, visit.players.Score(visit.caller)));
+      ShowBanner(door, Text::kDied);
       return;
     }
   }

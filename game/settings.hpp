@@ -26,7 +26,7 @@ namespace zb {
 
 // Found in any letter case.
 inline constexpr const char* kSettingsFileName = "ZORBELN.CFG";
-// The settings are six short lines: no more of the file than this is ever read.
+// The settings are fourteen short lines at most: no more of the file than this is ever read.
 inline constexpr std::size_t kSettingsMostBytes = 65536;
 
 struct Settings {

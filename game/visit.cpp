@@ -127,7 +127,7 @@ bool TakeGame(VisitState& visit) {
 // The game stays 80x25: a caller whose window is known to be smaller is told so once,
 // with the key that repaints after resizing.
 void TellOfASmallWindow(Door& door) {
-  if (door.line == nullptr) return;
+  if (door.line == nullptr || door.plain_lines) return;
   const WindowSize window = door.line->Window();
   if (window.columns == 0 || window.rows == 0 || (window.columns >= 80 && window.rows >= 25)) return;
   const auto shown = [](int n) { return std::to_string(std::min(n, 999)); };
@@ -155,13 +155,13 @@ void PlayLoop(Door& door, VisitState& visit, const VisitSteps& steps) {
     WriteGamesLeftLine(door, Text::kGamesLeftOne, Text::kGamesLeftMany, games);
     Fwriteln(door);
     if (games == 0) {
-      Fwrite(door, door.texts.Say(Text::kPressAnyKey));
+      Fprompt(door, door.texts.Say(Text::kPressAnyKey));
       Freadkey(door);
       return;
     }
     // Keys typed while the game ended are not an answer to the question.
     while (Fkeypressed(door)) Freadkey(door);
-    Fwrite(door, door.texts.Say(Text::kPlayAgain));
+    Fprompt(door, door.texts.Say(Text::kPlayAgain));
     if (door.texts.Upper(Freadkey(door)) == door.texts.Key(Text::kPlayAgainNoKey)) return;
   }
 }
@@ -267,7 +267,8 @@ void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
   door.texts = visit.catalogue.texts;
   if (visit.catalogue.unreadable) {
     door.sysop_notes.push_back(SysopLine("the text catalogue \"") + visit.catalogue.file +
-                               "\" on line 8 of zorbeln.cfg cannot be read; the door speaks the built-in Finnish");
+                               "\" on line 8 of zorbeln.cfg cannot be read (" + FileErrorText(visit.catalogue.error) +
+                               "); the door speaks the built-in Finnish");
   }
 }
 
@@ -276,12 +277,21 @@ void ChooseLanguage(Door& door, VisitState& visit, const Settings& settings) {
 int RunVisit(Door& door, const std::vector<std::string>& args, const std::string& program_path, VisitState& visit) {
   const OneFolderReadPerVisit folder_reads;
   // Which drop-file field names the caller, and the language; a file that cannot be read
-  // stops the visit later, where its allowance is read.
-  if (const auto settings = TryReadSettings()) {
-    door.alias_names = settings->alias_names;
-    ChooseLanguage(door, visit, *settings);
+  // stops the visit later, where its allowance is read. A door server's caller is let in
+  // before anything but the boards file is read: the language waits until then.
+  const auto read_settings = [&visit](Door& d) {
+    if (const auto settings = TryReadSettings()) {
+      d.alias_names = settings->alias_names;
+      ChooseLanguage(d, visit, *settings);
+    }
+  };
+  if (RloginVisitRequested(args)) {
+    door.hooks[kStartupHook] = read_settings;
+  } else {
+    read_settings(door);
   }
   DoorStartup(door, args, program_path, std::string("ZORBELIN ") + kVersionText, true);
+  door.hooks[kStartupHook] = {};
   door.hooks[0] = SysopChat;
   HiddenSequenceSetting sequence = HiddenSequenceFromEnvironment();
   if (!sequence.problem.empty()) door.sysop_notes.push_back(SysopLine(sequence.problem));

@@ -2,6 +2,7 @@
 #include "game/visit_log.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/program_exit.hpp"
+#include "register/register_file.hpp"
 
 namespace zb {
 namespace {
@@ -112,6 +114,7 @@ std::string VisitLogLine(const VisitLogFacts& facts) {
   std::string line = "time=" + Iso8601(facts.local_time);
   line += " node=" + std::to_string(facts.node);
   line += " line=" + facts.line_kind;
+  if (!facts.board.empty()) line += " board=" + facts.board;
   line += " user=" + QuotedCp437(facts.user_cp437);
   line += " games=" + std::to_string(facts.summary.games_played);
   line += " won=" + std::to_string(facts.summary.games_won);
@@ -142,10 +145,15 @@ std::string AppendVisitLog(const LogTarget& target, std::string_view line) {
   FileDescriptor file;
   int fd = STDERR_FILENO;
   if (target.kind == LogTarget::kFile) {
+    struct stat seen {};
+    const bool existed = ::lstat(target.path.c_str(), &seen) == 0;
     // O_NONBLOCK: a FIFO nobody reads must not hold the node at its exit.
     file = OpenFile(target.path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0644);
     if (!file.IsOpen()) return SysopLine("cannot open the visit log ") + target.path + ": " + std::strerror(errno);
     fd = file.Get();
+    // A log made now (by zorbeln-reg run as root, say) is the register's owner's, so
+    // that the door's later visits can still append to it.
+    if (!existed) GiveOwnerOf(fd, RegisterFilePath());
   }
   ssize_t written = -1;
   do {

@@ -27,6 +27,7 @@ struct VisitLogFacts {
   std::tm local_time{};
   int node = 0;
   std::string line_kind;   // the start-up's name for the caller's line (LineKindName)
+  std::string board;       // the tag of an rlogin caller's board, or empty
   std::string user_cp437;  // the caller's name as the door holds it
   VisitSummary summary;
   int minutes_left = 0;

@@ -26,7 +26,6 @@
 #include "platform/cp437.hpp"
 #include "platform/dos_error.hpp"
 #include "platform/files.hpp"
-#include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
 
 namespace zb {
@@ -209,7 +208,7 @@ std::string DrawWord(Door& door, Random& random) {
     for (std::uint64_t pass = 0; pass < passes; ++pass) {
       const auto line = LineFromTable(list, table, RandomLine(random, table.lines));
       if (!line) break;  // the list differs from its table after all: drawn as a stream
-      if (Drawable(*line)) return FinnishUpper(*line);
+      if (Drawable(*line)) return door.texts.Upper(*line);
     }
   }
   const Counted counted = CountLinesStreaming(list, door.console);
@@ -217,7 +216,7 @@ std::string DrawWord(Door& door, Random& random) {
   if (counted.drawable == 0) StopNoWord(door.console);
   for (;;) {
     const std::string line = LineStreaming(list, counted, RandomLine(random, counted.lines));
-    if (Drawable(line)) return FinnishUpper(line);
+    if (Drawable(line)) return door.texts.Upper(line);
   }
 }
 

@@ -1,5 +1,5 @@
 // The word draw: picks one line of 2-40 characters of the word list uniformly at random and
-// returns it in capitals. The line count and the random line number are those a full
+// returns it in the capitals of the door's language. The line count and the random line number are those a full
 // expansion of the list gives; the line is then decoded from the word table's last point
 // before it (game/word_table.hpp) when the table belongs to the list, else the list is
 // decoded as a stream in memory, once to count (keeping where the decoder stood every few

@@ -1,8 +1,6 @@
 // The word table: building it from a word list, its bytes, and reading it back for a draw.
 #include "game/word_table.hpp"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -243,10 +241,11 @@ std::optional<WordTablePoint> OpenedWordTable::ReadPointPlace(std::size_t index)
 
 OpenedWordTable OpenWordTable(const std::string& table_host_path, int list_fd, const struct stat& list_stat) {
   OpenedWordTable table;
-  table.file = OpenFile(table_host_path, O_RDONLY);
+  // As an own file: a FIFO or a device in its place must not hold the draw in the open.
+  table.file = OpenOwnFile(table_host_path);
   if (!table.file.IsOpen()) {
     table.state = errno == ENOENT ? OpenedWordTable::kMissing : OpenedWordTable::kDamaged;
-    table.why = std::strerror(errno);
+    table.why = FileErrorText(errno);
     return table;
   }
   auto damaged = [&](const std::string& why) {

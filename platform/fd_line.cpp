@@ -125,6 +125,8 @@ bool FdLine::ReadInput(int timeout_ms) {
   return false;
 }
 
+void FdLine::TakeIn(std::span<const std::uint8_t> caller_bytes) { input_.Feed(caller_bytes, NowMs(), received_); }
+
 WindowSize FdLine::Window() const {
   winsize size{};
   if (!open_ || out_kind_ != Kind::kTerminal || ::ioctl(out_fd_, TIOCGWINSZ, &size) != 0) return {};

@@ -71,6 +71,9 @@ class FdLine : public Line {
 
   // Waits up to `timeout_ms` for input and reads what came; false when nothing did.
   bool ReadInput(int timeout_ms);
+  // Bytes of the caller the backend read itself (past its framing already), through the
+  // caller's input filters as if they had just come.
+  void TakeIn(std::span<const std::uint8_t> caller_bytes);
   CharsetChoice Choice() const { return choice_; }
   void SetUtf8(bool utf8) { input_.SetUtf8(utf8); }
   std::int64_t NowMs() const { return now_ms_(); }

@@ -242,6 +242,30 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+void GiveOwnerOf(int fd, const std::string& like) {
+  struct stat owner {};
+  if (::stat(like.c_str(), &owner) != 0 && ::stat(".", &owner) != 0) return;
+  if (owner.st_uid == ::geteuid() && owner.st_gid == ::getegid()) return;
+  if (::fchown(fd, owner.st_uid, owner.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), owner.st_gid);
+  }
+}
+
+NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t mode) {
+  FileDescriptor file = OpenFile(host_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (!file.IsOpen()) return errno == EEXIST ? NewFile::kExists : NewFile::kNotCreated;
+  bool ok = WriteAll(file.Get(), data.data(), data.size()) && CurrentFiles().Sync(file.Get()) == 0;
+  int err = errno;
+  if (!file.Close() && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return NewFile::kWritten;
+  CurrentFiles().Remove(host_path);
+  errno = err;
+  return NewFile::kNotWritten;
+}
+
 std::string ResolveFileName(std::string_view cp437_name) {
   const std::string path = Utf8FromCp437(cp437_name);
   struct stat st {};
@@ -344,6 +368,7 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
   struct stat old {};
   mode_t mode = 0644;
   bool keep_owner = false;
+  bool new_as_root = false;
   if (::stat(target->c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
     keep_owner = old.st_uid != ::geteuid() || old.st_gid != ::getegid();
@@ -351,6 +376,7 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
+    new_as_root = ::geteuid() == 0;
   }
   auto fail = [&](const char* operation) {
     const int err = errno;
@@ -364,6 +390,12 @@ void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
   // to this process as a new file always has; the mode below is kept all the same.
   if (keep_owner && ::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
     [[maybe_unused]] const int ignored = ::fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid);
+  }
+  // A file that root makes (zorbeln-reg import creating the register) is the folder's
+  // owner's, whose door folder it is.
+  if (new_as_root) {
+    const std::size_t slash = target->rfind('/');
+    GiveOwnerOf(file.Get(), slash == std::string::npos ? std::string(".") : target->substr(0, slash + 1));
   }
   if (files.SetMode(file.Get(), mode) != 0) fail("write");
   if (files.Sync(file.Get()) != 0) fail("write");

@@ -176,12 +176,31 @@ std::string ReadOwnFileOrStop(std::string_view cp437_name, std::size_t most);
 
 // Writes `data` to a temporary file ("<name>.XXXXXX") beside the file, fsyncs it and
 // renames it over the file, keeping the old file's permission bits and, where the system
-// allows it (root, or a group this process is in), its owner and group. When `host_path` is
+// allows it (root, or a group this process is in), its owner and group; a file root makes
+// anew gets the owner and group of its folder. When `host_path` is
 // a symbolic link, the file it points at is replaced (the temporary file beside it) and
 // the link stays; a dangling link stops with its error. On failure the old file is left as it was, the
 // temporary file removed, and the program stopped with its I/O error.
 void ReplaceFileAtomically(const std::string& host_path, std::string_view data,
                            std::string_view cp437_name_for_messages);
+
+// Gives the file open as `fd`, just made by this process, the owner and group of the file
+// `like` (else of the current folder), as far as the system allows: root may give both, a
+// member of that group the group. Root running a tool must not leave a file behind that
+// the BBS's user, whose door folder it is, cannot open.
+void GiveOwnerOf(int fd, const std::string& like);
+
+// What became of a new file that WriteNewFile was to write.
+enum class NewFile {
+  kWritten,
+  kExists,      // a file of that name is there already: it is left as it is
+  kNotCreated,  // errno says why
+  kNotWritten,  // the write, sync or close failed (errno says why); the file is removed again
+};
+
+// Writes `data` into a new file `host_path` with `mode` and syncs it: never over a file
+// that is there, and never leaving a file cut short behind.
+NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t mode);
 
 // Removes the regular files (never links or folders) of `folder` that `is_ours` accepts
 // by name and that were last changed more than `age` ago. Entries that cannot be looked

@@ -9,8 +9,9 @@ namespace zb {
 
 // Which character set the caller's terminal gets: code page 437 as the door writes it,
 // UTF-8 both ways, or whatever a line that can ask the terminal (telnet) finds out when
-// it opens; every other line then stays code page 437.
-enum class CharsetChoice : std::uint8_t { kAsk, kCp437, kUtf8 };
+// it opens; every other line then stays code page 437. kAskTypeOnly asks only what
+// leaves the caller's screen alone (the telnet terminal type, not the cursor probe).
+enum class CharsetChoice : std::uint8_t { kAsk, kCp437, kUtf8, kAskTypeOnly };
 
 struct WindowSize {
   int columns = 0;

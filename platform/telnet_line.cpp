@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/program_exit.hpp"
 #include "platform/terminal_type.hpp"
 
 namespace zb {
@@ -45,10 +46,13 @@ int TelnetLine::HeldInputDueMs() const {
   return held < 0 ? due : std::min(held, due);
 }
 
-bool TelnetLine::Probing() const { return asking_ && cursor_.size() < 2 && NowMs() < asked_at_ + kLateAnswerMs; }
+bool TelnetLine::Probing() const {
+  return probing_ && asking_ && cursor_.size() < 2 && NowMs() < asked_at_ + kLateAnswerMs;
+}
 
 std::int64_t TelnetLine::WaitLeft() const {
-  if (cursor_.size() >= 2) return 0;  // the terminal has shown what it is
+  if (cursor_.size() >= 2) return 0;          // the terminal has shown what it is
+  if (!probing_ && !type_pending_) return 0;  // the type alone was asked, and it has come
   const std::int64_t now = NowMs();
   const std::int64_t on_its_way_end = asked_at_ + kAnswerOnItsWayMs;
   std::int64_t end = 0;
@@ -68,7 +72,7 @@ void TelnetLine::Opened() {
                                kTelnetIac, kTelnetDo, kTelnetOptionNaws}) {
     QueueByte(b);
   }
-  if (Choice() != CharsetChoice::kAsk) {
+  if (Choice() != CharsetChoice::kAsk && Choice() != CharsetChoice::kAskTypeOnly) {
     Flush();
     return;
   }
@@ -76,7 +80,10 @@ void TelnetLine::Opened() {
                                kTelnetOptionTerminalType, kTerminalTypeSend, kTelnetIac, kTelnetSe}) {
     QueueByte(b);
   }
-  for (const char c : kCursorProbe) QueueByte(static_cast<std::uint8_t>(c));
+  probing_ = Choice() == CharsetChoice::kAsk;
+  if (probing_) {
+    for (const char c : kCursorProbe) QueueByte(static_cast<std::uint8_t>(c));
+  }
   Flush();
   asking_ = true;
   opening_ = true;
@@ -152,8 +159,8 @@ void TelnetLine::Answered(const TelnetAnswer& answer, bool type_in_same_read) {
 std::string TelnetLine::SysopNote() const {
   const int ended = filter_.EndedSubnegotiations();
   if (ended == 0) return {};
-  return "Zorbelin: the caller's telnet client sent " + std::to_string(ended) +
-         " subnegotiation(s) with no end; each was ended after " + std::to_string(kTelnetSubMost) + " bytes";
+  return SysopLine("the caller's telnet client sent " + std::to_string(ended) +
+                   " subnegotiation(s) with no end; each was ended after " + std::to_string(kTelnetSubMost) + " bytes");
 }
 
 void TelnetLine::Decode(std::span<const std::uint8_t> raw, std::vector<std::uint8_t>& out) {

@@ -60,6 +60,7 @@ class TelnetLine final : public FdLine {
   TelnetFilter filter_;
   CursorReportScanner reports_;
   bool asking_ = false;         // the terminal's answers are still of use
+  bool probing_ = false;        // the cursor probe went out with the type question
   bool opening_ = false;        // inside the open's wait
   bool type_pending_ = false;   // the type was asked and neither given nor refused
   bool type_promised_ = false;  // the client agreed to tell it

@@ -3,6 +3,7 @@
 #include "platform/transmit_buffer.hpp"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,16 @@ namespace {
 constexpr int kPollSliceMs = 200;
 
 bool SignalledToStop() { return HangupReceived() || TerminateRequested(); }
+
+// One write of what the line takes. After a stop signal a socket takes only what fits at
+// once: a blocking write would wait for a slow reader to make room for all of it.
+ssize_t WriteSome(int fd, const std::uint8_t* data, std::size_t size) {
+  if (SignalledToStop()) {
+    const ssize_t n = ::send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n >= 0 || errno != ENOTSOCK) return n;
+  }
+  return ::write(fd, data, size);
+}
 
 }  // namespace
 
@@ -55,7 +66,7 @@ DrainResult TransmitBuffer::WriteTo(int fd, int stall_limit_ms) {
     }
     if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return DrainResult::kLost;
 
-    const ssize_t n = ::write(fd, data_.data() + start_, end_ - start_);
+    const ssize_t n = WriteSome(fd, data_.data() + start_, end_ - start_);
     ++write_calls_;
     if (n > 0) {
       start_ += static_cast<std::size_t>(n);

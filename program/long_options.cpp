@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/sysop_log_text.hpp"
 #include "program/setup_check.hpp"
 
 #ifndef ZORBELIN_VERSION
@@ -12,10 +13,11 @@
 namespace zb {
 
 std::string HelpText() {
-  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/Q] [/M]
+  return R"(Usage: zorbelin /Dtype [/Tminutes] [/Cport] [/Pwhere] [/U | /U0] [/Q] [/R] [/M]
                 [name ... | dropfile]
        zorbelin /? | /H          the usage screen (as text when stdout is no terminal)
-       zorbelin --check [/D2 FILE | /D3 FILE]   check the door folder as a visit uses it
+       zorbelin --check [/D2 FILE | /D3 FILE] [/P...]   check the door folder as a
+                          visit with those switches would use it
        zorbelin --help | --version
 Zorbelin, a hangman word game: a door of a bulletin-board system. The BBS starts it
 in the door folder for one caller and gets control back when it ends.
@@ -34,6 +36,10 @@ Switches begin with / or -, letters in either case; the value follows the letter
                    fd:N            inherited descriptor N, raw bytes
                    telnet:N        inherited descriptor N speaking telnet, when
                                    nobody else handles telnet on that connection
+                   rlogin:N        inherited descriptor N, an rlogin connection from
+                                   a board's gate (a door server); give nothing else:
+                                   the caller and the board come from the start-up
+                                   and zorbeln.brd
                    tcp:HOST:PORT   connect to the BBS at HOST:PORT
                    DEVICE          a serial device path, such as /dev/ttyUSB0
                  Without /P: the descriptor on DOOR32.SYS line 2, else /dev/ttyS(port-1).
@@ -46,6 +52,9 @@ Switches begin with / or -, letters in either case; the value follows the letter
                  client's terminal type (xterm, screen, linux ... mean UTF-8)
   /Q             no sysop display even on a terminal (a BBS that runs the door on
                  a pty nobody reads and takes the caller over a socket or /Ptcp)
+  /R             plain lines for a caller with a screen reader: the same game as lines
+                 of text, one per key, with no cursor moves, colours or drawings; the
+                 sysop's display stays as ever (a second door entry of the BBS)
   /M             ignore multitasking
   /?, /H         the usage screen
 A /T or /C value that is not a number reads as 0, and only its low bits count
@@ -60,7 +69,8 @@ Environment:
 
 Exit status:
   0        normal end, usage screen, start-up refusal, ANSI declined, lost carrier,
-           time up or five idle minutes
+           time up, or an idle caller (stopped between four and five minutes after
+           the last key, two bells a minute before)
   1        player register full, word list not recognised, or the caller's line
            could not be opened; --check: a visit would not run
   2 3 4 5  file not found, path not found, too many open files, access denied
@@ -77,26 +87,35 @@ and so does every start-up value read other than it was written.
 }
 
 std::optional<int> RunLongOption(const std::vector<std::string>& args, std::FILE* out) {
-  // The words after --check are the drop file as the BBS would hand it over.
-  if (!args.empty() && args[0] == "--check") return RunSetupCheck({args.begin() + 1, args.end()}, out);
   for (const std::string& arg : args) {
     if (arg == "--help") {
       std::fputs(HelpText().c_str(), out);
       return 0;
     }
+  }
+  for (const std::string& arg : args) {
     if (arg == "--version") {
       std::fputs("zorbelin " ZORBELIN_VERSION "\n", out);
       return 0;
     }
   }
-  // No BBS hands a door a double-dash word: one that is none of the above is a mistyped
+  // No BBS hands a door a double-dash word: one that is none of these is a mistyped
   // option, not a caller's name.
+  bool check = false;
+  std::vector<std::string> door_words;
   for (const std::string& arg : args) {
-    if (arg.starts_with("--") && arg.size() > 2) {
-      std::fprintf(stderr, "zorbelin: unknown option \"%s\" (--help lists them)\n", arg.c_str());
+    if (arg == "--check") {
+      check = true;
+    } else if (arg.starts_with("--") && arg.size() > 2) {
+      std::fprintf(stderr, "zorbelin: unknown option \"%s\" (--help lists them)\n", SysopLogText(arg).c_str());
       return kLongOptionUsageError;
+    } else {
+      door_words.push_back(arg);
     }
   }
+  // The other words are the door's command line as the BBS would hand it over, so a
+  // sysop may paste it before or after --check.
+  if (check) return RunSetupCheck(door_words, out);
   return std::nullopt;
 }
 

@@ -84,6 +84,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   facts.seconds = static_cast<long>(now - started);
   facts.node = door.info.node_number;
   facts.line_kind = door.line_kind;
+  facts.board = door.board_tag;
   facts.user_cp437 = NormalisedName(door.info.user_name);
   facts.summary = visit.summary;
   facts.minutes_left = MinutesLeftAsTold(door);
@@ -174,8 +175,9 @@ int RunGuarded(const std::function<int()>& run) {
   try {
     return run();
   } catch (const std::bad_alloc&) {
-    // Wherever an allocation fails (before the display, or in a teardown), never an abort.
-    std::fputs("Zorbelin: out of memory\n", stderr);
+    // Wherever an allocation fails (before the display, or in a teardown), never an abort;
+    // the line is written without allocating.
+    std::fprintf(stderr, "%.*sout of memory\n", static_cast<int>(kSysopPrefix.size()), kSysopPrefix.data());
     return kExitOutOfMemory;
   }
 }

@@ -2,6 +2,7 @@
 #include "program/setup_check.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
@@ -115,9 +117,11 @@ void CheckSettings(Report& report) {
     FixMissingOrUnreadable(report, err, path, "zorbeln.cfg");
     return;
   }
-  // The allowance and lines 4 and 6, as the visit and the bulletin writer read them.
+  // The allowance and lines 4, 6 and 12, as the visit and the bulletin writer read them.
   const Settings settings = ParseSettings(*text);
-  const struct { std::string ansi, plain; } names{settings.ansi_bulletin, settings.plain_bulletin};
+  const struct {
+    std::string ansi, plain, page;
+  } names{settings.ansi_bulletin, settings.plain_bulletin, settings.html_page};
   std::string line = "zorbeln.cfg: ";
   try {
     const std::uint8_t read = DailyAllowanceOrStop(settings);
@@ -130,27 +134,41 @@ void CheckSettings(Report& report) {
   }
   line += "ANSI bulletin " + (names.ansi.empty() ? std::string("none") : Quoted(names.ansi));
   line += ", plain bulletin " + (names.plain.empty() ? std::string("none") : Quoted(names.plain));
+  if (!names.page.empty()) line += ", HTML page " + Quoted(names.page) + " (line 12)";
   report.Ok(line);
-  for (const std::string& name : {names.ansi, names.plain}) {
+  const std::pair<const char*, const std::string&> written[] = {
+      {"bulletin ", names.ansi}, {"bulletin ", names.plain}, {"HTML page ", names.page}};
+  for (std::size_t i = 0; i < std::size(written); ++i) {
+    const auto& [kind, name] = written[i];
     if (name.empty()) continue;
+    const std::string shown = kind + Quoted(name);
+    // Two lines naming one file: every visit writes one list over the other.
+    bool shared = false;
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string& other = written[j].second;
+      if (shared || other.empty() || !NameTheSameFile(ResolveFileName(name), ResolveFileName(other))) continue;
+      report.Warning(shown + ": is also the " + written[j].first + Quoted(other) +
+                     "; each visit writes one over the other: give each line its own file");
+      shared = true;
+    }
+    if (shared) continue;
     if (const auto own = OwnFileNamedBy(name)) {
-      report.Problem("bulletin " + Quoted(name) + ": is " + *own +
-                     "; a visit stops before writing anything (exit code 12)");
+      report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code 12)");
       continue;
     }
     const std::string target = ResolveFileName(name);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      report.Problem("bulletin " + Quoted(name) + ": is a folder");
+      report.Problem(shown + ": is a folder");
       continue;
     }
     // A bulletin is written beside itself and renamed over the old one.
     int err = 0;
     if (!FolderWritable(FolderOf(target), err)) {
-      report.Problem("bulletin " + Quoted(name) + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
+      report.Problem(shown + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
       report.Fix(PermissionFix(FolderOf(target)));
     } else {
-      report.Ok("bulletin " + Quoted(name) + ": can be written");
+      report.Ok(shown + ": can be written");
     }
   }
 }
@@ -167,7 +185,7 @@ void CheckCatalogue(Report& report) {
   const CatalogueChoice choice = ChooseCatalogue(settings->catalogue);
   const std::string shown = "text catalogue " + Quoted(settings->catalogue);
   if (choice.unreadable) {
-    report.Warning(shown + ": " + Cause(errno) + "; a visit shows the built-in Finnish");
+    report.Warning(shown + ": " + Cause(choice.error) + "; a visit shows the built-in Finnish");
     return;
   }
   int falling_back = 0;
@@ -284,6 +302,10 @@ void CheckWordList(Report& report) {
   if (unwinnable > 0) {
     report.Warning(name + ": " + std::to_string(unwinnable) + " of them hold a character no guess of the door's " +
                    "language reveals (the first: " + Quoted(first_unwinnable) + "); such a game cannot be won");
+    // Packed again with the language's letters, the list leaves those words out.
+    const std::string letters = language.texts.built_in() ? "" : "--catalogue " + language.file + " ";
+    report.Fix("zorbeln-pack unpack --utf8 " + name + " words.txt && zorbeln-pack pack " + letters + "words.txt " +
+               name);
   }
   CheckWordTable(report);
 }
@@ -385,14 +407,16 @@ void CheckLock(Report& report) {
     report.Ok(name + ": the register's lock can be taken");
   } else if (errno == EWOULDBLOCK) {
     std::string line = name + ": another process has held the register's lock for at least 1 second";
+    std::string pid = "PID";
     if (const auto holder = FlockHolder(file.Get())) {
+      pid = std::to_string(holder->pid);
       line += " (process " + std::to_string(holder->pid);
       if (!holder->command.empty()) line += ", " + holder->command;
       if (holder->running_seconds) line += ", running for " + std::to_string(*holder->running_seconds) + " s";
       line += ")";
     }
     report.Warning(line + "; a save waits 5 seconds for it, then stops with exit code 33");
-    report.Fix("see who holds it: fuser -v " + path + "; a node that hangs may be ended with kill PID");
+    report.Fix("see who holds it: fuser -v " + path + "; a node that hangs may be ended with kill " + pid);
   } else {
     report.Problem(name + ": the register's lock cannot be taken: " + Cause(errno) +
                    " (every save would stop; see network-file-systems.md)");
@@ -410,6 +434,21 @@ void CheckFolder(Report& report) {
     report.Problem("door folder " + here + ": cannot be written (" + Cause(err) +
                    "): the word draw and the register's saves need it");
     report.Fix(PermissionFix(here));
+  }
+  // Root writes everywhere, so every "can be written" above holds for root alone.
+  struct stat st {};
+  if (::geteuid() == 0 && ::stat(".", &st) == 0) {
+    const passwd* owner = ::getpwuid(st.st_uid);
+    const std::string user = owner != nullptr ? owner->pw_name : std::to_string(st.st_uid);
+    if (st.st_uid != 0) {
+      report.Note("the check runs as root, who may write where the door folder's owner \"" + user +
+                  "\" may not: run it as the user the BBS runs doors as (sudo -u " + user + " zorbelin --check)");
+    } else {
+      report.Note(
+          "the check runs as root and the door folder is root's: a BBS that runs doors as another user needs "
+          "the folder to be that user's (chown -R USER: " +
+          here + ") and the check run as that user (sudo -u USER zorbelin --check)");
+    }
   }
   // What the mount means for nodes on several machines (network-file-systems.md).
   const auto mountinfo = TryReadFile("/proc/self/mountinfo");
@@ -488,6 +527,29 @@ void CheckCallerLine(Report& report, const std::vector<std::string>& args) {
   for (const std::string& note : advice.notes) report.Note(note);
 }
 
+// /R among the door's switches: the word the caller will hear for a letter not found
+// yet, which must not be a letter the caller could guess.
+void CheckPlainLines(Report& report, const std::vector<std::string>& args) {
+  if (!SwitchPresent(args, kPlainLinesSwitch)) return;
+  if (SwitchPresent(args, 'D') && SwitchValue(args, 'D') == 0) {
+    report.Note("/R with /D0: a local game has no caller's line to speak to; the console shows the screens");
+    return;
+  }
+  const auto settings = TryReadSettings();
+  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const Catalogue& texts = language.texts;
+  const std::string blank = texts.Say(Text::kPlainBlank);
+  const std::string shown = "/R: plain lines for a screen reader; a letter not found yet is read as " + Quoted(blank);
+  const bool a_letter = blank.size() == 1 && texts.IsLetter(texts.Upper(static_cast<std::uint8_t>(blank[0])));
+  if (a_letter) {
+    report.Warning(shown + ", a letter the caller may guess: the word so far cannot be told from it");
+    report.Fix("translate \"" + std::string(EntryOf(Text::kPlainBlank).id) +
+               "\" in the catalogue on line 8 of zorbeln.cfg as a word");
+  } else {
+    report.Ok(shown);
+  }
+}
+
 void CheckSequence(Report& report, const char* value) {
   const HiddenSequenceSetting setting = ParseHiddenSequence(value);
   const std::string name = kHiddenSequenceVariable;
@@ -551,6 +613,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckFolder(report);
   CheckDropFile(report, args);
   CheckCallerLine(report, args);
+  CheckPlainLines(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
   return out;

@@ -47,17 +47,6 @@ bool IsOwnTemporary(std::string_view name, const std::string& register_name) {
   return other && other(name);
 }
 
-// A lock file made now belongs to whom the register (else its folder) belongs, as far as
-// the system allows: root running a tool must not leave a lock the BBS's user cannot open.
-void GiveToTheRegistersOwner(int fd) {
-  struct stat owner {};
-  if (::stat(RegisterPath().c_str(), &owner) != 0 && ::stat(".", &owner) != 0) return;
-  if (owner.st_uid == ::geteuid() && owner.st_gid == ::getegid()) return;
-  if (::fchown(fd, owner.st_uid, owner.st_gid) != 0) {
-    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), owner.st_gid);
-  }
-}
-
 // Holds an exclusive flock on the lock file beside the register while it lives. The lock
 // file is never removed: removing it would let two nodes lock different files. It is
 // made readable and writable for the owner and the group only, so that no other user
@@ -70,7 +59,8 @@ class RegisterLock {
     const bool existed = ::lstat(path.c_str(), &seen) == 0;
     file_ = OpenFile(path, O_RDWR | O_CREAT, 0660);
     if (!file_.IsOpen()) StopWithErrno(errno, kRegisterLockName, "open", true);
-    if (!existed) GiveToTheRegistersOwner(file_.Get());
+    // A lock made now belongs to whom the register (else its folder) belongs.
+    if (!existed) GiveOwnerOf(file_.Get(), RegisterPath());
     const int tries = static_cast<int>(kRegisterLockWait / kLockRetry);
     for (int tried = 0;; ++tried) {
       if (CurrentFiles().TryLock(file_.Get()) == 0) break;

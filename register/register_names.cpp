@@ -72,4 +72,9 @@ std::string NameAsUtf8(std::string_view cp437) {
   return out;
 }
 
+bool PlayerOfBoard(std::string_view stored_name, std::string_view tag) {
+  return !tag.empty() && stored_name.size() > tag.size() + 2 && stored_name.front() == '[' &&
+         stored_name.substr(1, tag.size()) == tag && stored_name[tag.size() + 1] == ']';
+}
+
 }  // namespace zb

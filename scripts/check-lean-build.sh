@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shows that the program preset needs nothing but the build set: it configures (and,
 # without --configure-only, builds) the program preset in a scratch folder with the test
-# set hidden. pkg-config sees only ncursesw (no libvterm), CMake may not find GoogleTest,
+# set hidden. pkg-config sees only ncursesw and libsodium (no libvterm), CMake may not find GoogleTest,
 # Google Benchmark or Python, and the compiler is g++ (no clang). Afterwards the cache
 # must name none of them.
 #   scripts/check-lean-build.sh [--configure-only]
@@ -13,6 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/pkgconfig"
 pc_dir=$(pkg-config --variable pcfiledir ncursesw)
 cp "$pc_dir/ncursesw.pc" "$scratch/pkgconfig/"
+cp "$(pkg-config --variable pcfiledir libsodium)/libsodium.pc" "$scratch/pkgconfig/"
 
 cd "$top"
 if ! PKG_CONFIG_LIBDIR="$scratch/pkgconfig" PKG_CONFIG_PATH="" CXX=g++ \

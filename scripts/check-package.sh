@@ -50,7 +50,7 @@ echo "check-package: built $(basename "$deb")"
 # Control: the Depends worked out from the binaries, and nothing that runs on install.
 depends=$(dpkg-deb -f "$deb" Depends)
 depends_names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-for lib in libc6 libncursesw6 libstdc++6; do
+for lib in libc6 libncursesw6 libsodium23 libstdc++6; do
   grep -qxF "$lib" <<<"$depends_names" || fail "Depends does not name $lib: $depends"
 done
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -vxE '|control|md5sums' || true)

@@ -2,7 +2,7 @@
 // word table, makes the table of an existing list, and expands a list back with the
 // game's own expander.
 //
-//   zorbeln-pack pack WORDS.txt zorbeln.dat
+//   zorbeln-pack pack [--catalogue LANGUAGE.po] WORDS.txt zorbeln.dat
 //   zorbeln-pack index zorbeln.dat
 //   zorbeln-pack unpack [--utf8] zorbeln.dat WORDS.txt
 #include <fcntl.h>
@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "expand/expand_file.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
@@ -36,7 +38,7 @@ constexpr int kUsageError = 2;
 constexpr std::size_t kMostReported = 100;
 
 constexpr const char* kUsage =
-    "usage: zorbeln-pack pack WORDS.txt zorbeln.dat\n"
+    "usage: zorbeln-pack pack [--catalogue LANGUAGE.po] WORDS.txt zorbeln.dat\n"
     "       zorbeln-pack index zorbeln.dat\n"
     "       zorbeln-pack unpack [--utf8] zorbeln.dat WORDS.txt\n"
     "       zorbeln-pack --help | --version\n"
@@ -45,8 +47,10 @@ constexpr const char* kUsage =
     "characters, or with a character no guess reveals (a guess is one of a-z, ä, å, ö in\n"
     "either case; a space, a hyphen, a digit or another letter is never revealed), and\n"
     "beside it the word table (zorbeln.dat -> zorbeln.idx) that lets each draw go straight\n"
-    "to its word. index writes the table of an existing list; run it again whenever the\n"
-    "list is changed by other means (zorbelin --check tells).\n"
+    "to its word. With --catalogue the guesses are the letters of that text catalogue (its\n"
+    "\"letters\" and \"lower-case letters\" entries), as in a door folder that names it on\n"
+    "line 8 of zorbeln.cfg. index writes the table of an existing list; run it again\n"
+    "whenever the list is changed by other means (zorbelin --check tells).\n"
     "unpack expands a compressed list into CP437 lines ended by CR LF, or with --utf8 into\n"
     "UTF-8 lines ended by LF.\n";
 
@@ -115,13 +119,48 @@ int WriteTable(const std::string& dat_path) {
   return 0;
 }
 
-int Pack(const std::string& words_path, const std::string& dat_path) {
+// The guess letters of a catalogue, or nullopt (with a line on stderr) when the file
+// cannot be read or its letters cannot be taken.
+std::optional<Catalogue> LettersOf(const std::string& po_path) {
+  const auto text = TryReadFile(po_path);
+  if (!text) {
+    std::fprintf(stderr, "zorbeln-pack: %s: cannot read: %s\n", po_path.c_str(), std::strerror(errno));
+    return std::nullopt;
+  }
+  std::vector<CatalogueProblem> problems;
+  Catalogue texts = Catalogue::FromPo(*text, problems);
+  bool usable = true;
+  for (const CatalogueProblem& problem : problems) {
+    if (!problem.falls_back) continue;
+    if (problem.context != EntryOf(Text::kLetters).context && problem.context != EntryOf(Text::kLowerLetters).context)
+      continue;
+    std::fprintf(stderr, "zorbeln-pack: %s: msgctxt \"%s\": %s\n", po_path.c_str(), problem.context.c_str(),
+                 problem.what.c_str());
+    usable = false;
+  }
+  if (!usable) {
+    std::fprintf(stderr, "zorbeln-pack: %s: its letters cannot be taken (zorbelin --check tells more)\n",
+                 po_path.c_str());
+    return std::nullopt;
+  }
+  return texts;
+}
+
+int Pack(const std::string& words_path, const std::string& dat_path, const std::string& po_path) {
+  std::optional<Catalogue> language;
+  if (!po_path.empty()) {
+    language = LettersOf(po_path);
+    if (!language) return 1;
+  }
   const auto file = TryReadFile(words_path);
   if (!file) {
     std::fprintf(stderr, "zorbeln-pack: %s: cannot read: %s\n", words_path.c_str(), std::strerror(errno));
     return 1;
   }
-  const PreparedWordList list = PrepareWordList(*file, GuessCanReveal);
+  const PreparedWordList list =
+      language
+          ? PrepareWordList(*file, [&texts = *language](std::uint8_t ch) { return texts.IsLetter(texts.Upper(ch)); })
+          : PrepareWordList(*file, GuessCanReveal);
   std::printf("%s: read as %.*s\n", words_path.c_str(), static_cast<int>(EncodingName(list.encoding).size()),
               EncodingName(list.encoding).data());
   for (std::size_t i = 0; i < list.left_out.size() && i < kMostReported; ++i) {
@@ -133,8 +172,9 @@ int Pack(const std::string& words_path, const std::string& dat_path) {
     std::fprintf(stderr, "%s: and %zu more words left out\n", words_path.c_str(), list.left_out.size() - kMostReported);
   ReportLeftOut(words_path, list.left_out);
   if (list.words == 0) {
-    std::fprintf(stderr, "zorbeln-pack: %s: no usable word (one per line, 2 to 40 of a-z, ä, å, ö); %s not written\n",
-                 words_path.c_str(), dat_path.c_str());
+    const std::string letters = language ? "the letters of " + po_path : std::string("a-z, ä, å, ö");
+    std::fprintf(stderr, "zorbeln-pack: %s: no usable word (one per line, 2 to 40 of %s); %s not written\n",
+                 words_path.c_str(), letters.c_str(), dat_path.c_str());
     return 1;
   }
   const std::string packed = PackWordListFile(list.plain);
@@ -174,6 +214,7 @@ int Unpack(const std::string& dat_path, const std::string& words_path, bool utf8
 int Run(int argc, char** argv) {
   std::vector<std::string> words;
   bool utf8 = false;
+  std::string po_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Help();
@@ -183,6 +224,9 @@ int Run(int argc, char** argv) {
     }
     if (arg == "--utf8") {
       utf8 = true;
+    } else if (arg == "--catalogue") {
+      if (i + 1 == argc) return Usage("--catalogue needs the file of a text catalogue");
+      po_path = argv[++i];
     } else if (arg.starts_with("--")) {
       return Usage("unknown option \"" + std::string(arg) + "\"");
     } else {
@@ -195,13 +239,14 @@ int Run(int argc, char** argv) {
     return Usage("unknown command \"" + command + "\"");
   if (command == "pack" && utf8) return Usage("--utf8 belongs to unpack; pack finds the encoding itself");
   if (command == "index" && utf8) return Usage("--utf8 belongs to unpack");
+  if (command != "pack" && !po_path.empty()) return Usage("--catalogue belongs to pack");
   const std::size_t wanted = command == "index" ? 2 : 3;
   if (words.size() > wanted) return Usage("\"" + words[wanted] + "\" is one word too many");
   if (words.size() < wanted)
     return Usage(std::string(words.size() == 1 ? "the input file" : "the output file") + " is missing");
   try {
     if (command == "index") return WriteTable(words[1]);
-    if (command == "pack") return Pack(words[1], words[2]);
+    if (command == "pack") return Pack(words[1], words[2], po_path);
     return Unpack(words[1], words[2], utf8);
   } catch (const ProgramExit& stop) {
     if (!stop.sysop_message.empty()) std::fprintf(stderr, "%s\n", stop.sysop_message.c_str());

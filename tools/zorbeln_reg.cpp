@@ -29,9 +29,13 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"list", List},     {"top", Top},       {"show", Show},          {"rename", Rename},
-    {"delete", Delete}, {"set", Set},       {"reset-day", ResetDay}, {"prune", Prune},
-    {"season", Season}, {"export", Export}, {"import", Import},      {"check", Check},
+    {"list", List},          {"top", Top},
+    {"show", Show},          {"rename", Rename},
+    {"delete", Delete},      {"set", Set},
+    {"reset-day", ResetDay}, {"prune", Prune},
+    {"season", Season},      {"export", Export},
+    {"import", Import},      {"check", Check},
+    {"league", League},      {"board", BoardCommand},
 };
 
 int Run(int argc, char** argv) {
@@ -39,11 +43,17 @@ int Run(int argc, char** argv) {
   Tool tool;
   tool.host_name = ResolveFileName(kRegisterFileName);
   tool.started_in = std::filesystem::current_path();
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(stdout);
-  if (!args.empty() && args[0] == "--version") {
-    std::printf("zorbeln-reg %s\n", kVersionText);
-    return 0;
+  // --help and --version answer wherever they stand, as in the door and zorbeln-pack
+  // (`zorbeln-reg import --help` is a sysop asking, not a file name).
+  for (const std::string_view arg : args)
+    if (arg == "--help") return Usage(stdout);
+  for (const std::string_view arg : args) {
+    if (arg == "--version") {
+      std::printf("zorbeln-reg %s\n", kVersionText);
+      return 0;
+    }
   }
+  if (!args.empty() && args[0] == "-h") return Usage(stdout);
   if (args.size() == 1 && args[0] == "-f") return UsageError("-f needs a FILE after it");
   if (args.size() >= 2 && args[0] == "-f") {
     const std::filesystem::path path(args[1]);

@@ -5,3 +5,6 @@ set(ZORBELIN_CROSS_PROCESSOR arm)
 set(ZORBELIN_CROSS_QEMU qemu-arm-static)
 set(ZORBELIN_DEB_ARCH armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
+# GCC notes that passing some structs by value changed in GCC 7.1: nothing built here links
+# against code from before it, so the notes say nothing.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")

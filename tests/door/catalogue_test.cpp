@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "door/po_reader.hpp"
 #include "door/time_left_wording.hpp"
 #include "support/english_texts.hpp"
 
@@ -94,6 +98,27 @@ TEST(Catalogue, AnEntryTheDoorDoesNotUseIsNamedButCostsNothing) {
   }
 }
 
+// The door reads UTF-8 only: a header naming another charset is said once, as the file's.
+TEST(Catalogue, AHeaderNamingAnotherCharsetIsNamed) {
+  const struct {
+    const char* content_type;
+    bool named;
+  } cases[] = {
+      {"text/plain; charset=UTF-8", false},     {"text/plain; charset=utf8", false},   {"text/plain", false},
+      {"text/plain; charset=ISO-8859-1", true}, {"text/plain; charset=CHARSET", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<CatalogueProblem> problems;
+    Catalogue::FromPo("msgid \"\"\nmsgstr \"Content-Type: " + std::string(c.content_type) + "\\n\"\n", problems);
+    const CatalogueProblem* problem = ProblemFor(problems, "");
+    EXPECT_EQ(problem != nullptr, c.named) << c.content_type;
+    if (problem != nullptr) {
+      EXPECT_NE(problem->what.find("names the charset"), std::string::npos) << problem->what;
+      EXPECT_FALSE(problem->falls_back);
+    }
+  }
+}
+
 TEST(Catalogue, TheLanguagesLettersDecideGuessesAndUpperCasing) {
   const Catalogue finnish;
   EXPECT_EQ(finnish.Upper(0x84), 0x8E);  // ä
@@ -129,6 +154,35 @@ TEST(Catalogue, TheShippedEnglishTranslatesEveryTextWithinItsRoom) {
   EXPECT_EQ(english.Key(Text::kPlayAgainNoKey), 'N');
   EXPECT_EQ(TimeLeftWording(10080 + 60 + 1, english), "a week, an hour and a minute.");
   EXPECT_EQ(TimeLeftWording(10080 + 60 + 1), "a week, a hour and a minute.");  // the built-in wording
+}
+
+// A translator copies the English file: each entry's comments say where its text stands
+// and the room it has, as the door checks it, and a text with placeholders is c-format.
+TEST(Catalogue, TheShippedEnglishCommentsEachEntryAsTheDoorChecksIt) {
+  std::ifstream in(std::string(ZORBELIN_SOURCE_DIR) + "/data/zorbeln-en.po", std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::ostringstream whole;
+  for (const std::string& line : lines) whole << line << "\n";
+  const PoFile file = ParsePo(whole.str());
+  for (const TextEntry& entry : TextEntries()) {
+    const auto found = std::find_if(file.entries.begin(), file.entries.end(), [&entry](const PoEntry& po) {
+      return po.id == entry.id && po.context.value_or("") == (entry.context ? entry.context : "");
+    });
+    ASSERT_NE(found, file.entries.end()) << entry.id;
+    std::vector<std::string> comments;
+    bool c_format = false;
+    for (int at = found->line - 2; at >= 0 && !lines[static_cast<std::size_t>(at)].empty(); --at) {
+      const std::string& line = lines[static_cast<std::size_t>(at)];
+      if (line.starts_with("#. ")) comments.insert(comments.begin(), line.substr(3));
+      if (line.starts_with("#,") && line.find("c-format") != std::string::npos) c_format = true;
+    }
+    std::string room = "Room: " + std::to_string(entry.room) + " characters";
+    const bool placeholders = !Placeholders(entry.id).empty();
+    if (placeholders) room += ", each placeholder counted as " + std::to_string(entry.arg_width);
+    EXPECT_EQ(comments, (std::vector<std::string>{entry.place, room + "."})) << entry.id;
+    EXPECT_EQ(c_format, placeholders) << entry.id;
+  }
 }
 
 TEST(Catalogue, ShownLengthCountsCharactersAndEachPlaceholderAtItsWidest) {

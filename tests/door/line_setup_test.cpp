@@ -15,6 +15,7 @@
 
 #include "platform/fd_line.hpp"
 #include "platform/line.hpp"
+#include "platform/rlogin_line.hpp"
 #include "platform/serial_line.hpp"
 #include "platform/stdio_line.hpp"
 #include "platform/tcp_line.hpp"
@@ -48,6 +49,8 @@ const char* Name(LineBackend backend) {
       return "fd";
     case LineBackend::kTelnet:
       return "telnet";
+    case LineBackend::kRlogin:
+      return "rlogin";
     case LineBackend::kTcp:
       return "tcp";
     case LineBackend::kSerial:
@@ -63,7 +66,8 @@ std::string Shown(const LinePlan& plan) {
     out += ' ';
     out += part;
   };
-  if (plan.backend == LineBackend::kFd || plan.backend == LineBackend::kTelnet) add(std::to_string(plan.fd));
+  if (plan.backend == LineBackend::kFd || plan.backend == LineBackend::kTelnet || plan.backend == LineBackend::kRlogin)
+    add(std::to_string(plan.fd));
   if (plan.backend == LineBackend::kTcp) add(plan.host + " " + plan.service);
   if (plan.backend == LineBackend::kSerial) add(plan.device);
   if (plan.backend == LineBackend::kRefused) out += ": " + plan.cause;
@@ -98,13 +102,16 @@ TEST(PlanCallerLine, BackendAndStdioAnswerTogether) {
       {1, "fd:5", -1, -1, "fd 5"},
       {1, "telnet:0", -1, -1, "telnet 0 [on stdio]"},
       {1, "telnet:5", -1, -1, "telnet 5"},
+      {1, "rlogin:0", -1, -1, "rlogin 0 [on stdio]"},
+      {1, "rlogin:3", -1, -1, "rlogin 3"},
+      {1, "rlogin:", -1, -1, "refused: /P rlogin:: the descriptor must be a number"},
       {1, "tcp:127.0.0.1:2323", -1, -1, "tcp 127.0.0.1 2323"},
       {1, "tcp:[::1]:2323", -1, -1, "tcp ::1 2323"},
       {2, "/dev/ttyUSB0", -1, -1, "serial /dev/ttyUSB0"},
       {1, "stdio", 2, kSocket, "stdio [on stdio]"},
       {1, "telnet:0", 2, kSocket, "telnet 0 [on stdio]"},
       {1, "fd:5", 2, 0, "fd 5"},
-      {1, "", -1, -1, "refused: /P names no line: give stdio, fd:N, telnet:N, tcp:HOST:PORT or a device path"},
+      {1, "", -1, -1, "refused: /P names no line: give stdio, fd:N, telnet:N, rlogin:N, tcp:HOST:PORT or a device path"},
       {1, "fd:", -1, -1, "refused: /P fd:: the descriptor must be a number"},
       {1, "fd:x", -1, -1, "refused: /P fd:x: the descriptor must be a number"},
       {1, "fd:-3", -1, -1, "refused: /P fd:-3: the descriptor must be a number"},
@@ -155,6 +162,7 @@ TEST(LineKindName, NamesThePlanTaken) {
       {1, "fd:0", -1, -1, "stdio"},
       {1, "fd:5", 2, kSocket, "fd"},
       {1, "telnet:0", -1, -1, "telnet"},
+      {1, "rlogin:0", -1, -1, "rlogin"},
       {1, "tcp:localhost:2323", -1, -1, "tcp"},
       {1, nullptr, 2, kSocket, "socket"},
       {1, nullptr, 2, kPipe, "fd"},
@@ -202,6 +210,8 @@ TEST(MakeCallerLine, EachPlanMakesItsBackend) {
   plan.backend = LineBackend::kTelnet;
   plan.fd = 5;
   EXPECT_TRUE(Makes<TelnetLine>(plan));
+  plan.backend = LineBackend::kRlogin;
+  EXPECT_TRUE(Makes<RloginLine>(plan));
   plan.backend = LineBackend::kFd;
   EXPECT_TRUE(Makes<FdLine>(plan));
   plan.backend = LineBackend::kTcp;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "door/line_setup.hpp"
 #include "platform/cp437.hpp"
 #include "platform/program_exit.hpp"
@@ -260,11 +261,11 @@ TEST_F(StartupTest, GoldenUsageScreen) {
   f.console.Write("old text");
   EXPECT_EQ(Run({}), 0);
   ExpectMatchesGolden(ScreenWithAttributes(f.console), "door/golden/usage.screen");
-  // The /M line keeps its trailing space in the cell after the text; the four lines of
+  // The /M line keeps its trailing space in the cell after the text; the five lines of
   // the Linux switches follow it, and the cursor stands on the row after them.
   EXPECT_EQ(f.console.CharAt(35, 13), '.');
   EXPECT_EQ(f.console.CharAt(36, 13), ' ');
-  EXPECT_EQ(f.console.WhereY(), 18);
+  EXPECT_EQ(f.console.WhereY(), 19);
   EXPECT_EQ(f.console.WhereX(), 1);
   EXPECT_EQ(f.line.sent, "");
 }
@@ -417,6 +418,30 @@ TEST_F(StartupTest, AnsiAnswers) {
       EXPECT_EQ(fresh.line.sent.find("Returning"), std::string::npos);
       EXPECT_EQ(fresh.line.sent.find(Cp437("Tämä")) != std::string::npos, c.required);
     }
+  }
+}
+
+// The language's own key for no answers in either case, as the play-again key does.
+TEST_F(StartupTest, TheLanguagesNoKeyAnswersTheAnsiQuestionInEitherCase) {
+  std::vector<CatalogueProblem> problems;
+  const Catalogue texts =
+      Catalogue::FromPo("msgctxt \"ANSI question: the key for no\"\nmsgid \"E\"\nmsgstr \"Ö\"\n", problems);
+  ASSERT_EQ(texts.Key(Text::kAnsiNoKey), 0x99);
+  const struct {
+    std::string key;  // CP437
+    char emulation;
+  } cases[] = {{"\x99", 'N'}, {"\x94", 'N'}, {"N", 'N'}, {"\x84", 'A'}};
+  for (const auto& c : cases) {
+    DoorFixture fresh;
+    fresh.door.texts = texts;
+    fresh.Remote('N', 1);
+    fresh.line.Type(c.key, 500);
+    try {
+      DoorStartup(fresh.door, {"/D1", "/T30", "/C1", "J"}, kProgram, kTitle, false,
+                  [&](const LineRequest&, LinePlan&) { return std::shared_ptr<Line>(&fresh.line, [](Line*) {}); });
+    } catch (const ProgramExit&) {
+    }
+    EXPECT_EQ(fresh.door.emulation, c.emulation) << Hex(c.key);
   }
 }
 

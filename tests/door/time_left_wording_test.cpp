@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "door/catalogue.hpp"
 #include "support/fakes.hpp"
 
 namespace zb::test {
@@ -34,6 +39,27 @@ INSTANTIATE_TEST_SUITE_P(
                       // Read like the minute tick reads the text: blanks dropped, low 16 bits.
                       WordingCase{"45    ", "45 minutes."}, WordingCase{"65536", ""}, WordingCase{"65537", "a minute."},
                       WordingCase{"", ""}, WordingCase{"abc", ""}));
+
+// The chat line counts its placeholder at the widest phrase a catalogue can make: every
+// word of time at its room, for every count of minutes the door can hold.
+TEST(TimeLeftWording, TheWidestPhraseFitsThePlaceOfTheChatLine) {
+  std::string po;
+  for (const TextEntry& entry : TextEntries()) {
+    if (entry.context == nullptr || std::string_view(entry.context) != "time left") continue;
+    const bool number = Placeholders(entry.id) == "d";
+    const std::string widest = (number ? "%d" : "") + std::string(entry.room - (number ? entry.arg_width : 0), 'x');
+    po += "msgctxt \"time left\"\nmsgid \"" + std::string(entry.id) + "\"\nmsgstr \"" + widest + "\"\n\n";
+  }
+  std::vector<CatalogueProblem> problems;
+  const Catalogue widest = Catalogue::FromPo(po, problems);
+  ASSERT_EQ(widest.Utf8(Text::kAWeek), std::string(EntryOf(Text::kAWeek).room, 'x'));
+  const auto room = static_cast<std::size_t>(EntryOf(Text::kChatTimeLeft).arg_width);
+  std::size_t longest = 0;
+  for (unsigned minutes = 0; minutes <= 0xFFFF; ++minutes) {
+    longest = std::max(longest, TimeLeftWording(static_cast<std::uint16_t>(minutes), widest).size());
+  }
+  EXPECT_LE(longest, room);
+}
 
 }  // namespace
 }  // namespace zb::test

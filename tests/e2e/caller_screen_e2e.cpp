@@ -1,6 +1,6 @@
 // What a caller on an xterm-like terminal meets: screens that start at the top after a
-// clear, cursor keys that play nothing, and in the chat a Backspace that sends DEL and
-// an ESC key that ends it.
+// clear, and in the chat a Backspace that sends DEL and an ESC key that ends it (cursor
+// keys at the letter prompt: first_guess_e2e.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,26 +48,6 @@ TEST(CallerScreen, BestPlayersListStartsOnTheFirstRowAfterAGame) {
   shown.FeedCp437("BBS menu\r\n\x1b[12;30HValinta: ");
   shown.FeedCp437(*bulletin);
   EXPECT_EQ(shown.RowOf("PARHAAT PELAAJAT"), 3) << Dump(shown);
-}
-
-// Arrow keys, a function key and Home at the letter prompt are no guesses; the letter
-// after them is.
-TEST(CallerScreen, CursorAndFunctionKeysPlayNothing) {
-  ASSERT_TRUE(DoorFolder::HaveWordList());
-  DoorFolder folder;
-  DoorRun run(folder, LineKind::kInheritedSocket);
-  run.Start(SocketCaller(folder, 60), kFastClock);
-  ASSERT_TRUE(ReachTheLetterPrompt(run)) << Dump(run.Screen());
-  run.Send("\x1b[A\x1b[B\x1bOP\x1b[1~\x1b[15;2~");
-  run.Send("E");
-  ASSERT_TRUE(run.WaitUntil([](const CallerTerminal& t) { return t.Row(5).find("Käytetyt: E") != std::string::npos; }))
-      << Dump(run.Screen());
-  run.Drain(300ms);
-  const std::string row = run.Screen().TrimmedRow(5);
-  const std::string label = "Käytetyt: ";
-  std::string used = row.substr(row.find(label) + label.size());
-  used = used.substr(0, used.find("  "));
-  EXPECT_EQ(used, "E") << "a key sequence was taken for letters" << Dump(run.Screen());
 }
 
 // In the chat the caller's Backspace (DEL) erases, an arrow key neither shows nor ends the

@@ -71,5 +71,26 @@ TEST(EnglishDoor, ACallerPlaysAWholeVisitInEnglish) {
   EXPECT_EQ(run.SysopLog().find("catalogue"), std::string::npos) << run.SysopLog();
 }
 
+// Line 8 naming a file that is not there: the visit runs in Finnish and the sysop is told
+// why, once on the screen's side and once in the visit log.
+TEST(EnglishDoor, ACatalogueThatCannotBeReadLeavesTheVisitInFinnish) {
+  DoorFolder folder;
+  folder.Write("zorbeln.cfg", "Asetukset\r\n3\r\n\r\nzorbeln.ans\r\n\r\nzorbeln.asc\r\n\r\npuuttuu.po\r\n");
+  DoorRun run(folder, LineKind::kStdioPty);
+  run.Start({"/D1", "/T30", "/C1", "Alice", run.PortSwitch()});
+  ASSERT_TRUE(run.WaitForText("Onko sinulla ANSI-tuki (K/e tai Y/n) ?")) << Dump(run.Screen()) << run.SysopLog();
+  run.Send("e");
+  EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+  const std::string note =
+      "the text catalogue \"puuttuu.po\" on line 8 of zorbeln.cfg cannot be read (No such file or directory); the "
+      "door speaks the built-in Finnish";
+  EXPECT_NE(run.SysopLog().find(note), std::string::npos) << run.SysopLog();
+  const std::string log = folder.Read("zorbeln.log").value_or("");
+  EXPECT_NE(log.find(" event=catalogue catalogue=\"puuttuu.po\" problem=\"the file cannot be read (No such file or "
+                     "directory); every text is the built-in Finnish\"\n"),
+            std::string::npos)
+      << log;
+}
+
 }  // namespace
 }  // namespace zb::e2e

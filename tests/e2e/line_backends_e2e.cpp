@@ -156,36 +156,58 @@ TEST_P(LineBackend, CallerPlaysAGameAndReachesTheFarewell) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineBackend, ::testing::ValuesIn(kBackends), NameOfCase);
 
-// A DOOR32.SYS naming a descriptor the BBS passed nothing on (3 and 4 are where the
-// door's own pipe and files come) is stdio, as a closed one is. Not under the test clock:
-// its library holds descriptors of its own from before the door starts.
-TEST(Door32Handle, ADescriptorTheBbsDidNotHandOverIsStdio) {
-  for (const int handle : {3, 4}) {
-    DoorFolder folder;
-    DoorRun run(folder, LineKind::kStdioPty);
-    folder.Write("DOOR32.SYS", Door32Sys(2, handle, "Seppo Testaaja", 0));
-    run.Start({"/D2", folder.PathOf("DOOR32.SYS").string()});
-    ExpectGreeting(run);
-    run.Send("K");
-    ASSERT_TRUE(run.WaitForText(kFarewell)) << "handle " << handle << "\n" << Dump(run.Screen()) << run.SysopLog();
-    EXPECT_EQ(run.WaitForExit(), 0) << "handle " << handle << ": " << run.SysopLog();
-  }
+// Hand-overs that leave the caller no minutes, each for its own reason, run from the ANSI
+// answer straight to the farewell, with a line for the sysop where a value was read
+// otherwise than written. Not under the test clock: its library holds descriptors of its
+// own from before the door starts.
+struct NoMinutes {
+  const char* name;
+  LineKind kind;
+  std::function<std::vector<std::string>(const DoorFolder&, DoorRun&)> hand_over;
+  const char* sysop_line;  // a line the sysop's side must show, or nullptr
+};
+
+void PrintTo(const NoMinutes& c, std::ostream* os) { *os << c.name; }
+
+// A DOOR32.SYS naming a descriptor the BBS passed nothing on (3 and 4 are where the door's
+// own pipe and files come) is stdio, as a closed one is.
+std::vector<std::string> Door32Naming(int handle, const DoorFolder& folder) {
+  folder.Write("DOOR32.SYS", Door32Sys(2, handle, "Seppo Testaaja", 0));
+  return {"/D2", folder.PathOf("DOOR32.SYS").string()};
 }
 
-// A minutes value that does not parse reads as 0: the visit runs to the farewell without
-// a game, and the sysop is told what was made of the value.
-TEST(StartupValues, MinutesThatDoNotParseRunAsNoMinutesWithAWarning) {
+const NoMinutes kNoMinutes[] = {
+    {"Door32HandleThreeNotHandedOver", LineKind::kStdioPty,
+     [](const DoorFolder& f, DoorRun&) { return Door32Naming(3, f); }, nullptr},
+    {"Door32HandleFourNotHandedOver", LineKind::kStdioPty,
+     [](const DoorFolder& f, DoorRun&) { return Door32Naming(4, f); }, nullptr},
+    // A minutes value that does not parse reads as 0.
+    {"MinutesThatDoNotParse", LineKind::kTelnetSocket,
+     [](const DoorFolder&, DoorRun& run) {
+       return std::vector<std::string>{"/D1", "/T30x", "/C1", "Seppo", "Testaaja", run.PortSwitch()};
+     },
+     "Zorbelin: /T value \"30x\" is not a number; read as 0 minutes.\n"},
+};
+
+class HandOverWithoutMinutes : public ::testing::TestWithParam<NoMinutes> {};
+
+TEST_P(HandOverWithoutMinutes, RunsFromTheAnswerToTheFarewell) {
+  const NoMinutes& c = GetParam();
   DoorFolder folder;
-  DoorRun run(folder, LineKind::kTelnetSocket);
-  run.Start({"/D1", "/T30x", "/C1", "Seppo", "Testaaja", run.PortSwitch()});
-  ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+  DoorRun run(folder, c.kind);
+  run.Start(c.hand_over(folder, run));
+  ExpectGreeting(run);
   run.Send("K");
   ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();
   EXPECT_TRUE(run.Screen().Shows(kZeroMinutes)) << Dump(run.Screen());
   EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
-  EXPECT_NE(run.SysopLog().find("Zorbelin: /T value \"30x\" is not a number; read as 0 minutes.\n"), std::string::npos)
-      << run.SysopLog();
+  if (c.sysop_line != nullptr) {
+    EXPECT_NE(run.SysopLog().find(c.sysop_line), std::string::npos) << run.SysopLog();
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(NoMinutes, HandOverWithoutMinutes, ::testing::ValuesIn(kNoMinutes),
+                         [](const ::testing::TestParamInfo<NoMinutes>& p) { return std::string(p.param.name); });
 
 // Declining ANSI ends the visit on both sides; the telnet negotiations a caller's client
 // sends in front of the answer are not keys.

@@ -64,13 +64,14 @@ std::vector<std::vector<std::string>> ExampleCommandLines() {
 // socket or the pty as the I/O method hands the caller over.
 TEST(SynchronetExample, CommandLinesPlayAsWritten) {
   const auto command_lines = ExampleCommandLines();
-  ASSERT_EQ(command_lines.size(), 2u) << "the socket and the standard I/O command line";
+  ASSERT_EQ(command_lines.size(), 3u) << "the socket, the standard I/O and the screen reader's command line";
   const struct {
     const char* what;
     std::size_t command_line;
     LineKind kind;
     const char* drop_file;
     std::function<std::string()> contents;
+    const char* question = kAnsiQuestion;
   } cases[] = {
       {"Socket, Door32.sys", 0, LineKind::kInheritedSocket, "DOOR32.SYS",
        [] { return Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", 0, "\n"); }},
@@ -78,6 +79,8 @@ TEST(SynchronetExample, CommandLinesPlayAsWritten) {
        [] { return SynchronetDoor32("Seppo Testaaja", "Sepi"); }},
       {"Standard, GAP (extended) DOOR.SYS", 1, LineKind::kStdioPty, "DOOR.SYS",
        [] { return SynchronetDoorSys("Sepi"); }},
+      {"Socket, Door32.sys, screen reader", 2, LineKind::kInheritedSocket, "DOOR32.SYS",
+       [] { return Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", 0, "\n"); }, kPlainQuestion},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,7 +93,7 @@ TEST(SynchronetExample, CommandLinesPlayAsWritten) {
     DoorRun run(folder, c.kind);
     run.SetEnvironment({"TERM=pc3"});
     run.Start(args);
-    ASSERT_TRUE(run.WaitForText(kAnsiQuestion)) << Dump(run.Screen()) << run.SysopLog();
+    ASSERT_TRUE(run.WaitForText(c.question)) << Dump(run.Screen()) << run.SysopLog();
     EXPECT_EQ(run.Received().find(Cp("Using Quelvon")), std::string::npos) << "the sysop's status line";
     run.Send("K");
     ASSERT_TRUE(run.WaitForText(kFarewell)) << Dump(run.Screen()) << run.SysopLog();

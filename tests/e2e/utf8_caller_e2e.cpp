@@ -1,6 +1,6 @@
-// Callers on UTF-8 terminals: a visit with /U shows what a CP437 caller sees, the UTF-8
-// Finnish letters play on both kinds of line, and a telnet client that reports xterm
-// gets UTF-8 without any switch.
+// Callers on UTF-8 terminals: a visit with /U shows what a CP437 caller sees, and a
+// telnet client that reports xterm gets UTF-8 without any switch (the UTF-8 Finnish
+// letters on both kinds of line: first_guess_e2e.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,27 +63,6 @@ TEST(Utf8Caller, VisitWithUShowsWhatACp437CallerSees) {
   EXPECT_TRUE(utf8.received == Utf8FromCp437(cp437.received)) << "the UTF-8 visit is not the CP437 visit translated";
   EXPECT_NE(utf8.sysop.find("UTF-8"), std::string::npos) << "the sysop was not told: " << utf8.sysop;
   EXPECT_EQ(cp437.sysop.find("UTF-8"), std::string::npos) << cp437.sysop;
-}
-
-// ä typed on a UTF-8 terminal (C3 A4) is the guess Ä, whether the door's line is UTF-8
-// or code page 437.
-TEST(Utf8Caller, UmlautTypedAsUtf8PlaysOnBothKindsOfLine) {
-  ASSERT_TRUE(DoorFolder::HaveWordList());
-  for (const bool utf8_line : {false, true}) {
-    DoorFolder folder;
-    DoorRun run(folder, LineKind::kInheritedSocket);
-    run.SetUtf8Terminal(utf8_line);
-    run.Start(SocketCaller(folder, utf8_line ? std::vector<std::string>{"/U"} : std::vector<std::string>{}),
-              kStillClock);
-    ASSERT_TRUE(ReachTheLetterPrompt(run)) << Dump(run.Screen());
-    run.SendRaw("\xC3\xA4");
-    EXPECT_TRUE(run.WaitUntil([](const CallerTerminal& t) {
-      return t.Row(5).find("Käytetyt: Ä") != std::string::npos;
-    })) << (utf8_line ? "UTF-8 line" : "CP437 line")
-        << Dump(run.Screen());
-    run.HangUp();
-    EXPECT_EQ(run.WaitForExit(), 0);
-  }
 }
 
 // A telnet client that reports xterm gets UTF-8; one that reports a BBS terminal, or

@@ -9,6 +9,8 @@
 namespace zb::e2e {
 
 inline constexpr const char* kAnsiQuestion = "Onko sinulla ANSI-tuki (K/e tai Y/n) ?";
+// The start-up question of plain lines (/R), in place of the ANSI question.
+inline constexpr const char* kPlainQuestion = "Pelataanko tekstiriveinä ruudunlukijalle (K/e) ?";
 inline constexpr const char* kBanner = "Quelvon RazoRurazu * ZORBELIN 1.04";
 inline constexpr const char* kFarewell = "Palataan elektroniseen sähköpostijärjestelmään";
 inline constexpr const char* kZeroMinutes = "***  AIKAA JÄLJELLÄ 0 MINUUTTIA  ***";

@@ -3,7 +3,9 @@
 // nothing; the caller's Ctrl-R repaints the screen from the sysop's copy.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/bbs_side.hpp"
@@ -139,6 +141,47 @@ TEST(CallerRepaint, CtrlRRedrawsTheCallersScreen) {
       << Dump(run.Screen());
   run.HangUp();
   EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+// A stop signal while the caller reads nothing (a flood of Ctrl-R repaints queued behind a
+// full line) ends the door long before the line's 60-second stall limit, and as the
+// signal says: SIGTERM with 143, SIGHUP as the carrier's loss.
+TEST(StopSignal, EndsTheDoorWhileTheCallersLineIsFull) {
+  ASSERT_TRUE(DoorFolder::HaveWordList()) << "the build made no word list " << ZORBELIN_WORD_LIST;
+  const struct {
+    const char* what;
+    LineKind line;
+    int signal;
+    int exit_code;
+  } cases[] = {
+      {"SIGTERM, telnet", LineKind::kTelnetSocket, SIGTERM, 143},
+      {"SIGHUP, telnet", LineKind::kTelnetSocket, SIGHUP, 0},
+      {"SIGTERM, inherited socket", LineKind::kInheritedSocket, SIGTERM, 143},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorFolder folder;
+    DoorRun run(folder, c.line);
+    if (c.line == LineKind::kInheritedSocket) {
+      folder.Write("door32.sys", Door32Sys(2, DoorRun::kLineFd, "Seppo Testaaja", 60, "\n"));
+      run.Start({"/D2", folder.PathOf("door32.sys").string()});
+    } else {
+      run.Start(CommandLineCaller(run, 60));
+    }
+    ASSERT_TRUE(ReachTheLetterPrompt(run)) << Dump(run.Screen());
+    run.Send(std::string(3000, '\x12'));
+    // From here on the test reads nothing: the door's writes fill the line and wait.
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(run.Running()) << run.SysopLog();
+    ::kill(run.Pid(), c.signal);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+      std::this_thread::sleep_for(50ms);
+      ended = !run.Running();
+    }
+    EXPECT_TRUE(ended) << "the door still runs 10 s after the signal";
+    EXPECT_EQ(run.WaitForExit(), c.exit_code) << run.SysopLog();
+  }
 }
 
 }  // namespace

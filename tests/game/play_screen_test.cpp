@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "door/terminal_io.hpp"
 #include "game/random.hpp"
 #include "game/visit_state.hpp"
@@ -235,6 +237,33 @@ TEST(PlayScreen, TheLanguagesLettersAreTheGuesses) {
     const int used_at = c.english ? 2 + 6 : 2 + 10;  // after "Used: " or "Käytetyt: "
     EXPECT_EQ(g.Cells(used_at, 5, 3), c.used);
   }
+}
+
+// The most letters a language may have, tried after the longest label, still end before
+// the prompt on the same row.
+TEST(PlayScreen, TheLettersTriedNeverReachThePrompt) {
+  // CP437 capitals with their small letters.
+  const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x8E\x8F\x99\x9A\x90\x80\x92\xA5";
+  const std::string small = "abcdefghijklmnopqrstuvwxyz\x84\x86\x94\x81\x82\x87\x91\xA4";
+  const auto most = static_cast<std::size_t>(EntryOf(Text::kLetters).room);
+  const auto label_room = static_cast<std::size_t>(EntryOf(Text::kUsedLetters).room);
+  ASSERT_LE(most, capitals.size()) << "the test has fewer letters than the room allows";
+  const std::string letters = capitals.substr(0, most);
+  const std::string label = std::string(label_room - 1, 'L') + ":";
+  const std::string po = "msgctxt \"letters\"\nmsgid \"" + std::string(EntryOf(Text::kLetters).id) + "\"\nmsgstr \"" +
+                         Utf8FromCp437(letters) + "\"\n\nmsgctxt \"lower-case letters\"\nmsgid \"" +
+                         EntryOf(Text::kLowerLetters).id + "\"\nmsgstr \"" + Utf8FromCp437(small.substr(0, most)) +
+                         "\"\n\nmsgid \"" + EntryOf(Text::kUsedLetters).id + "\"\nmsgstr \"" + label + "\"\n";
+  std::vector<CatalogueProblem> problems;
+  Game g(0, 3);
+  g.f.door.texts = Catalogue::FromPo(po, problems);
+  ASSERT_TRUE(g.f.door.texts.IsLetter(static_cast<std::uint8_t>(letters.back())));
+  const std::string word = letters.substr(0, std::min<std::size_t>(letters.size(), 40));
+  g.f.keyboard.Type(letters);
+  PlayOneGame(g.f.door, g.visit, word);
+  EXPECT_EQ(g.Score(), 2);
+  EXPECT_EQ(g.Cells(2, 5, static_cast<int>(label_room + most)), Utf8Glyphs(label + letters));
+  EXPECT_EQ(g.Cells(50, 5, 15), std::string(15, ' ')) << "the prompt's place, cleared after the last key";
 }
 
 TEST(PlayScreen, LostGameGroansFromTheVisitGenerator) {

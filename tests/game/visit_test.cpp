@@ -300,14 +300,29 @@ TEST(Visit, ABrokenCatalogueEntryFallsBackToFinnishAndIsLogged) {
   EXPECT_NE(log[2].find("problem=\"no entry in the catalogue;"), std::string::npos) << log[2];
 }
 
+// A name on line 8 that leads to no regular file is not opened at all: a FIFO nobody
+// writes would otherwise hold the visit before its first question.
 TEST(Visit, AnUnreadableCatalogueLeavesTheDoorInFinnishWithOneLogLine) {
   TempFolder folder;
-  const CatalogueChoice choice = ChooseCatalogue("missing.po");
-  EXPECT_TRUE(choice.unreadable);
-  EXPECT_TRUE(choice.texts.built_in());
-  EXPECT_EQ(CatalogueLogLines(choice, "time=T node=1"),
-            (std::vector<std::string>{"time=T node=1 event=catalogue catalogue=\"missing.po\" problem=\"the file "
-                                      "cannot be read; every text is the built-in Finnish\"\n"}));
+  ASSERT_EQ(::mkfifo("fifo.po", 0600), 0);
+  ASSERT_EQ(::mkdir("folder.po", 0700), 0);
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"missing.po", "No such file or directory"},
+      {"fifo.po", "not a regular file"},
+      {"folder.po", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const CatalogueChoice choice = ChooseCatalogue(c.name);
+    EXPECT_TRUE(choice.unreadable) << c.name;
+    EXPECT_TRUE(choice.texts.built_in()) << c.name;
+    EXPECT_EQ(CatalogueLogLines(choice, "time=T node=1"),
+              (std::vector<std::string>{"time=T node=1 event=catalogue catalogue=\"" + std::string(c.name) +
+                                        "\" problem=\"the file cannot be read (" + c.why +
+                                        "); every text is the built-in Finnish\"\n"}));
+  }
   EXPECT_TRUE(CatalogueLogLines(ChooseCatalogue(""), "time=T node=1").empty());
 }
 

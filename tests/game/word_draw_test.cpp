@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
+#include "expand/word_list_format.hpp"
 #include "game/word_table.hpp"
 #include "platform/cp437.hpp"
 #include "platform/finnish_case.hpp"
 #include "platform/program_exit.hpp"
+#include "support/english_texts.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
@@ -161,6 +164,34 @@ TEST_F(WordDrawTest, ListsLongerThan65535LinesWork) {
   }
 }
 
+// The word comes back in the capitals of the door's language: a letter the language
+// has is upper-cased its way, any other character stays as it is.
+TEST_F(WordDrawTest, TheLanguageUpperCasesTheWord) {
+  std::vector<CatalogueProblem> problems;
+  const Catalogue german = Catalogue::FromPo(
+      "msgctxt \"letters\"\nmsgid \"ABCDEFGHIJKLMNOPQRSTUVWXYZÄÅÖ\"\n"
+      "msgstr \"ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ\"\n\n"
+      "msgctxt \"lower-case letters\"\nmsgid \"abcdefghijklmnopqrstuvwxyzäåö\"\n"
+      "msgstr \"abcdefghijklmnopqrstuvwxyzäöü\"\n",
+      problems);
+  const struct {
+    const char* language;
+    Catalogue texts;
+    const char* drawn;  // UTF-8
+  } cases[] = {
+      {"Finnish", Catalogue(), "MüLL ÅSÄ"},
+      {"German", german, "MÜLL åSÄ"},
+      {"English", EnglishTexts(), "MüLL åSä"},
+  };
+  WriteList(Cp437("müll åsä\r\n"));
+  for (const auto& c : cases) {
+    fixture.door.texts = c.texts;
+    int code = 0;
+    EXPECT_EQ(Draw(code), Cp437(c.drawn)) << c.language;
+    EXPECT_EQ(code, -1) << c.language;
+  }
+}
+
 // The draw reads the list and writes nothing: it works on a full disk, makes no file, and
 // leaves a temporary copy an earlier version's node may still be using as it is.
 TEST_F(WordDrawTest, WritesNothing) {
@@ -223,6 +254,51 @@ TEST_F(WordDrawTest, StopsLeaveNoFile) {
     const std::vector<std::string> expected =
         c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{"zorbeln.dat"};
     EXPECT_EQ(left, expected) << c.label;
+  }
+}
+
+// A word list that is no plain file stops the draw at once with access denied, never
+// waiting in the open of a FIFO nor reading a device; a list larger than any zorbeln-pack
+// writes (here a good one grown sparse past the maximum) is no word list, and is not
+// read through.
+TEST_F(WordDrawTest, AListThatIsNoPlainFileOrTooLargeStopsAtOnce) {
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    int code;
+    const char* shown;  // on the caller's screen, or nullptr
+  };
+  const Case cases[] = {
+      {"FIFO", [] { ASSERT_EQ(::mkfifo("zorbeln.dat", 0600), 0); }, 5, nullptr},
+      {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "zorbeln.dat"); }, 5, nullptr},
+      {"folder", [] { std::filesystem::create_directory("zorbeln.dat"); }, 5, nullptr},
+      {"past the maximum",
+       [] {
+         WriteFile("zorbeln.dat", PackWordListFile("kissa\r\nkoira\r\n"));
+         std::filesystem::resize_file("zorbeln.dat", kWordListMostBytes + 1);
+       },
+       1, "Unrecognized file format."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("zorbeln.dat");
+    c.make();
+    DoorFixture f;
+    f.Remote();
+    FaultyFiles files;
+    int code = -1;
+    {
+      FilesOverride use(files);
+      try {
+        DrawWord(f.door, random);
+      } catch (const ProgramExit& stop) {
+        code = stop.code;
+      }
+    }
+    EXPECT_EQ(code, c.code) << c.label;
+    if (c.shown != nullptr) {
+      EXPECT_NE(f.ScreenText().find(c.shown), std::string::npos) << c.label;
+    }
+    EXPECT_LT(files.bytes_read, 4096u) << c.label << ": the list was read";
   }
 }
 
@@ -338,6 +414,13 @@ TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
        [] {
          std::filesystem::remove("zorbeln.idx");
          std::filesystem::create_directory("zorbeln.idx");
+       },
+       true, kEvery},
+      // Nobody writes to it: an open that waited for a writer would hold the draw for good.
+      {"a FIFO",
+       [] {
+         std::filesystem::remove("zorbeln.idx");
+         ASSERT_EQ(::mkfifo("zorbeln.idx", 0600), 0);
        },
        true, kEvery},
       // Only the draws that need the damaged point fall back.

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -321,6 +322,39 @@ TEST(TransmitBuffer, ASignalDuringAStalledDrainEndsIt) {
   EXPECT_FALSE(buffer.Empty());
   ::close(fds[0]);
   ::close(fds[1]);
+}
+
+// After a stop signal a caller who still reads, but slowly, holds nothing up either: what
+// the socket takes at once goes, and the drain ends there instead of in a write that waits
+// for the whole block. A reader stands by to free a write that would wait regardless.
+TEST(TransmitBuffer, AfterAStopSignalASocketTakesOnlyWhatFitsAtOnce) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);  // blocking, as a BBS may hand it over
+  const int small = 4096;
+  ASSERT_EQ(::setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  TransmitBuffer buffer;
+  for (std::size_t i = 0; i < kTransmitBufferSize - 1; ++i) buffer.Append('r');
+  RaiseFlagsForTest(false, true, false);
+  std::atomic<bool> done{false};
+  std::atomic<bool> freed{false};
+  std::thread reader([&] {
+    for (int i = 0; i < 30 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (done) return;
+    freed = true;
+    char bytes[4096];
+    while (!done && ::recv(sv[0], bytes, sizeof bytes, MSG_DONTWAIT) != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const DrainResult result = buffer.WriteTo(sv[1], 5000);
+  done = true;
+  reader.join();
+  RaiseFlagsForTest(false, false, false);
+  EXPECT_FALSE(freed) << "the drain waited in a write after the signal";
+  EXPECT_EQ(result, DrainResult::kInterrupted);
+  EXPECT_FALSE(buffer.Empty());
+  ::close(sv[0]);
+  ::close(sv[1]);
 }
 
 }  // namespace

@@ -186,5 +186,38 @@ TEST(OwnFiles, OnlyARegularFileIsReadAndOnlyAsFarAsAsked) {
   EXPECT_EQ(ReadOwnFileOrStop("plain.cfg", 3), "one");
 }
 
+// A new file (a season's list, a backup) is written whole or not at all, and never over
+// a file that is there.
+TEST(WriteNewFile, WritesWholeOrLeavesNothingAndNeverOverwrites) {
+  const TempFolder folder;
+  EXPECT_EQ(WriteNewFile("new.txt", "the list\n", 0640), NewFile::kWritten);
+  EXPECT_EQ(ReadFile("new.txt"), "the list\n");
+  struct stat st {};
+  ASSERT_EQ(::stat("new.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777 & ~0640u, 0u);
+
+  EXPECT_EQ(WriteNewFile("new.txt", "another\n", 0640), NewFile::kExists);
+  EXPECT_EQ(ReadFile("new.txt"), "the list\n");
+
+  FaultyFiles files;
+  files.room = 4;
+  {
+    FilesOverride use(files);
+    errno = 0;
+    EXPECT_EQ(WriteNewFile("cut.txt", "longer than the room\n", 0640), NewFile::kNotWritten);
+    EXPECT_EQ(errno, ENOSPC);
+  }
+  EXPECT_FALSE(fs::exists("cut.txt"));
+
+  files.room.reset();
+  files.open_faults.push_back({"refused.txt", O_CREAT, EACCES});
+  {
+    FilesOverride use(files);
+    EXPECT_EQ(WriteNewFile("refused.txt", "x", 0640), NewFile::kNotCreated);
+    EXPECT_EQ(errno, EACCES);
+  }
+  EXPECT_FALSE(fs::exists("refused.txt"));
+}
+
 }  // namespace
 }  // namespace zb::test

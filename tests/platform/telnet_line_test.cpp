@@ -102,6 +102,7 @@ const std::string kWillType = "\xff\xfb\x18";
 const std::string kSe = "\xff\xf0";
 // The type asked in one round trip, and the cursor asked before and after "ä" in UTF-8.
 const std::string kAsk = "\xff\xfd\x18\xff\xfa\x18\x01\xff\xf0\r\x1b[6n\xC3\xA4\x1b[6n\r  \r";
+const std::string kAskType = "\xff\xfd\x18\xff\xfa\x18\x01\xff\xf0";
 const std::string kOneColumn = "\x1b[3;1R\x1b[3;2R";
 const std::string kTwoColumns = "\x1b[3;1R\x1b[3;3R";
 
@@ -125,6 +126,11 @@ const TypeCase kTypeCases[] = {
     {"ReportsThatSayNothing", CharsetChoice::kAsk, kWillType + kIs + "xterm" + kSe + "\x1b[3;1R\x1b[4;2R", kAsk,
      true, "xterm"},
     {"ForcedCp437AsksNothing", CharsetChoice::kCp437, kWillType + kIs + "xterm" + kSe, "", false, ""},
+    // The type alone, with nothing written on the caller's screen.
+    {"TypeOnlyXterm", CharsetChoice::kAskTypeOnly, kWillType + kIs + "xterm" + kSe, kAskType, true, "xterm"},
+    {"TypeOnlySyncterm", CharsetChoice::kAskTypeOnly, kWillType + kIs + "syncterm" + kSe, kAskType, false,
+     "syncterm"},
+    {"TypeOnlyRefused", CharsetChoice::kAskTypeOnly, "\xff\xfc\x18", kAskType, false, ""},
     {"ForcedUtf8AsksNothing", CharsetChoice::kUtf8, "", "", true, ""},
 };
 // clang-format on

@@ -127,7 +127,8 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
   WriteFile("zorbeln.dat", PackWordListFile("K\x8ESI\r\nKISSA\r\n"));
   all = Joined(CheckSetup({}, nullptr, nullptr));
   EXPECT_NE(all.find("warning: zorbeln.dat: 1 of them hold a character no guess of the door's language reveals (the "
-                     "first: \"KÄSI\"); such a game cannot be won\n"),
+                     "first: \"KÄSI\"); such a game cannot be won\n  fix: zorbeln-pack unpack --utf8 zorbeln.dat "
+                     "words.txt && zorbeln-pack pack --catalogue en.po words.txt zorbeln.dat\n"),
             std::string::npos)
       << all;
 
@@ -152,6 +153,23 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
   const std::string summary =
       "warning: text catalogue \"en.po\": " + count + " of " + count + " texts keep the built-in Finnish\n";
   EXPECT_NE(all.find(summary), std::string::npos) << all;
+}
+
+// A catalogue that cannot be read costs the visit nothing but its language, and a FIFO
+// is never opened, so the check does not wait on it.
+TEST(SetupCheck, ACatalogueThatCannotBeReadIsAWarning) {
+  TempFolder folder;
+  GoodFolder();
+  ASSERT_EQ(::mkfifo("fifo.po", 0600), 0);
+  for (const char* name : {"missing.po", "fifo.po"}) {
+    WriteFile("zorbeln.cfg", kSettings + "Language\r\n" + name + "\r\n");
+    const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+    EXPECT_EQ(report.problems, 0) << name;
+    const std::string why = std::string(name) == "fifo.po" ? "not a regular file" : "No such file or directory";
+    const std::string line =
+        "warning: text catalogue \"" + std::string(name) + "\": " + why + "; a visit shows the built-in Finnish\n";
+    EXPECT_NE(Joined(report).find(line), std::string::npos) << Joined(report);
+  }
 }
 
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
@@ -259,6 +277,50 @@ TEST(SetupCheck, SaysWhereTheCallerLineIsNotWhatTheCommandLineMeans) {
 }
 
 // zorbeln.cfg line 10 "alias": the check names the caller as the visit will.
+// /R: the word a caller in plain lines hears for a letter not found yet, in the door's
+// language; one that is itself a letter to guess is a warning, a local game a note.
+TEST(SetupCheck, PlainLinesSayTheirBlankWordAndWarnWhereItIsALetter) {
+  const struct {
+    const char* blank;  // the catalogue's msgstr, or null for the built-in Finnish
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      {nullptr,
+       {"/D2", "door32.sys", "/R"},
+       "ok: /R: plain lines for a screen reader; a letter not found yet is read "
+       "as \"tyhjä\"\n"},
+      {"blank",
+       {"/D2", "door32.sys", "/r"},
+       "ok: /R: plain lines for a screen reader; a letter not found yet is read "
+       "as \"blank\"\n"},
+      {"x",
+       {"/D2", "door32.sys", "-R"},
+       "warning: /R: plain lines for a screen reader; a letter not found yet is "
+       "read as \"x\", a letter the caller may guess: the word so far cannot be told "
+       "from it\n  fix: translate \"tyhjä\" in the catalogue on line 8 of zorbeln.cfg "
+       "as a word\n"},
+      {nullptr,
+       {"/D0", "/R"},
+       "note: /R with /D0: a local game has no caller's line to speak to; the console shows "
+       "the screens\n"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    GoodFolder();
+    if (c.blank != nullptr) {
+      WriteFile("zorbeln.cfg", kSettings + "Language\r\nlang.po\r\n");
+      WriteFile("lang.po", std::string("msgid \"tyhjä\"\nmsgstr \"") + c.blank + "\"\n");
+    }
+    const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
+    const std::string all = Joined(report);
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+    EXPECT_EQ(report.problems, 0) << all;
+  }
+  TempFolder folder;
+  GoodFolder();
+  EXPECT_EQ(Joined(CheckSetup({"/D2", "door32.sys"}, nullptr, nullptr)).find("/R"), std::string::npos);
+}
+
 TEST(SetupCheck, ShowsTheAliasWhereLineTenAsksForIt) {
   TempFolder folder;
   GoodFolder();

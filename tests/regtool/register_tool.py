@@ -288,7 +288,7 @@ def test(argv):
         with open(cut, "wb") as f:
             code, _, err = tool.run("export", "--csv", stdout=f, size_limit=100, expect=None)
         h.check(code != 0 and "cannot write the output" in err, "export past the limit: %d %r" % (code, err))
-        for args in (["season"], ["set", "Kalle", "--score", "5"]):
+        for args in (["season"], ["set", "Kalle", "--score", "5"], ["import", csv_path]):
             code, _, err = tool.run(*args, size_limit=20000, expect=None)
             h.check(code == 101 and err.startswith("zorbeln-reg: ") and err.count("\n") == 1,
                     "zorbeln-reg %s past the limit: exit %d, %r" % (" ".join(args), code, err))
@@ -308,9 +308,26 @@ def test(argv):
             h.check(done.returncode == 1 and "run zorbeln-reg as daemon or as root; nothing was changed" in err,
                     "another user: exit %d, %r" % (done.returncode, err))
             h.check(folder.read(h.REGISTER) == written, "another user's set changed the register")
-            tool.run("set", "Kalle", "--score", "5")  # root keeps the owner
+            # Root keeps the owner, and a visit log it starts is the register owner's too.
+            log = folder.path("zorbeln.log")
+            if os.path.exists(log):
+                os.rename(log, log + ".kept")
+            tool.run("set", "Kalle", "--score", "5")
+            for name in (h.REGISTER, "zorbeln.log"):
+                st = os.stat(folder.path(name))
+                h.check((st.st_uid, st.st_gid) == (1, 1), "root's set gave %s to %d:%d" % (name, st.st_uid, st.st_gid))
+            os.remove(log)
+            if os.path.exists(log + ".kept"):
+                os.rename(log + ".kept", log)
+            # A register root's import creates is the door folder owner's.
+            kept = folder.path(h.REGISTER) + ".kept"
+            os.rename(folder.path(h.REGISTER), kept)
+            os.chown(folder.dir, 1, 1)
+            tool.run("import", csv_path)
             st = os.stat(folder.path(h.REGISTER))
-            h.check((st.st_uid, st.st_gid) == (1, 1), "root's set gave the register to %d:%d" % (st.st_uid, st.st_gid))
+            h.check((st.st_uid, st.st_gid) == (1, 1), "root's import made a register of %d:%d" % (st.st_uid, st.st_gid))
+            os.chown(folder.dir, 0, 0)
+            os.replace(kept, folder.path(h.REGISTER))
             folder.write(h.REGISTER, written)
             os.chown(folder.path(h.REGISTER), 0, 0)
             for p, mode in modes.items():

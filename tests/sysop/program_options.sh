@@ -19,6 +19,24 @@ for program in "$door" "$pack" "$reg"; do
   [ $code -eq 0 ] && [ "$(cat out.txt)" = "$name 1.04" ] || fail "$name --version: exit $code, '$(cat out.txt)'"
 done
 
+# Wherever --help, --version or --check stands among other words it answers, as a sysop
+# who adds it to a command line copied from the BBS expects.
+# program | arguments | exit | what stdout must hold
+while IFS='|' read -r program args want_code wanted; do
+  # shellcheck disable=SC2086  # the arguments are words
+  "$program" $args >out.txt 2>err.txt
+  code=$?
+  [ $code -eq "$want_code" ] && grep -qF -- "$wanted" out.txt && [ ! -s err.txt ] ||
+    fail "$(basename "$program") $args: exit $code, '$(head -c 200 out.txt)', '$(head -c 200 err.txt)'"
+done <<LIST
+$door|/D2 door32.sys /Pstdio --help|0|Usage: zorbelin
+$door|/D0 --version --check|0|zorbelin 1.04
+$door|/D2 door32.sys /Pstdio --check|1|A visit would not run.
+$reg|import --help|0|usage: zorbeln-reg
+$reg|-f x.usr list --version|0|zorbeln-reg 1.04
+$pack|pack --help|0|usage: zorbeln-pack
+LIST
+
 # program | arguments | what stderr's first line must hold
 while IFS='|' read -r program args wanted; do
   # shellcheck disable=SC2086  # the arguments are words
@@ -29,6 +47,7 @@ while IFS='|' read -r program args wanted; do
   [[ $first == *"$wanted"* ]] || fail "$(basename "$program") $args: '$first' does not hold '$wanted'"
 done <<LIST
 $door|--chek|unknown option "--chek"
+$door|--check /D2 door32.sys --pstdio|unknown option "--pstdio"
 $pack|pakk a b|unknown command "pakk"
 $pack|pack words.txt|the output file is missing
 $pack|unpack a b c|"c" is one word too many

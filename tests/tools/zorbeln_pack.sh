@@ -2,7 +2,8 @@
 # zorbeln-pack as a sysop runs it: pack leaves out the words the game cannot use and
 # counts them and writes the word table beside the list, index writes the same table of a
 # list again, unpack --utf8 gives the kept words back as UTF-8 lines, unpack and index
-# refuse a file that is not a whole packed list, --help exits 0.
+# refuse a file that is not a whole packed list, --help exits 0; pack --catalogue takes
+# the guess letters of a text catalogue.
 set -uo pipefail
 pack=$1
 dir=$(mktemp -d)
@@ -36,6 +37,36 @@ cmp -s list.idx packed.idx || fail "index wrote another table than pack"
 "$pack" unpack list.dat dos.txt >/dev/null 2>err.txt || fail "unpack exited $?: $(cat err.txt)"
 [ "$(od -An -tx1 dos.txt)" = "$(printf 'kissa\r\nP\x8e\x8eRYN\x8e\r\n\x94ljy\r\n' | od -An -tx1)" ] ||
   fail "unpack wrote: $(od -An -tx1 dos.txt)"
+
+# --catalogue: the guesses are that catalogue's letters, so German keeps "müll" and
+# "käse" and leaves out "öl"; a catalogue whose letters cannot be taken writes nothing.
+cat >de.po <<'PO'
+msgctxt "letters"
+msgid "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÅÖ"
+msgstr "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÜ"
+
+msgctxt "lower-case letters"
+msgid "abcdefghijklmnopqrstuvwxyzäåö"
+msgstr "abcdefghijklmnopqrstuvwxyzäü"
+PO
+printf 'müll\nkäse\nöl\n' >de.txt
+"$pack" pack --catalogue de.po de.txt de.dat >out.txt 2>err.txt || fail "pack --catalogue exited $?: $(cat err.txt)"
+grep -qxF 'de.txt:3: "öl" can never be completed: no guess reveals "ö": left out' err.txt ||
+  fail "pack --catalogue kept öl: $(cat err.txt)"
+"$pack" unpack --utf8 de.dat de-back.txt >/dev/null 2>&1
+[ "$(cat de-back.txt)" = "$(printf 'müll\nkäse')" ] || fail "pack --catalogue kept: $(cat de-back.txt)"
+"$pack" pack de.txt fi.dat >/dev/null 2>err.txt
+grep -qF '"müll" can never be completed: no guess reveals "ü"' err.txt || fail "Finnish kept müll: $(cat err.txt)"
+sed 's/äü"$/ä"/' de.po >unpaired.po
+"$pack" pack --catalogue unpaired.po de.txt unpaired.dat >/dev/null 2>err.txt
+code=$?
+[ $code -eq 1 ] && grep -qF 'unpaired.po: msgctxt "lower-case letters": the small letters do not pair' err.txt ||
+  fail "pack with unpaired letters exited $code: $(cat err.txt)"
+[ -e unpaired.dat ] && fail "pack with unpaired letters wrote a list"
+"$pack" pack --catalogue missing.po de.txt missing.dat >/dev/null 2>err.txt
+[ $? -eq 1 ] && grep -qF 'missing.po: cannot read' err.txt || fail "pack with a missing catalogue: $(cat err.txt)"
+"$pack" unpack --catalogue de.po de.dat x.txt >/dev/null 2>err.txt
+[ $? -eq 2 ] || fail "unpack took --catalogue: $(cat err.txt)"
 
 # A file that is not a packed list, whole or cut off: one line on stderr, exit 1, and an
 # empty text, never a partial one.

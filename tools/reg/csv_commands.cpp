@@ -1,5 +1,4 @@
 // zorbeln-reg export and import: the players as CSV or JSON, and a register made from a CSV.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "game/visit_log.hpp"
+#include "platform/dos_error.hpp"
 #include "platform/files.hpp"
 #include "register/register_file.hpp"
 #include "register/register_table.hpp"
@@ -30,8 +30,9 @@ int Export(const Args& args, const Tool& tool) {
 namespace {
 
 // A copy of the register file as it is, beside it, under a name of its own that no
-// cleaning touches: "zorbeln.usr.before-import-2026-12-24-101500". Never overwrites.
-std::optional<std::string> KeepBackup(const std::string& register_name, std::string& why) {
+// cleaning touches: "zorbeln.usr.before-import-2026-12-24-101500". Never overwrites. A
+// write that fails sets `code` as the door's own would end (101 for a full disk).
+std::optional<std::string> KeepBackup(const std::string& register_name, std::string& why, int& code) {
   const auto data = TryReadFile(register_name);
   if (!data) {
     why = register_name + ": cannot read it for the backup: " + std::strerror(errno);
@@ -45,17 +46,13 @@ std::optional<std::string> KeepBackup(const std::string& register_name, std::str
   const std::string base = register_name + ".before-import-" + stamp;
   for (int n = 1; n < 100; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      why = name + ": cannot create the backup: " + std::strerror(errno);
-      return std::nullopt;
-    }
-    const bool ok = WriteAll(fd, data->data(), data->size()) && ::fsync(fd) == 0;
-    const int err = errno;
-    if (::close(fd) != 0 || !ok) {
-      ::unlink(name.c_str());
-      why = name + ": cannot write the backup: " + std::strerror(ok ? errno : err);
+    const NewFile written = WriteNewFile(name, *data, 0660);
+    if (written == NewFile::kExists) continue;
+    if (written != NewFile::kWritten) {
+      const int err = errno;
+      if (written == NewFile::kNotWritten) code = DosErrorFromErrno(err, true);
+      why = name + (written == NewFile::kNotCreated ? ": cannot create the backup: " : ": cannot write the backup: ") +
+            std::strerror(err);
       return std::nullopt;
     }
     return name;
@@ -83,11 +80,12 @@ int Import(const Args& args, const Tool& tool) {
   if (!problems.empty()) return Fail(given + ": " + problems.front() + "; nothing was changed");
   std::string backup;
   std::string why;
+  int code = kFailed;
   std::string audit = "file=" + LogfmtQuoted(given);
   const bool done = ChangeAndPublish(
       [&](PlayerRegister& players) {
         if (::access(tool.host_name.c_str(), F_OK) == 0) {
-          const auto kept = KeepBackup(tool.host_name, why);
+          const auto kept = KeepBackup(tool.host_name, why, code);
           if (!kept) return false;
           backup = (std::filesystem::path(tool.file_label).parent_path() / *kept).string();
           audit += " backup=" + LogfmtQuoted(backup);
@@ -96,7 +94,10 @@ int Import(const Args& args, const Tool& tool) {
         return true;
       },
       ChangeOptions{true, &audit});
-  if (!done) return Fail(why + "; nothing was changed");
+  if (!done) {
+    Fail(why + "; nothing was changed");
+    return code;
+  }
   std::string report =
       std::to_string(read.rows.size()) + " player(s) imported from " + given + " into " + tool.file_label + "\n";
   report += backup.empty() ? tool.file_label + " did not exist before: it was created\n"

@@ -20,16 +20,21 @@ namespace zb::reg {
 int List(const Args& args, const Tool& tool) {
   bool all = false;
   bool by_score = false;
-  for (const auto arg : args) {
-    if (arg == "--all") {
+  std::optional<std::string> board;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    int error = 0;
+    if (args[i] == "--all") {
       all = true;
-    } else if (arg == "--by-score") {
+    } else if (args[i] == "--by-score") {
       by_score = true;
+    } else if (TakeBoardOption(args, i, board, error)) {
+      if (error != 0) return error;
     } else {
-      return UnknownArgument(arg);
+      return UnknownArgument(args[i]);
     }
   }
-  const auto players = Load();
+  auto players = Load();
+  if (board) players = OnlyBoard(*players, *board);
   Print(ListHeading());
   if (all && !by_score) {
     for (int slot = 1; slot <= kRecordCount; ++slot) {
@@ -51,9 +56,14 @@ int List(const Args& args, const Tool& tool) {
 int Top(const Args& args, const Tool& tool) {
   bool html = false;
   int most = kDefaultTop;
-  for (const auto arg : args) {
+  std::optional<std::string> board;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    int error = 0;
     if (arg == "--html") {
       html = true;
+    } else if (TakeBoardOption(args, i, board, error)) {
+      if (error != 0) return error;
     } else if (const auto n = Number(arg); n && *n >= 1 && *n <= kRecordCount) {
       most = static_cast<int>(*n);
     } else {
@@ -61,7 +71,8 @@ int Top(const Args& args, const Tool& tool) {
                         std::to_string(kRecordCount));
     }
   }
-  const auto players = Load();
+  auto players = Load();
+  if (board) players = OnlyBoard(*players, *board);
   if (html) {
     // The door folder's settings name the BBS on the page and its language, as the
     // bulletin writer's do.
@@ -160,8 +171,12 @@ int ResetDay(const Args& args, const Tool& tool) {
 int Prune(const Args& args, const Tool& tool) {
   std::optional<long long> days;
   bool dry_run = false;
+  std::optional<std::string> board;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--dry-run") {
+    int error = 0;
+    if (TakeBoardOption(args, i, board, error)) {
+      if (error != 0) return error;
+    } else if (args[i] == "--dry-run") {
       dry_run = true;
     } else if (args[i] == "--unseen-days" && i + 1 < args.size()) {
       days = Number(args[++i]);
@@ -173,8 +188,9 @@ int Prune(const Args& args, const Tool& tool) {
       return UnknownArgument(args[i]);
     }
   }
-  if (!days) return UsageError("--unseen-days N is missing (prune --unseen-days N [--dry-run])");
+  if (!days) return UsageError("--unseen-days N is missing (prune --unseen-days N [--board TAG] [--dry-run])");
   auto unseen = [&](const PlayerRegister& players, int slot) {
+    if (board && !PlayerOfBoard(players.Name(slot), *board)) return false;
     const auto date = tool.calendar.DateOf(players.DayStamp(slot));
     return date && DaysBetween(*date, tool.calendar.Today()) > *days;
   };

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 
+#include "door/boards_file.hpp"
 #include "game/best_players.hpp"
 #include "game/best_players_page.hpp"
 #include "game/games_allowance.hpp"
@@ -20,19 +21,26 @@ namespace zb::reg {
 int Usage(std::FILE* out) {
   std::fprintf(out,
                "usage: zorbeln-reg [-f FILE] COMMAND | --help | --version\n"
-               "  list [--all] [--by-score]       the players, one line each\n"
-               "  top [N] | top --html [N]        the best-players list (10 by default)\n"
+               "  list [--all] [--by-score] [--board TAG]   the players, one line each\n"
+               "  top [N] [--board TAG] | top --html [N] [--board TAG]   the best-players list (10 by default)\n"
                "  show NAME                       one player\n"
                "  rename OLD NEW | delete NAME\n"
                "  set NAME [--score N] [--games N]\n"
                "  reset-day NAME                  the next visit gives the day's games again\n"
-               "  prune --unseen-days N [--dry-run]\n"
+               "  prune --unseen-days N [--board TAG] [--dry-run]\n"
                "  season                          every score to 0, the old list and bulletins kept dated\n"
                "  export --csv | --json\n"
                "  import FILE.csv                 the register becomes what the CSV holds (old one kept)\n"
                "  check                           exit 0 when sound, else 1 and one line per problem\n"
+               "  league init ADDRESS \"BOARD NAME\" | league export | league import | league bulletins\n"
+               "                                  the board's part in a league over binkd (see zorbeln-reg(1))\n"
+               "  board add TAG \"BOARD NAME\" [--minutes N]   a board whose gate may bring callers over\n"
+               "                                  rlogin; prints its new secret once\n"
+               "  board list | board remove TAG | board on TAG | board off TAG\n"
+               "  board secret TAG [--stdin]      a new secret (printed once), or the one line on stdin\n"
                "FILE is zorbeln.usr in the current folder by default; names are UTF-8. In a door\n"
-               "folder every change also rewrites both bulletins and leaves audit lines in zorbeln.log.\n");
+               "folder every change also rewrites both bulletins and leaves audit lines in zorbeln.log.\n"
+               "--board TAG: only the players of that board (\"[TAG]alias\"); boards are in zorbeln.brd.\n");
   return out == stdout ? 0 : kUsageError;
 }
 
@@ -134,6 +142,24 @@ std::optional<int> MostGamesBySettings() {
 
 std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool, std::optional<std::uint64_t> file_size) {
   return RegisterProblems(bytes, tool.calendar.Today(), MostGamesBySettings(), file_size);
+}
+
+bool TakeBoardOption(const Args& args, std::size_t& i, std::optional<std::string>& tag, int& error) {
+  if (args[i] != "--board") return false;
+  if (i + 1 >= args.size()) {
+    error = UsageError("--board needs a TAG after it");
+    return true;
+  }
+  tag = BoardTag(args[++i]);
+  if (!tag) error = UsageError(InQuotes(args[i]) + " is no board tag: 1-8 of A-Z and 0-9");
+  return true;
+}
+
+std::unique_ptr<PlayerRegister> OnlyBoard(const PlayerRegister& players, const std::string& tag) {
+  auto only = std::make_unique<PlayerRegister>(players);
+  for (int slot = 1; slot <= kRecordCount; ++slot)
+    if (only->DayStamp(slot) != 0 && !PlayerOfBoard(only->Name(slot), tag)) only->ClearSlot(slot);
+  return only;
 }
 
 std::string MadeText() {

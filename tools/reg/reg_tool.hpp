@@ -95,6 +95,12 @@ std::optional<int> MostGamesBySettings();
 std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool,
                                     std::optional<std::uint64_t> file_size = std::nullopt);
 
+// Takes "--board TAG" at args[i] (moving i past it): true when it was there. A tag that
+// is no tag is a usage error in `error`.
+bool TakeBoardOption(const Args& args, std::size_t& i, std::optional<std::string>& tag, int& error);
+// The register with only the players of the board left in their slots.
+std::unique_ptr<PlayerRegister> OnlyBoard(const PlayerRegister& players, const std::string& tag);
+
 // The local time as "YYYY-MM-DD HH:MM +HH:MM".
 std::string MadeText();
 
@@ -114,5 +120,7 @@ int Season(const Args& args, const Tool& tool);
 int Export(const Args& args, const Tool& tool);
 int Import(const Args& args, const Tool& tool);
 int Check(const Args& args, const Tool& tool);
+int League(const Args& args, const Tool& tool);
+int BoardCommand(const Args& args, const Tool& tool);
 
 }  // namespace zb::reg

@@ -21,16 +21,15 @@
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
+#include "register/register_table.hpp"
 #include "tools/reg/reg_tool.hpp"
 
 namespace zb::reg {
 namespace {
 
-std::string DayText(std::int32_t stamp, const DayStampCalendar& calendar) {
-  if (stamp == 0) return "free";
-  if (stamp == 1) return "new";
-  const auto date = calendar.DateOf(stamp);
-  return date ? IsoDate(*date) : std::to_string(stamp);
+// A day as the rows and the CSV write it; a slot that is no player's is "free".
+std::string AuditDayText(std::int32_t stamp, const DayStampCalendar& calendar) {
+  return stamp == 0 ? "free" : DayText(stamp, calendar);
 }
 
 void Warn(std::string_view text) {
@@ -66,7 +65,7 @@ std::string AuditLines(const PlayerRegister& before, const PlayerRegister& after
     };
     field("score", std::to_string(before.Score(slot)), std::to_string(after.Score(slot)));
     field("games", std::to_string(before.GamesLeft(slot)), std::to_string(after.GamesLeft(slot)));
-    field("day", DayText(before.DayStamp(slot), calendar), DayText(after.DayStamp(slot), calendar));
+    field("day", AuditDayText(before.DayStamp(slot), calendar), AuditDayText(after.DayStamp(slot), calendar));
     if (!extra.empty()) line += " " + extra;
     lines += line + "\n";
   }

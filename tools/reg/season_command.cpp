@@ -1,7 +1,5 @@
 // zorbeln-reg season: the closing season's list and bulletins kept in dated files, every
 // score to 0.
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "game/bulletins.hpp"
+#include "game/league_exchange.hpp"
 #include "game/settings.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
@@ -28,21 +27,10 @@ std::optional<std::string> WriteSeasonFile(const std::string& text, std::string&
     tag = IsoDate(SystemClock().Today());
     if (n > 1) tag.append("-").append(std::to_string(n));
     const std::string name = "zorbeln-season-" + tag + ".txt";
-    FileDescriptor file = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (!file.IsOpen() && errno == EEXIST) continue;
-    if (!file.IsOpen()) {
-      why = name + ": cannot create: " + std::strerror(errno);
-      return std::nullopt;
-    }
-    bool ok = WriteAll(file.Get(), text.data(), text.size()) && CurrentFiles().Sync(file.Get()) == 0;
-    int err = errno;
-    if (!file.Close() && ok) {
-      ok = false;
-      err = errno;
-    }
-    if (!ok) {
-      CurrentFiles().Remove(name);
-      why = name + ": cannot write: " + std::strerror(err);
+    const NewFile written = WriteNewFile(name, text, 0644);
+    if (written == NewFile::kExists) continue;
+    if (written != NewFile::kWritten) {
+      why = name + (written == NewFile::kNotCreated ? ": cannot create: " : ": cannot write: ") + std::strerror(errno);
       return std::nullopt;
     }
     return name;
@@ -61,7 +49,7 @@ int Season(const Args& args, const Tool& tool) {
   // with the scores at 0 cannot be saved (a full disk, a file-size limit).
   std::vector<std::string> made;
   try {
-    return Change([&](PlayerRegister& players, std::string& report) -> std::string {
+    const int status = Change([&](PlayerRegister& players, std::string& report) -> std::string {
       std::string why;
       std::string tag;
       const std::string text =
@@ -80,6 +68,14 @@ int Season(const Args& args, const Tool& tool) {
       report += "; every score is 0\n";
       return {};
     });
+    if (status != 0) return status;
+    // A board in a league: its next packets carry the new season.
+    bool in_league = false;
+    std::int64_t season = 0;
+    const std::string why = StartLeagueSeason(in_league, season);
+    if (!why.empty()) return Fail("the league's season stays: " + why);
+    if (in_league) Print("the league packets carry season " + std::to_string(season) + " now\n");
+    return 0;
   } catch (const ProgramExit&) {
     for (const std::string& name : made) CurrentFiles().Remove(name);
     throw;
