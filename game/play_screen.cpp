@@ -173,7 +173,8 @@ void ShowBanner(Door& door, Text text) {
 }  // namespace
 
 // Under plain lines the screen is the console's alone and the caller hears one line per
-// key; `Say` is then the caller's channel, and does nothing otherwise.
+// key through `say` (which does nothing otherwise), before the console's animation, so
+// the answer comes at once.
 void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
   word = word.substr(0, kMaxWordLength);
   const int length = static_cast<int>(word.size());
@@ -230,13 +231,13 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
         ++found;
       }
       hits += found;
+      if (found == 0) ++misses;
+      say(lines.Guess(key, found > 0, used, misses));
       if (found > 0) {
         ShowHit(door);
       } else {
-        ++misses;
         ShowMiss(door, visit, misses);
       }
-      say(lines.Guess(key, found > 0, used, misses));
     }
 
     Fcolor(door, 6, 0);
@@ -245,19 +246,21 @@ void PlayOneGame(Door& door, VisitState& visit, std::string_view word) {
     Fcolor(door, 14, 0);
     Fwrite(door, used);
 
+    // The points are settled before the banner (nothing can come between them), so the
+    // line that tells them goes out with the banner's start.
     if (hits == length) {
       visit.game_won = true;
-      ShowBanner(door, Text::kSaved);
       AddToScore(visit, 2);
       say(lines.End(true, visit.players.Score(visit.caller)));
+      ShowBanner(door, Text::kSaved);
       return;
     }
     if (misses == kMaxMisses) {
       visit.game_won = false;
-      ShowBanner(door, Text::kDied);
       if (visit.players.Score(visit.caller) > 0)
         visit.players.SetScore(visit.caller, visit.players.Score(visit.caller) - 1);
       say(lines.End(false, visit.players.Score(visit.caller)));
+      ShowBanner(door, Text::kDied);
       return;
     }
   }

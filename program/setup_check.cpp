@@ -304,6 +304,10 @@ void CheckWordList(Report& report) {
   if (unwinnable > 0) {
     report.Warning(name + ": " + std::to_string(unwinnable) + " of them hold a character no guess of the door's " +
                    "language reveals (the first: " + Quoted(first_unwinnable) + "); such a game cannot be won");
+    // Packed again with the language's letters, the list leaves those words out.
+    const std::string letters = language.texts.built_in() ? "" : "--catalogue " + language.file + " ";
+    report.Fix("zorbeln-pack unpack --utf8 " + name + " words.txt && zorbeln-pack pack " + letters + "words.txt " +
+               name);
   }
   CheckWordTable(report);
 }

@@ -73,6 +73,9 @@ struct LeagueKey {
   std::string name;  // UTF-8
   SecretKey secret{};
 
+  // The secret does not outlive the key in memory.
+  ~LeagueKey() { WipeSecret(secret); }
+
   // The public half, which libsodium keeps in the secret key's last 32 bytes.
   PublicKey Public() const;
 };

@@ -214,6 +214,8 @@ std::string MakePacket(const LeaguePacket& p, const SecretKey& secret, std::stri
   return text;
 }
 
+void WipeSecret(SecretKey& secret_key) { sodium_memzero(secret_key.data(), secret_key.size()); }
+
 void MakeKeyPair(PublicKey& public_key, SecretKey& secret_key) {
   StartSodium();
   crypto_sign_keypair(public_key.data(), secret_key.data());

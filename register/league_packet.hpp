@@ -90,6 +90,9 @@ std::string MakePacket(const LeaguePacket& packet, const SecretKey& secret, std:
 // A new key pair from the system's random source.
 void MakeKeyPair(PublicKey& public_key, SecretKey& secret_key);
 
+// Zeros a secret key in a way the compiler keeps (libsodium's sodium_memzero).
+void WipeSecret(SecretKey& secret_key);
+
 std::string HexOf(const std::uint8_t* data, std::size_t size);
 // Exactly 2*size hex digits into `out`; false otherwise.
 bool FromHex(std::string_view text, std::uint8_t* out, std::size_t size);

@@ -195,6 +195,29 @@ TEST(PlainLines, TheWordSoFarIsSaidWholeWithItsBlanks) {
   }
 }
 
+// The key's line and the end of the game go out before the console's animations wait.
+TEST(PlainLines, TheAnswerComesBeforeTheAnimation) {
+  DoorFixture f;
+  f.Remote('N');
+  f.door.plain_lines = true;
+  VisitState visit;
+  visit.players.Clear();
+  visit.players.Add(1, "TESTI");
+  visit.caller = 1;
+  std::vector<std::string> at_waits;  // what the caller had at each animation wait
+  f.console.SetBeforeWait([&] { at_waits.push_back(f.line.sent); });
+  f.line.Type("ka");
+  PlayOneGame(f.door, visit, "KA");
+  ASSERT_FALSE(at_waits.empty());
+  const auto ends_with = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_TRUE(ends_with(at_waits.front(), Cp437("K osuu. Sana: K tyhjä. Virheitä jäljellä 5.\r\n")))
+      << at_waits.front();
+  EXPECT_TRUE(ends_with(at_waits.back(), "Pelastuit! Sana oli KA. Pisteesi nyt 2.\r\n")) << at_waits.back();
+  EXPECT_EQ(at_waits.back(), f.line.sent) << "nothing after the banner";
+}
+
 // The sysop's console shows the very same game screen, cell for cell, as under ANSI.
 TEST(PlainLines, TheConsoleShowsTheSameGameAsUnderAnsi) {
   std::string screens[2];

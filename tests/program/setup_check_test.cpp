@@ -128,7 +128,8 @@ TEST(SetupCheck, NamesEveryCatalogueEntryThatWouldKeepItsFinnish) {
   WriteFile("zorbeln.dat", PackWordListFile("K\x8ESI\r\nKISSA\r\n"));
   all = Joined(CheckSetup({}, nullptr, nullptr));
   EXPECT_NE(all.find("warning: zorbeln.dat: 1 of them hold a character no guess of the door's language reveals (the "
-                     "first: \"KÄSI\"); such a game cannot be won\n"),
+                     "first: \"KÄSI\"); such a game cannot be won\n  fix: zorbeln-pack unpack --utf8 zorbeln.dat "
+                     "words.txt && zorbeln-pack pack --catalogue en.po words.txt zorbeln.dat\n"),
             std::string::npos)
       << all;
 
