@@ -10,16 +10,25 @@
 // with its word table (1) or without (0); each caller plays one game and declines another.
 // Given: the doors' CPU time (user and system, from the children's rusage) per game.
 //
+// BM_FolderReads/<busy>: one visit as BM_VisitEnd plays it, under strace, in an empty
+// door folder (0) or one holding 20,000 other files (1): how often the door opened a
+// folder to read it (opendir), in the first visit in the folder (register and lock still
+// to be made) and in the next (both there); the label names the folders. Needs
+// /usr/bin/strace.
+//
 //   visit_costs_bench [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,7 +186,66 @@ void BM_ManyDoors(benchmark::State& state) {
   }
 }
 
+// One visit under strace: the folders it opened to read them (opendir), by the name it
+// gave; nullopt when the visit did not end normally. The program's look at its own
+// descriptors (/proc/self/fd) is left out: that is no door folder.
+std::optional<std::vector<std::string>> FoldersReadInOneVisit(const fs::path& folder, const std::string& caller) {
+  char trace[] = "/tmp/zb_bench_trace_XXXXXX";
+  const int fd = ::mkstemp(trace);
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  const Started run =
+      StartProgram(folder, caller, {"/usr/bin/strace", "-f", "-qq", "-e", "trace=openat,open", "-o", trace});
+  const TimedVisit visit = PlayTimed(run.line);
+  ::close(run.line);
+  const int code = WaitForExit(run.pid);
+  std::ifstream in(trace);
+  std::vector<std::string> folders;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("O_DIRECTORY") == std::string::npos || line.find("= -1") != std::string::npos) continue;
+    const std::size_t open_quote = line.find('"'), close_quote = line.find('"', open_quote + 1);
+    if (close_quote == std::string::npos) continue;
+    const std::string name = line.substr(open_quote + 1, close_quote - open_quote - 1);
+    if (!name.starts_with("/proc/")) folders.push_back(name);
+  }
+  ::unlink(trace);
+  if (code != 0 || !visit.ended) return std::nullopt;
+  return folders;
+}
+
+void BM_FolderReads(benchmark::State& state) {
+  if (::access("/usr/bin/strace", X_OK) != 0) {
+    state.SkipWithError("no /usr/bin/strace (Debian package strace)");
+    return;
+  }
+  ScratchDoorFolder folder;
+  if (!folder.Ok()) {
+    state.SkipWithError("no bundled settings or word list beside the benchmark");
+    return;
+  }
+  if (state.range(0) != 0) {
+    for (int i = 0; i < 20000; ++i) std::ofstream(folder.Path() / ("SEASON" + std::to_string(i) + ".TXT")) << i;
+  }
+  std::optional<std::vector<std::string>> first, next;
+  for (auto _ : state) {
+    first = FoldersReadInOneVisit(folder.Path(), "ENSIMMAINEN");
+    next = FoldersReadInOneVisit(folder.Path(), "TOINEN");
+  }
+  if (!first || !next) {
+    state.SkipWithError("a visit did not end normally");
+    return;
+  }
+  std::string label = "folders read:";
+  for (const std::string& name : *first) label += " " + name;
+  label += " /";
+  for (const std::string& name : *next) label += " " + name;
+  state.SetLabel(label);
+  state.counters["first_visit_reads"] = static_cast<double>(first->size());
+  state.counters["next_visit_reads"] = static_cast<double>(next->size());
+}
+
 BENCHMARK(BM_VisitEnd)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyDoors)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderReads)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,6 +56,10 @@ enum class Text : int {
   kPlayers,
   kNoHeroes,
   kPageLanguage,
+  // The league bulletins.
+  kLeaguePlayers,
+  kLeagueBoards,
+  kLeagueSeason,
   // The door layer: start-up, chat, time-left wording, error exit, status line.
   kAnsiRequired,
   kAnsiQuestion,

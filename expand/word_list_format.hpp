@@ -31,8 +31,9 @@ inline constexpr std::uint16_t kWordListSignatureLow = 0x525A;   // "ZR" little-
 inline constexpr std::uint16_t kWordListSignatureHigh = 0x4E42;  // "BN" little-endian
 inline constexpr std::size_t kHeaderSize = 17;
 inline constexpr std::size_t kBlockSize = 16384;
-// The largest word list the game reads (and zorbeln-pack writes): 16 MiB, some thirty
-// times a list of every Finnish word. A larger file is no word list.
-inline constexpr std::uint64_t kWordListMostBytes = 16 * 1024 * 1024;
+// The largest word list the game reads (and zorbeln-pack writes): 64 MiB, room for a
+// list of 50 MB and some hundred times a list of every Finnish word. A larger file is no
+// word list.
+inline constexpr std::uint64_t kWordListMostBytes = 64 * 1024 * 1024;
 
 }  // namespace zb

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "door/texts.hpp"
 #include "game/best_players_page.hpp"
 #include "game/notice_line.hpp"
 #include "platform/cp437.hpp"
@@ -74,9 +75,9 @@ Line Rule() {
   return Line{rule, Ansi("0") + Ansi("31") + rule, Span("red", Utf8Glyphs(rule))};
 }
 
-Line NoHeroes() {
-  const std::string text = "       Sankareita ei ole vielä syntynyt.";
-  return Line{Cp437(text), Ansi("1") + Ansi("31") + Cp437(text), Span("red-bright", text)};
+Line NoHeroes(const Catalogue& texts) {
+  const std::string text = "       " + texts.Say(Text::kNoHeroes);
+  return Line{text, Ansi("1") + Ansi("31") + text, Span("red-bright", Utf8Glyphs(text))};
 }
 
 }  // namespace
@@ -107,16 +108,18 @@ LeagueStandings StandingsOf(const LeagueTable& table, const LeagueSettings& sett
 }
 
 LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::string_view league_name,
-                                    std::string_view made) {
-  const std::string season = standings.season > 0 ? "  kausi " + std::to_string(standings.season) : std::string();
-  const std::string title_utf8 =
+                                    std::string_view made, const Catalogue& texts) {
+  const std::string season =
+      standings.season > 0 ? "  " + texts.Say(Text::kLeagueSeason, {std::to_string(standings.season)}) : std::string();
+  // The league's name is printable ASCII, so it is the same in CP437.
+  const std::string title =
       std::string("Zorbelin ") + kVersionText + "  " + ControlBytesAsQuestionMarks(league_name) + season;
+  const std::string title_utf8 = Utf8Glyphs(title);
   std::vector<Line> lines;
-  const std::string title = Cp437(title_utf8);
   lines.push_back(
       Line{title, Ansi("0") + std::string(kEsc) + "[2J" + std::string(kEsc) + "[H" + Ansi("1") + Ansi("34") + title,
            Span("blue-bright", title_utf8)});
-  for (Line& line : Heading("LIIGAN PARHAAT PELAAJAT")) lines.push_back(std::move(line));
+  for (Line& line : Heading(texts.Say(Text::kLeaguePlayers))) lines.push_back(std::move(line));
   bool first = true;
   for (const LeagueStanding& player : standings.players) {
     const std::string part = std::string(kIndent) + Column(player.name, kPlayerWidth) + " " +
@@ -124,9 +127,9 @@ LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::strin
     lines.push_back(Entry(first, part, std::to_string(player.points)));
     first = false;
   }
-  if (standings.players.empty()) lines.push_back(NoHeroes());
+  if (standings.players.empty()) lines.push_back(NoHeroes(texts));
   lines.push_back(Rule());
-  for (Line& line : Heading("LIIGAN PARHAAT PURKIT")) lines.push_back(std::move(line));
+  for (Line& line : Heading(texts.Say(Text::kLeagueBoards))) lines.push_back(std::move(line));
   first = true;
   for (const LeagueStanding& board : standings.boards) {
     const std::string part = std::string(kIndent) + Column(BoardCp437(board.board), kBoardRankWidth) + " ";
@@ -135,40 +138,40 @@ LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::strin
   }
   lines.push_back(Rule());
 
-  LeagueBulletinTexts texts;
+  LeagueBulletinTexts out;
   for (const Line& line : lines) {
-    texts.plain += line.plain + "\r\n";
-    texts.ansi += line.ansi + "\r\n";
+    out.plain += line.plain + "\r\n";
+    out.ansi += line.ansi + "\r\n";
   }
-  texts.plain += "\r\n";
-  texts.ansi += Ansi("0") + "\r\n";
+  out.plain += "\r\n";
+  out.ansi += Ansi("0") + "\r\n";
 
-  texts.html =
-      "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Zorbelin: " +
-      HtmlEscaped(league_name) +
-      "</title>\n<style>\n"
-      "html, body { background: #000000; margin: 0; }\n"
-      "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em; overflow-x: auto;\n"
-      "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
-      "      font-size: clamp(7px, 1.9vw, 16px); line-height: 1.2; }\n"
-      ".blue-bright { color: #5555ff; font-weight: bold; }\n"
-      ".white-bright { color: #ffffff; font-weight: bold; }\n"
-      ".red { color: #aa0000; }\n"
-      ".red-bright { color: #ff5555; font-weight: bold; }\n"
-      ".grey { color: #aaaaaa; }\n"
-      ".green { color: #00aa00; }\n"
-      ".green-bright { color: #55ff55; font-weight: bold; }\n"
-      ".made { color: #555555; }\n"
-      "</style>\n</head>\n<body>\n<pre>";
+  out.html = "<!DOCTYPE html>\n<html lang=\"" + HtmlEscaped(texts.Utf8(Text::kPageLanguage)) +
+             "\">\n<head>\n<meta charset=\"utf-8\">\n"
+             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Zorbelin: " +
+             HtmlEscaped(league_name) +
+             "</title>\n<style>\n"
+             "html, body { background: #000000; margin: 0; }\n"
+             "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em; overflow-x: auto;\n"
+             "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
+             "      font-size: clamp(7px, 1.9vw, 16px); line-height: 1.2; }\n"
+             ".blue-bright { color: #5555ff; font-weight: bold; }\n"
+             ".white-bright { color: #ffffff; font-weight: bold; }\n"
+             ".red { color: #aa0000; }\n"
+             ".red-bright { color: #ff5555; font-weight: bold; }\n"
+             ".grey { color: #aaaaaa; }\n"
+             ".green { color: #00aa00; }\n"
+             ".green-bright { color: #55ff55; font-weight: bold; }\n"
+             ".made { color: #555555; }\n"
+             "</style>\n</head>\n<body>\n<pre>";
   for (const Line& line : lines) {
-    texts.html += line.html;
-    texts.html += '\n';
+    out.html += line.html;
+    out.html += '\n';
   }
-  texts.html += '\n';
-  texts.html += Span("made", made);
-  texts.html += "</pre>\n</body>\n</html>\n";
-  return texts;
+  out.html += '\n';
+  out.html += Span("made", made);
+  out.html += "</pre>\n</body>\n</html>\n";
+  return out;
 }
 
 }  // namespace zb

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "door/catalogue.hpp"
 #include "register/league_file.hpp"
 #include "register/league_table.hpp"
 
@@ -42,8 +43,9 @@ struct LeagueBulletinTexts {
   std::string html;
 };
 
-// `made` (UTF-8, "2026-12-24 10:15 +02:00") goes under the lists.
+// `made` (UTF-8, "2026-12-24 10:15 +02:00") goes under the lists. The texts are the door
+// folder's language, as the board's own bulletins are.
 LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::string_view league_name,
-                                    std::string_view made);
+                                    std::string_view made, const Catalogue& texts = BuiltInTexts());
 
 }  // namespace zb

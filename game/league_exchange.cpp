@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "game/best_players_page.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/league_bulletins.hpp"
+#include "game/settings.hpp"
 #include "game/visit_log.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
@@ -171,9 +173,9 @@ std::string SendPacket(const League& league, const std::string& bytes, const Lea
   return AttachFile(league.settings.outbound, league.key.address.zone, to, path);
 }
 
-std::string WriteTable(const LeagueTable& table) {
+// A failed write stops the program with its I/O error; the old table stays.
+void WriteTable(const LeagueTable& table) {
   ReplaceFileAtomically(kLeagueTableFileName, table.Text(), kLeagueTableFileName);
-  return {};
 }
 
 std::string WriteBulletinsOf(const League& league) {
@@ -181,7 +183,11 @@ std::string WriteBulletinsOf(const League& league) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const LeagueBulletinTexts texts = LeagueBulletins(standings, league.settings.league, PageTimeText(local));
+  // In the door folder's language, as its own bulletins; Finnish without settings.
+  const auto settings = TryReadSettings();
+  const CatalogueChoice chosen = ChooseCatalogue(settings ? settings->catalogue : std::string());
+  const LeagueBulletinTexts texts =
+      LeagueBulletins(standings, league.settings.league, PageTimeText(local), chosen.texts);
   ReplaceFileAtomically(kLeagueAnsiBulletin, texts.ansi, kLeagueAnsiBulletin);
   ReplaceFileAtomically(kLeaguePlainBulletin, texts.plain, kLeaguePlainBulletin);
   ReplaceFileAtomically(kLeaguePage, texts.html, kLeaguePage);
@@ -419,7 +425,8 @@ std::string StartLeagueSeason(bool& in_league, std::int64_t& season) {
   if (!table) return why;
   table->StartNextSeason();
   season = table->Season();
-  return WriteTable(*table);
+  WriteTable(*table);
+  return {};
 }
 
 std::string WriteLeagueBulletins() {

@@ -58,6 +58,13 @@ std::string EachLine(std::string_view text, OnLine line) {
   return {};
 }
 
+// Control characters, and the invisible ones that turn or hide text on a page or a
+// terminal (zero widths, direction marks and overrides, word joiners, the byte-order mark).
+bool IsControlOrFormat(char32_t cp) {
+  return cp < 32 || (cp >= 127 && cp < 160) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
+}
+
 }  // namespace
 
 bool IsBoardName(std::string_view utf8) {
@@ -66,7 +73,7 @@ bool IsBoardName(std::string_view utf8) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const auto cp = DecodeUtf8(utf8, pos);
-    if (!cp || *cp < 32 || (*cp >= 127 && *cp < 160) || *cp == 0x2028 || *cp == 0x2029) return false;
+    if (!cp || IsControlOrFormat(*cp)) return false;
     if (++characters > kMostBoardNameCharacters) return false;
   }
   return true;

@@ -65,7 +65,7 @@ std::string PublicLine(const LeagueMember& member);
 std::optional<LeagueMember> ParsePublicLine(std::string_view text, std::string& why);
 
 // A board name as the files may carry it: valid UTF-8, 1-40 characters, no control
-// characters, no space at either end.
+// characters nor invisible ones that turn text around, no space at either end.
 bool IsBoardName(std::string_view utf8);
 
 struct LeagueKey {

@@ -21,6 +21,7 @@ test_set=(
   chromium  # the register tool's HTML page is checked in a headless browser
   lintian   # the Debian package is checked with it
   logrotate # the example logrotate file is run on a door folder
+  strace    # the visit benchmark counts the door's folder reads
   hjson-go  # the ENiGMA examples are read as Hjson, as ENiGMA reads its menus
   binkd     # the league test sends packets between three boards with the real mailer
   rsh-redone-client  # a real rlogin client plays over the rlogin service

@@ -146,5 +146,24 @@ TEST(PlainLinesDoor, AWholeVisitInEnglish) {
   PlayAVisit(run, english_door);
 }
 
+// Over the caller's own telnet connection the door asks the client's terminal type (a
+// telnet question, taken off the line before the caller sees it) but writes nothing on
+// the caller's screen to tell UTF-8 terminals apart; the type still decides the set.
+TEST(PlainLinesDoor, ATelnetCallerIsAskedNothingOnTheScreen) {
+  for (const bool utf8 : {false, true}) {
+    const DoorFolder folder;
+    DoorRun run(folder, LineKind::kTelnetSocket);
+    run.SetTerminalType(utf8 ? "xterm-256color" : "syncterm");
+    run.SetUtf8Terminal(utf8);
+    run.Start({"/D1", "/T30", "/C1", "Seppo", run.PortSwitch(), "/R"});
+    ASSERT_TRUE(run.WaitForText(kPlainQuestion)) << Dump(run.Screen()) << run.SysopLog();
+    run.Send("e");
+    ASSERT_TRUE(run.WaitForText(kReturning)) << Dump(run.Screen());
+    EXPECT_EQ(run.WaitForExit(), 0) << run.SysopLog();
+    const std::string question = utf8 ? std::string(kPlainQuestion) : Cp(kPlainQuestion);
+    EXPECT_EQ(run.Received(), "Quelvon RazoRurazu * ZORBELIN 1.04\r\n" + question + "\r\nReturning..\r\n") << utf8;
+  }
+}
+
 }  // namespace
 }  // namespace zb::e2e

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "support/english_texts.hpp"
 
 namespace zb::test {
 namespace {
@@ -94,9 +95,18 @@ TEST(LeagueBulletins, LinesKeepTheirColumnsAndThePageEscapesNames) {
   EXPECT_NE(texts.html.find("2026-12-24 10:15 +02:00"), std::string::npos);
 }
 
-TEST(LeagueBulletins, NoPlayersYet) {
-  const LeagueBulletinTexts texts = LeagueBulletins(LeagueStandings{}, "L", "");
-  EXPECT_NE(texts.plain.find(Cp437("       Sankareita ei ole vielä syntynyt.")), std::string::npos);
+TEST(LeagueBulletins, NoPlayersYetAndTheDoorFoldersLanguage) {
+  const LeagueBulletinTexts finnish = LeagueBulletins(LeagueStandings{}, "L", "");
+  EXPECT_NE(finnish.plain.find(Cp437("       Sankareita ei ole vielä syntynyt.")), std::string::npos);
+  EXPECT_NE(finnish.html.find("<html lang=\"fi\">"), std::string::npos);
+  LeagueStandings standings;
+  standings.season = 4;
+  const LeagueBulletinTexts english = LeagueBulletins(standings, "L", "", EnglishTexts());
+  EXPECT_EQ(english.plain.substr(0, english.plain.find("\r\n")), "Zorbelin 1.04  L  season 4");
+  for (const char* text : {"    BEST PLAYERS OF THE LEAGUE\r\n", "    BEST BOARDS OF THE LEAGUE\r\n",
+                           "       No heroes have been born yet.\r\n"})
+    EXPECT_NE(english.plain.find(text), std::string::npos) << text;
+  EXPECT_NE(english.html.find("<html lang=\"en\">"), std::string::npos);
 }
 
 }  // namespace

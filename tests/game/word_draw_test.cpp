@@ -1,7 +1,7 @@
 // The word draw in a scratch folder: which lines can come back, upper-casing, the DOS line
 // rules, big lists, that it writes nothing, the stops, and the draw through the word
-// table: the same words for the same random numbers, and never from a table that does
-// not belong to the list.
+// table: the words the whole expansion gives for the same random numbers, and never from
+// a table that does not belong to the list.
 #include "game/word_draw.hpp"
 
 #include <fcntl.h>
@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +59,32 @@ class WordDrawTest : public ::testing::Test {
     std::vector<std::string> words;
     for (int i = 0; i < count; ++i) words.push_back(DrawWord(fixture.door, seeded));
     if (bytes_read != nullptr) *bytes_read = files.bytes_read;
+    return words;
+  }
+
+  // `count` draws as a draw that expands the whole list into a text file does them, from a
+  // generator seeded with `seed`: the text's lines counted (a CR ends one, an LF right
+  // after it belongs to that end, a Ctrl-Z ends the text, at least one line), a line
+  // number from 1 to the count, that line taken when it has 2 to 40 characters, else
+  // another number.
+  static std::vector<std::string> ExpandedDraws(std::uint64_t seed, int count) {
+    std::string text;
+    EXPECT_EQ(ExpandCodeStream(ReadFile("zorbeln.dat").substr(17), text), DecodeEnd::kEndCode);
+    text = text.substr(0, text.find('\x1A'));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t cr = text.find('\r', at);
+      lines.push_back(text.substr(at, cr == std::string::npos ? std::string::npos : cr - at));
+      if (cr == std::string::npos) break;
+      at = cr + 1 + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 1 : 0);
+    }
+    if (lines.empty()) lines.emplace_back();
+    Random seeded(seed);
+    std::vector<std::string> words;
+    while (words.size() < static_cast<std::size_t>(count)) {
+      const std::string& line = lines[std::uniform_int_distribution<std::uint64_t>(1, lines.size())(seeded) - 1];
+      if (line.size() >= 2 && line.size() <= 40) words.push_back(FinnishUpper(line));
+    }
     return words;
   }
 
@@ -274,8 +302,9 @@ TEST_F(WordDrawTest, AListThatIsNoPlainFileOrTooLargeStopsAtOnce) {
   }
 }
 
-// Lines that straddle points, CR LF split by a point, Ctrl-Z, lone LFs: with points every
-// few bytes the table must give the very lines the whole expansion gives.
+// Lines that straddle points, CR LF split by a point, Ctrl-Z, lone LFs: the streaming draw,
+// and the table with points every few bytes, must give the very lines the whole
+// expansion gives.
 TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
   std::string many;
   for (int i = 0; i < 3000; ++i) many += (i % 7 == 0 ? "x" : "sana" + std::to_string(i)) + (i % 5 ? "\r\n" : "\r");
@@ -292,6 +321,7 @@ TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
     WriteList(list);
     std::filesystem::remove("zorbeln.idx");
     const std::vector<std::string> streamed = Draws(12345, 24);
+    EXPECT_EQ(streamed, ExpandedDraws(12345, 24)) << "list of " << list.size() << " bytes, streamed";
     for (const std::uint32_t interval : {1u, 3u, 7u, 64u, 16384u}) {
       if (interval < 64 && list.size() > 1000) continue;  // a point every few bytes of a long list: a big table
       SCOPED_TRACE("list of " + std::to_string(list.size()) + " bytes, a point every " + std::to_string(interval));
@@ -305,6 +335,7 @@ TEST_F(WordDrawTest, TheTableGivesTheSameWordsForTheSameRandomNumbers) {
   WriteList(big);
   std::filesystem::remove("zorbeln.idx");
   const std::vector<std::string> streamed = Draws(4242, 6);
+  EXPECT_EQ(streamed, ExpandedDraws(4242, 6));
   WriteTable();
   EXPECT_EQ(Draws(4242, 6), streamed);
 }
@@ -395,6 +426,11 @@ TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
       // Only the draws that need the damaged point fall back.
       {"a point damaged", [&] { flip(ReadFile("zorbeln.idx").size() - 500); }, false, kSome},
   };
+  struct ListFacts {
+    std::set<std::string> words;
+    std::vector<std::string> streamed;
+  };
+  std::map<std::string, ListFacts> by_list;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove_all("zorbeln.idx");
@@ -402,12 +438,18 @@ TEST_F(WordDrawTest, ATableOnlyServesTheListItBelongsTo) {
     set_time(1700000000);
     WriteTable();
     c.spoil();
-    std::string text;
-    ASSERT_EQ(ExpandCodeStream(ReadFile("zorbeln.dat").substr(17), text), DecodeEnd::kEndCode);
-    const std::set<std::string> words = words_of(text);
-    std::filesystem::rename("zorbeln.idx", "aside");
-    const std::vector<std::string> streamed = Draws(777, kDraws);
-    std::filesystem::rename("aside", "zorbeln.idx");
+    // Most cases leave the list as it was: its words and its draws without a table are
+    // worked out once per list (expanding it is the slow part under the sanitizers).
+    const std::string list = ReadFile("zorbeln.dat");
+    if (!by_list.count(list)) {
+      std::string text;
+      ASSERT_EQ(ExpandCodeStream(list.substr(17), text), DecodeEnd::kEndCode);
+      std::filesystem::rename("zorbeln.idx", "aside");
+      by_list[list] = {words_of(text), Draws(777, kDraws)};
+      std::filesystem::rename("aside", "zorbeln.idx");
+    }
+    const std::set<std::string>& words = by_list[list].words;
+    const std::vector<std::string>& streamed = by_list[list].streamed;
     std::size_t read = 0;
     const std::vector<std::string> drawn = Draws(777, kDraws, &read);
     for (const std::string& word : drawn) EXPECT_TRUE(words.count(word)) << word;

@@ -575,7 +575,7 @@ TEST(SetupCheck, AnOwnFileThatIsNoPlainFileIsAProblemAtOnce) {
       {"zorbeln.usr", "sparse", "the file holds 4294967296 bytes, not 64000"},
       {"zorbeln.dat", "fifo", "problem: zorbeln.dat: not a regular file"},
       {"zorbeln.dat", "zero", "problem: zorbeln.dat: not a regular file"},
-      {"zorbeln.dat", "sparse", "problem: zorbeln.dat: 4294967296 bytes, more than the 16777216"},
+      {"zorbeln.dat", "sparse", "problem: zorbeln.dat: 4294967296 bytes, more than the 67108864"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -57,6 +57,8 @@ TEST(LeagueFile, ABadLineIsNamedAndNothingIsUsed) {
       {member3 + "Nimi\x1B[2J\n", "line 9: the board name must be"},
       {member3 + "Nimi\xC2\x9B" + "2J\n", "line 9: the board name must be"},
       {member3 + "\xFF\xFE\n", "line 9: the board name must be"},
+      {member3 + "Nimi\xE2\x80\xAE" + "SBB\n", "line 9: the board name must be"},
+      {member3 + "\xEF\xBB\xBFNimi\n", "line 9: the board name must be"},
       {member3 + std::string(41, 'N') + "\n", "line 9: the board name must be"},
       {"member 2:250/3 " + KeyHex('g') + " Nimi\n", "line 9: the public key is no 64 hex digits"},
       {"member 2:250/3.1 " + KeyHex('c') + " Nimi\n", "line 9: the address is no zone:net/node"},

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <optional>
 
 #include "door/boards_file.hpp"
@@ -11,6 +10,7 @@
 #include "game/best_players_page.hpp"
 #include "game/games_allowance.hpp"
 #include "game/settings.hpp"
+#include "platform/local_time.hpp"
 #include "register/register_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
@@ -162,12 +162,7 @@ std::unique_ptr<PlayerRegister> OnlyBoard(const PlayerRegister& players, const s
   return only;
 }
 
-std::string MadeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return PageTimeText(local);
-}
+std::string MadeText() { return PageTimeText(LocalTimeNow()); }
 
 std::string TopList(const PlayerRegister& players, int most) {
   std::string out;
