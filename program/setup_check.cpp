@@ -17,9 +17,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "door/boards_file.hpp"
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
 #include "door/startup.hpp"
@@ -595,6 +597,63 @@ void CheckVisitLog(Report& report, const char* setting) {
   }
 }
 
+// The boards file of a door server: mode, the lines, tags listed twice, the secrets. A
+// folder without one is no door server and gets no line, unless /Prlogin asks for one.
+void CheckBoards(Report& report, const std::vector<std::string>& args) {
+  const std::string name = kBoardsFileName;
+  const std::string path = ResolveFileName(kBoardsFileName);
+  const auto text = TryReadOwnFile(path, kMostBoardsFile);
+  if (!text) {
+    const int err = errno;
+    if (err != ENOENT) {
+      report.Problem(name + ": " + Cause(err));
+      if (err == EACCES) report.Fix(PermissionFix(path));
+    } else if (RloginVisitRequested(args)) {
+      report.Problem(name + ": not there: every board's gate is turned away");
+      report.Fix("zorbeln-reg board add TAG \"BOARD NAME\" for each board");
+    }
+    return;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0037) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    report.Warning(name + ": mode " + mode + ": the secrets' hashes are open to more than the owner and its group");
+    report.Fix("chmod 600 " + path + " (640 when the BBS's group must read it)");
+  }
+  const BoardsFile file = ParseBoards(*text);
+  for (const std::string& problem : file.problems) report.Warning(name + ": " + problem + "; that line is no board");
+  std::set<std::string> seen;
+  int enabled = 0;
+  for (const Board& board : file.boards) {
+    const std::string which = name + ": board " + board.tag;
+    if (!seen.insert(board.tag).second) {
+      report.Warning(which + " is listed twice; the first line counts");
+      continue;
+    }
+    enabled += board.enabled ? 1 : 0;
+    switch (JudgeSecretHash(board.secret_hash)) {
+      case SecretHashState::kGood:
+        break;
+      case SecretHashState::kEmpty:
+        report.Warning(which + " has no secret: its gate is turned away");
+        report.Fix("zorbeln-reg board secret " + board.tag);
+        break;
+      case SecretHashState::kWeak:
+        report.Warning(which + " has a weak secret (fewer than " + std::to_string(kBoardSecretLeast) + " characters)");
+        report.Fix("zorbeln-reg board secret " + board.tag + ", and give the new secret to its gate");
+        break;
+      case SecretHashState::kNotAHash:
+        report.Warning(which +
+                       ": the secret field is no hash zorbeln-reg made (a secret written in the clear?); its "
+                       "gate is turned away");
+        report.Fix("zorbeln-reg board secret " + board.tag);
+        break;
+    }
+  }
+  report.Ok(name + ": " + std::to_string(seen.size()) + " board(s), " + std::to_string(enabled) + " on");
+}
+
 }  // namespace
 
 SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log) {
@@ -608,6 +667,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckFolder(report);
   CheckDropFile(report, args);
   CheckCallerLine(report, args);
+  CheckBoards(report, args);
   CheckPlainLines(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
