@@ -17,9 +17,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "door/boards_file.hpp"
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
 #include "door/startup.hpp"
@@ -106,6 +108,18 @@ void FixMissingOrUnreadable(Report& report, int err, const std::string& path, co
     const std::string installed = InstalledDoorFolder();
     report.Fix("cp " + (installed.empty() ? std::string("PREFIX/share/zorbelin/door") : installed) + "/" + name + " .");
   }
+}
+
+// A door file the first visit or save makes: not there yet is a note, `missing`; any
+// other error a problem, `problem` followed by its cause.
+void ReportNotOpened(Report& report, int err, const std::string& path, const std::string& missing,
+                     const std::string& problem) {
+  if (err == ENOENT) {
+    report.Note(missing);
+    return;
+  }
+  report.Problem(problem + Cause(err));
+  if (err == EACCES) report.Fix(PermissionFix(path));
 }
 
 void CheckSettings(Report& report) {
@@ -289,8 +303,7 @@ void CheckWordList(Report& report) {
     return;
   }
   // The letters a caller can guess are the language's (line 8's catalogue).
-  const auto settings = TryReadSettings();
-  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const CatalogueChoice language = ChooseFolderCatalogue(TryReadSettings());
   std::size_t unwinnable = 0;
   std::string first_unwinnable;
   const std::size_t words = CountDrawableWords(plain, language.texts, unwinnable, first_unwinnable);
@@ -310,26 +323,14 @@ void CheckWordList(Report& report) {
   CheckWordTable(report);
 }
 
-// The most games a record may hold; unknown when the settings do not read.
-std::optional<int> MostGames() {
-  const auto settings = TryReadSettings();
-  if (!settings) return std::nullopt;
-  return MostGamesARecordHolds(*settings);
-}
-
 void CheckRegister(Report& report) {
   const std::string name = "zorbeln.usr";
   const std::string path = ResolveFileName(kRegisterFileName);
   std::uint64_t size = 0;
   const auto data = TryReadOwnFile(path, kRegisterSize, &size);
   if (!data) {
-    if (errno == ENOENT) {
-      report.Note(name + ": not there yet; the first visit creates it");
-    } else {
-      const int err = errno;
-      report.Problem(name + ": " + Cause(err));
-      if (err == EACCES) report.Fix(PermissionFix(path));
-    }
+    const int err = errno;
+    ReportNotOpened(report, err, path, name + ": not there yet; the first visit creates it", name + ": ");
     return;
   }
   if (::access(path.c_str(), W_OK) != 0) {
@@ -337,7 +338,8 @@ void CheckRegister(Report& report) {
     report.Fix(PermissionFix(path));
   }
   // A foreign file may have a problem in every slot: a summary and the first ten.
-  const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames(), size);
+  const std::vector<std::string> problems =
+      RegisterProblems(*data, SystemClock().Today(), MostGamesBySettingsFile(), size);
   for (const std::string& problem : SummarisedProblems(problems, 10)) report.Problem(name + ": " + problem);
   if (!problems.empty()) {
     report.Fix("keep a copy (cp " + path + " " + path + ".damaged); mend the slots with zorbeln-reg, or move " + path +
@@ -388,13 +390,9 @@ void CheckLock(Report& report) {
   const std::string path = ResolveFileName(kRegisterLockName);
   const FileDescriptor file = OpenFile(path, O_RDWR | O_NOCTTY);
   if (!file.IsOpen()) {
-    if (errno == ENOENT) {
-      report.Note(name + ": not there yet; the first save makes it (the lock was not tried)");
-    } else {
-      const int err = errno;
-      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(err));
-      if (err == EACCES) report.Fix(PermissionFix(path));
-    }
+    const int err = errno;
+    ReportNotOpened(report, err, path, name + ": not there yet; the first save makes it (the lock was not tried)",
+                    name + ": cannot be opened for the register's lock: ");
     return;
   }
   int tried = CurrentFiles().TryLock(file.Get());
@@ -535,8 +533,7 @@ void CheckPlainLines(Report& report, const std::vector<std::string>& args) {
     report.Note("/R with /D0: a local game has no caller's line to speak to; the console shows the screens");
     return;
   }
-  const auto settings = TryReadSettings();
-  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const CatalogueChoice language = ChooseFolderCatalogue(TryReadSettings());
   const Catalogue& texts = language.texts;
   const std::string blank = texts.Say(Text::kPlainBlank);
   const std::string shown = "/R: plain lines for a screen reader; a letter not found yet is read as " + Quoted(blank);
@@ -600,6 +597,63 @@ void CheckVisitLog(Report& report, const char* setting) {
   }
 }
 
+// The boards file of a door server: mode, the lines, tags listed twice, the secrets. A
+// folder without one is no door server and gets no line, unless /Prlogin asks for one.
+void CheckBoards(Report& report, const std::vector<std::string>& args) {
+  const std::string name = kBoardsFileName;
+  const std::string path = ResolveFileName(kBoardsFileName);
+  const auto text = TryReadOwnFile(path, kMostBoardsFile);
+  if (!text) {
+    const int err = errno;
+    if (err != ENOENT) {
+      report.Problem(name + ": " + Cause(err));
+      if (err == EACCES) report.Fix(PermissionFix(path));
+    } else if (RloginVisitRequested(args)) {
+      report.Problem(name + ": not there: every board's gate is turned away");
+      report.Fix("zorbeln-reg board add TAG \"BOARD NAME\" for each board");
+    }
+    return;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0037) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    report.Warning(name + ": mode " + mode + ": the secrets' hashes are open to more than the owner and its group");
+    report.Fix("chmod 600 " + path + " (640 when the BBS's group must read it)");
+  }
+  const BoardsFile file = ParseBoards(*text);
+  for (const std::string& problem : file.problems) report.Warning(name + ": " + problem + "; that line is no board");
+  std::set<std::string> seen;
+  int enabled = 0;
+  for (const Board& board : file.boards) {
+    const std::string which = name + ": board " + board.tag;
+    if (!seen.insert(board.tag).second) {
+      report.Warning(which + " is listed twice; the first line counts");
+      continue;
+    }
+    enabled += board.enabled ? 1 : 0;
+    switch (JudgeSecretHash(board.secret_hash)) {
+      case SecretHashState::kGood:
+        break;
+      case SecretHashState::kEmpty:
+        report.Warning(which + " has no secret: its gate is turned away");
+        report.Fix("zorbeln-reg board secret " + board.tag);
+        break;
+      case SecretHashState::kWeak:
+        report.Warning(which + " has a weak secret (fewer than " + std::to_string(kBoardSecretLeast) + " characters)");
+        report.Fix("zorbeln-reg board secret " + board.tag + ", and give the new secret to its gate");
+        break;
+      case SecretHashState::kNotAHash:
+        report.Warning(which +
+                       ": the secret field is no hash zorbeln-reg made (a secret written in the clear?); its "
+                       "gate is turned away");
+        report.Fix("zorbeln-reg board secret " + board.tag);
+        break;
+    }
+  }
+  report.Ok(name + ": " + std::to_string(seen.size()) + " board(s), " + std::to_string(enabled) + " on");
+}
+
 }  // namespace
 
 SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log) {
@@ -613,6 +667,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckFolder(report);
   CheckDropFile(report, args);
   CheckCallerLine(report, args);
+  CheckBoards(report, args);
   CheckPlainLines(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
