@@ -110,6 +110,18 @@ void FixMissingOrUnreadable(Report& report, int err, const std::string& path, co
   }
 }
 
+// A door file the first visit or save makes: not there yet is a note, `missing`; any
+// other error a problem, `problem` followed by its cause.
+void ReportNotOpened(Report& report, int err, const std::string& path, const std::string& missing,
+                     const std::string& problem) {
+  if (err == ENOENT) {
+    report.Note(missing);
+    return;
+  }
+  report.Problem(problem + Cause(err));
+  if (err == EACCES) report.Fix(PermissionFix(path));
+}
+
 void CheckSettings(Report& report) {
   const std::string path = ResolveFileName(kSettingsFileName);
   const auto text = TryReadOwnFile(path, kSettingsMostBytes);
@@ -291,8 +303,7 @@ void CheckWordList(Report& report) {
     return;
   }
   // The letters a caller can guess are the language's (line 8's catalogue).
-  const auto settings = TryReadSettings();
-  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const CatalogueChoice language = ChooseFolderCatalogue(TryReadSettings());
   std::size_t unwinnable = 0;
   std::string first_unwinnable;
   const std::size_t words = CountDrawableWords(plain, language.texts, unwinnable, first_unwinnable);
@@ -312,26 +323,14 @@ void CheckWordList(Report& report) {
   CheckWordTable(report);
 }
 
-// The most games a record may hold; unknown when the settings do not read.
-std::optional<int> MostGames() {
-  const auto settings = TryReadSettings();
-  if (!settings) return std::nullopt;
-  return MostGamesARecordHolds(*settings);
-}
-
 void CheckRegister(Report& report) {
   const std::string name = "zorbeln.usr";
   const std::string path = ResolveFileName(kRegisterFileName);
   std::uint64_t size = 0;
   const auto data = TryReadOwnFile(path, kRegisterSize, &size);
   if (!data) {
-    if (errno == ENOENT) {
-      report.Note(name + ": not there yet; the first visit creates it");
-    } else {
-      const int err = errno;
-      report.Problem(name + ": " + Cause(err));
-      if (err == EACCES) report.Fix(PermissionFix(path));
-    }
+    const int err = errno;
+    ReportNotOpened(report, err, path, name + ": not there yet; the first visit creates it", name + ": ");
     return;
   }
   if (::access(path.c_str(), W_OK) != 0) {
@@ -339,7 +338,8 @@ void CheckRegister(Report& report) {
     report.Fix(PermissionFix(path));
   }
   // A foreign file may have a problem in every slot: a summary and the first ten.
-  const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames(), size);
+  const std::vector<std::string> problems =
+      RegisterProblems(*data, SystemClock().Today(), MostGamesBySettingsFile(), size);
   for (const std::string& problem : SummarisedProblems(problems, 10)) report.Problem(name + ": " + problem);
   if (!problems.empty()) {
     report.Fix("keep a copy (cp " + path + " " + path + ".damaged); mend the slots with zorbeln-reg, or move " + path +
@@ -390,13 +390,9 @@ void CheckLock(Report& report) {
   const std::string path = ResolveFileName(kRegisterLockName);
   const FileDescriptor file = OpenFile(path, O_RDWR | O_NOCTTY);
   if (!file.IsOpen()) {
-    if (errno == ENOENT) {
-      report.Note(name + ": not there yet; the first save makes it (the lock was not tried)");
-    } else {
-      const int err = errno;
-      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(err));
-      if (err == EACCES) report.Fix(PermissionFix(path));
-    }
+    const int err = errno;
+    ReportNotOpened(report, err, path, name + ": not there yet; the first save makes it (the lock was not tried)",
+                    name + ": cannot be opened for the register's lock: ");
     return;
   }
   int tried = CurrentFiles().TryLock(file.Get());
@@ -537,8 +533,7 @@ void CheckPlainLines(Report& report, const std::vector<std::string>& args) {
     report.Note("/R with /D0: a local game has no caller's line to speak to; the console shows the screens");
     return;
   }
-  const auto settings = TryReadSettings();
-  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const CatalogueChoice language = ChooseFolderCatalogue(TryReadSettings());
   const Catalogue& texts = language.texts;
   const std::string blank = texts.Say(Text::kPlainBlank);
   const std::string shown = "/R: plain lines for a screen reader; a letter not found yet is read as " + Quoted(blank);
