@@ -100,12 +100,14 @@ bool FolderWritable(const std::string& folder, int& err) {
   return false;
 }
 
-// How to get a door file that is missing or unreadable.
-void FixMissingOrUnreadable(Report& report, int err, const std::string& path, const std::string& name) {
+// How to get a door file that is missing or unreadable: from the installed door folder
+// in the language of the catalogue `catalogue` (line 8; empty for the built-in Finnish).
+void FixMissingOrUnreadable(Report& report, int err, const std::string& path, const std::string& name,
+                            std::string_view catalogue = {}) {
   if (err == EACCES || err == EPERM) {
     report.Fix(PermissionFix(path));
   } else if (err == ENOENT) {
-    const std::string installed = InstalledDoorFolder();
+    const std::string installed = InstalledDoorFolder(catalogue);
     report.Fix("cp " + (installed.empty() ? std::string("PREFIX/share/zorbelin/door") : installed) + "/" + name + " .");
   }
 }
@@ -200,6 +202,8 @@ void CheckCatalogue(Report& report) {
   const std::string shown = "text catalogue " + Quoted(settings->catalogue);
   if (choice.unreadable) {
     report.Warning(shown + ": " + Cause(choice.error) + "; a visit shows the built-in Finnish");
+    const std::string installed = InstalledCatalogue(choice.file);
+    if (choice.error == ENOENT && !installed.empty()) report.Fix("cp " + installed + " " + choice.file);
     return;
   }
   int falling_back = 0;
@@ -284,7 +288,9 @@ void CheckWordList(Report& report) {
   if (!data) {
     const int err = errno;
     report.Problem(name + ": " + Cause(err) + " (no game can start)");
-    FixMissingOrUnreadable(report, err, ResolveFileName(name), name);
+    const auto settings = TryReadSettings();
+    FixMissingOrUnreadable(report, err, ResolveFileName(name), name,
+                           settings ? Utf8FromCp437(settings->catalogue) : std::string());
     return;
   }
   if (size > kWordListMostBytes) {

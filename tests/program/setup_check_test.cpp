@@ -24,6 +24,7 @@
 #include "expand/splay_encoder.hpp"
 #include "game/word_table.hpp"
 #include "platform/sysop_log_text.hpp"
+#include "program/setup_advice.hpp"
 #include "register/player_register.hpp"
 #include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
@@ -708,6 +709,32 @@ TEST(SetupCheck, LooksAtTheBoardsFileOfADoorServer) {
 
   ASSERT_EQ(::chmod("zorbeln.brd", 0640), 0);
   EXPECT_EQ(Joined(CheckSetup({}, nullptr, nullptr)).find("mode 0640"), std::string::npos);
+}
+
+// A missing file is copied from the installed door folder in the folder's language: the
+// one that holds the catalogue line 8 names (so an English folder gets the English list),
+// else the Finnish one.
+TEST(SetupCheck, AMissingFileComesFromTheInstalledFolderOfTheSameLanguage) {
+  TempFolder folder;
+  fs::create_directories("usr/bin");
+  fs::create_directories("usr/share/zorbelin/door");
+  fs::create_directories("usr/share/zorbelin/door-en");
+  WriteFile("usr/share/zorbelin/door-en/zorbeln-en.po", "");
+  const fs::path program = fs::absolute("usr/bin/zorbelin");
+  const std::string finnish = fs::absolute("usr/share/zorbelin/door").string();
+  const std::string english = fs::absolute("usr/share/zorbelin/door-en").string();
+  const struct {
+    const char* catalogue;
+    std::string folder;
+  } cases[] = {
+      {"", finnish},
+      {"zorbeln-en.po", english},
+      {"ZORBELN-EN.PO", english},
+      {"lang/zorbeln-en.po", english},
+      {"zorbeln-de.po", finnish},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InstalledDoorFolderBeside(program, c.catalogue), c.folder) << c.catalogue;
+  EXPECT_EQ(InstalledDoorFolderBeside(fs::absolute("elsewhere/bin/zorbelin"), "zorbeln-en.po"), "");
 }
 
 }  // namespace
