@@ -32,9 +32,15 @@ Admission AdmitBoardCaller(const RloginStartup& startup, const std::optional<std
   const std::size_t close = user.find(']');
   const std::optional<std::string> tag =
       user.starts_with('[') && close != std::string_view::npos ? BoardTag(user.substr(1, close - 1)) : std::nullopt;
-  if (!tag)
-    return Refused({}, "rlogin: the server user is not \"[TAG]alias\" with a tag of 1-8 of A-Z and 0-9",
-                   kMalformedLine);
+  if (!tag) {
+    std::string cause = "rlogin: the server user is not \"[TAG]alias\" with a tag of 1-8 of A-Z and 0-9";
+    // Said without the client user itself, which is meant to be a secret.
+    const std::string_view client = startup.client_user;
+    if (client.starts_with('[') && client.find(']') != std::string_view::npos) {
+      cause += "; the client user is of that form: the gate sends the two the other way round";
+    }
+    return Refused({}, std::move(cause), kMalformedLine);
+  }
   const std::string_view alias = Trimmed(user.substr(close + 1));
   if (alias.empty()) return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias is empty", kMalformedLine);
   for (const char c : alias) {

@@ -227,11 +227,16 @@ FileDescriptor OpenFile(const std::string& host_path, int flags, mode_t mode) {
   return FileDescriptor(CurrentFiles().Open(host_path, flags, mode));
 }
 
-ssize_t ReadUpTo(int fd, void* data, std::size_t size) {
+namespace {
+
+// Calls `read_some(p, n, got)` for the next piece until `size` bytes or the end of the
+// file, again after EINTR; the number read, or -1 with errno set.
+template <class ReadSome>
+ssize_t ReadPieces(void* data, std::size_t size, ReadSome read_some) {
   auto* p = static_cast<char*>(data);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = CurrentFiles().Read(fd, p + got, size - got);
+    const ssize_t n = read_some(p + got, size - got, got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -242,19 +247,16 @@ ssize_t ReadUpTo(int fd, void* data, std::size_t size) {
   return static_cast<ssize_t>(got);
 }
 
+}  // namespace
+
+ssize_t ReadUpTo(int fd, void* data, std::size_t size) {
+  return ReadPieces(data, size, [fd](char* p, std::size_t n, std::size_t) { return CurrentFiles().Read(fd, p, n); });
+}
+
 ssize_t ReadUpToAt(int fd, void* data, std::size_t size, off_t offset) {
-  auto* p = static_cast<char*>(data);
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = CurrentFiles().ReadAt(fd, p + got, size - got, offset + static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
+  return ReadPieces(data, size, [fd, offset](char* p, std::size_t n, std::size_t got) {
+    return CurrentFiles().ReadAt(fd, p, n, offset + static_cast<off_t>(got));
+  });
 }
 
 std::optional<std::string> ReadAll(int fd) {

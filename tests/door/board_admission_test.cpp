@@ -53,6 +53,9 @@ TEST(AdmitBoardCaller, TurnsAwayEachFaultWithItsCause) {
       {kSecret, "[SYN Anna", Boards(), "", kForm},
       {kSecret, "[]Anna", Boards(), "", kForm},
       {kSecret, "[S-N]Anna", Boards(), "", kForm},
+      {"[SYN]Anna", kSecret, Boards(), "",
+       "rlogin: the server user is not \"[TAG]alias\" with a tag of 1-8 of A-Z and 0-9; the client user is of that "
+       "form: the gate sends the two the other way round"},
       {kSecret, "[SYN]", Boards(), "SYN", "rlogin: board SYN: the caller's alias is empty"},
       {kSecret, "[SYN]   ", Boards(), "SYN", "rlogin: board SYN: the caller's alias is empty"},
       {kSecret, "[SYN]An\x1b[2Jna", Boards(), "SYN", "rlogin: board SYN: the caller's alias holds control bytes"},
