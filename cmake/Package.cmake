@@ -17,7 +17,7 @@ set(CPACK_PACKAGE_NAME zorbelin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ZORBELIN_DEB_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Finnish hangman door for bulletin-board systems")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Hangman door game for bulletin-board systems, in Finnish and English")
 # Read here: CPack would turn the apostrophes of CPACK_PACKAGE_DESCRIPTION_FILE into &apos;.
 file(READ ${PROJECT_SOURCE_DIR}/packaging/description.txt CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 string(STRIP "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)

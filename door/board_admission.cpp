@@ -1,6 +1,9 @@
 // The server user's form, the board, its state and its secret, in that order.
 #include "door/board_admission.hpp"
 
+#include <algorithm>
+
+#include "platform/cp437.hpp"
 #include "platform/rlogin_protocol.hpp"
 
 namespace zb {
@@ -25,6 +28,16 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// Gates send the alias as their BBS keeps it: code page 437 bytes (Synchronet, Mystic) or
+// UTF-8 (ENiGMA½). An alias of UTF-8 whose every character code page 437 has is taken as
+// UTF-8; any other is taken as code page 437 bytes, as the door's own texts are.
+std::string Cp437Alias(std::string_view alias) {
+  const bool plain =
+      std::all_of(alias.begin(), alias.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (plain) return std::string(alias);
+  return Cp437OfEvery(alias).value_or(std::string(alias));
+}
+
 }  // namespace
 
 Admission AdmitBoardCaller(const RloginStartup& startup, const std::optional<std::string>& boards_text) {
@@ -32,9 +45,15 @@ Admission AdmitBoardCaller(const RloginStartup& startup, const std::optional<std
   const std::size_t close = user.find(']');
   const std::optional<std::string> tag =
       user.starts_with('[') && close != std::string_view::npos ? BoardTag(user.substr(1, close - 1)) : std::nullopt;
-  if (!tag)
-    return Refused({}, "rlogin: the server user is not \"[TAG]alias\" with a tag of 1-8 of A-Z and 0-9",
-                   kMalformedLine);
+  if (!tag) {
+    std::string cause = "rlogin: the server user is not \"[TAG]alias\" with a tag of 1-8 of A-Z and 0-9";
+    // Said without the client user itself, which is meant to be a secret.
+    const std::string_view client = startup.client_user;
+    if (client.starts_with('[') && client.find(']') != std::string_view::npos) {
+      cause += "; the client user is of that form: the gate sends the two the other way round";
+    }
+    return Refused({}, std::move(cause), kMalformedLine);
+  }
   const std::string_view alias = Trimmed(user.substr(close + 1));
   if (alias.empty()) return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias is empty", kMalformedLine);
   for (const char c : alias) {
@@ -62,7 +81,7 @@ Admission AdmitBoardCaller(const RloginStartup& startup, const std::optional<std
   admission.tag = *tag;
   BoardCaller& caller = admission.caller.emplace();
   caller.board = *board;
-  caller.alias = std::string(alias);
+  caller.alias = Cp437Alias(alias);
   caller.player_name = ("[" + *tag + "]" + caller.alias).substr(0, kPlayerNameMost);
   return admission;
 }

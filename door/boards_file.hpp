@@ -27,6 +27,8 @@
 namespace zb {
 
 inline constexpr const char* kBoardsFileName = "zorbeln.brd";
+// The most of the file that is read; a door server's boards fit many times over.
+inline constexpr std::size_t kMostBoardsFile = 1 << 20;
 inline constexpr std::size_t kBoardTagMost = 8;
 inline constexpr std::size_t kBoardNameMost = 30;
 inline constexpr int kBoardMinutesMost = 1440;

@@ -158,8 +158,8 @@ LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe
   return Serial(ComPortDevice(request.com_port));
 }
 
-std::string_view LineKindName(const LinePlan& plan) {
-  switch (plan.backend) {
+std::string_view LineBackendName(LineBackend backend) {
+  switch (backend) {
     case LineBackend::kLocal:
       return "local";
     case LineBackend::kRefused:
@@ -167,7 +167,7 @@ std::string_view LineKindName(const LinePlan& plan) {
     case LineBackend::kStdio:
       return "stdio";
     case LineBackend::kFd:
-      return plan.socket ? "socket" : "fd";
+      return "fd";
     case LineBackend::kTelnet:
       return "telnet";
     case LineBackend::kRlogin:
@@ -178,6 +178,10 @@ std::string_view LineKindName(const LinePlan& plan) {
       return "serial";
   }
   return "none";
+}
+
+std::string_view LineKindName(const LinePlan& plan) {
+  return plan.backend == LineBackend::kFd && plan.socket ? "socket" : LineBackendName(plan.backend);
 }
 
 bool NamesRloginLine(std::string_view port_switch) { return port_switch.starts_with("rlogin:"); }

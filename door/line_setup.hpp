@@ -59,8 +59,11 @@ struct LinePlan {
 // serial device of the COM port. Pure apart from `probe`.
 LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe);
 
-// The plan's line as the visit log names it: local, stdio, fd, socket, telnet, rlogin,
-// tcp, serial, or none for a refused plan.
+// The backend's name: local, none (refused), stdio, fd, telnet, rlogin, tcp, serial.
+std::string_view LineBackendName(LineBackend backend);
+
+// The plan's line as the visit log names it: its backend's name, but socket for a
+// descriptor that is one.
 std::string_view LineKindName(const LinePlan& plan);
 
 // True when /P names an rlogin connection: the door server's visit, whose facts come

@@ -278,7 +278,6 @@ void ConnectLine(Door& door, const Arguments& args, const LineFactory& make_line
 
 // The boards file as it stands, or nullopt when there is none to read.
 std::optional<std::string> BoardsFileText() {
-  constexpr std::size_t kMostBoardsFile = 1 << 20;
   return TryReadOwnFile(ResolveFileName(kBoardsFileName), kMostBoardsFile);
 }
 

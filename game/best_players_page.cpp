@@ -10,6 +10,7 @@
 #include "game/notice_line.hpp"
 #include "platform/cp437.hpp"
 #include "platform/finnish_case.hpp"
+#include "platform/local_time.hpp"
 #include "register/register_names.hpp"
 
 namespace zb {
@@ -58,11 +59,7 @@ std::string HtmlEscaped(std::string_view utf8) {
 std::string PageTimeText(const std::tm& local_time) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local_time);
-  const long offset = local_time.tm_gmtoff;
-  const long minutes = (offset < 0 ? -offset : offset) / 60;
-  char zone[40];
-  std::snprintf(zone, sizeof zone, " %c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-  return std::string(text) + zone;
+  return std::string(text) + " " + UtcOffsetText(local_time);
 }
 
 std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made, std::string_view bbs_name,

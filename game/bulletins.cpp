@@ -3,7 +3,6 @@
 #include "game/bulletins.hpp"
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/finnish_case.hpp"
+#include "platform/local_time.hpp"
 
 namespace zb {
 namespace {
@@ -212,12 +212,10 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
   out.ansi.Close();
   out.plain.Close();
   if (!page_name.empty()) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     ReplaceFileAtomically(
         ResolveFileName(page_name),
-        BestPlayersPage(players, kListLength, PageTimeText(local), Utf8FromCp437(page_bbs_name), out.texts), page_name);
+        BestPlayersPage(players, kListLength, PageTimeText(LocalTimeNow()), Utf8FromCp437(page_bbs_name), out.texts),
+        page_name);
   }
   return written;
 }

@@ -26,6 +26,10 @@ CatalogueChoice ChooseCatalogue(std::string_view cp437_name) {
   return choice;
 }
 
+CatalogueChoice ChooseFolderCatalogue(const std::optional<Settings>& settings) {
+  return ChooseCatalogue(settings ? std::string_view(settings->catalogue) : std::string_view());
+}
+
 std::vector<std::string> CatalogueLogLines(const CatalogueChoice& choice, std::string_view head) {
   std::vector<std::string> lines;
   const std::string start = std::string(head) + " event=catalogue catalogue=" + LogfmtQuoted(choice.file);

@@ -3,11 +3,13 @@
 // the door in Finnish.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "door/catalogue.hpp"
+#include "game/settings.hpp"
 
 namespace zb {
 
@@ -21,6 +23,10 @@ struct CatalogueChoice {
 
 // `cp437_name` from line 8; empty gives the built-in Finnish.
 CatalogueChoice ChooseCatalogue(std::string_view cp437_name);
+
+// The catalogue the door folder's settings name; the built-in Finnish without them (a
+// zorbeln.cfg that cannot be read).
+CatalogueChoice ChooseFolderCatalogue(const std::optional<Settings>& settings);
 
 // The visit log's lines for a chosen catalogue: one for a file that cannot be read, one
 // for each entry that keeps its Finnish text. `head` opens each line ("time=... node=N").

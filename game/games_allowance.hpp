@@ -32,4 +32,12 @@ inline std::optional<int> MostGamesARecordHolds(const Settings& settings) {
   return WithNewcomerBonus(GamesADay(*settings.daily_allowance));
 }
 
+// The same by the door folder's settings file; nullopt also when there is none or it
+// cannot be read (the games then go unchecked).
+inline std::optional<int> MostGamesBySettingsFile() {
+  const auto settings = TryReadSettings();
+  if (!settings) return std::nullopt;
+  return MostGamesARecordHolds(*settings);
+}
+
 }  // namespace zb

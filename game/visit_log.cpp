@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/local_time.hpp"
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
 
@@ -97,11 +97,7 @@ std::optional<std::string> VisitEndName(int exit_code, StopCause cause, int erro
 std::string Iso8601(const std::tm& local_time) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local_time);
-  const long offset = local_time.tm_gmtoff;
-  const long minutes = (offset < 0 ? -offset : offset) / 60;
-  char zone[32];
-  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-  return std::string(stamp) + zone;
+  return std::string(stamp) + UtcOffsetText(local_time);
 }
 
 std::string LogfmtQuoted(std::string_view utf8) {

@@ -118,26 +118,15 @@ Counted CountLinesStreaming(const OpenList& list, Console& console) {
   // Text runs to about twice the list's size; the interval is a whole number of blocks.
   const std::uint64_t guess = 2 * static_cast<std::uint64_t>(list.Stat().st_size) / kMostStreamPoints;
   const std::uint64_t blocks_apart = std::max(kLeastStreamInterval, guess) / kBlockSize;
-  SplayDecoder decoder;
   auto source = std::make_unique<ListSource>(ListSource{list.Fd(), kHeaderSize, kBlockSize, {}});
   auto text = std::make_unique<std::uint8_t[]>(kBlockSize);
   LineCounter counter;
   Counted counted;
   counted.points.push_back(WordTablePoint{});
-  for (std::uint64_t block = 1;; ++block) {
-    std::size_t produced = 0;
-    const SplayDecoder::Stop stop = decoder.Decode(*source, text.get(), kBlockSize, produced);
-    counter.Add(Text(text.get(), produced));
-    if (stop == SplayDecoder::Stop::kTruncated) StopUnrecognized(console);
-    if (stop == SplayDecoder::Stop::kEndCode) break;
-    if (block % blocks_apart == 0 && !counter.Ended()) {
-      WordTablePoint point;
-      point.bit = decoder.BitsUsed();
-      point.lines = counter.Position();
-      point.tree = decoder.Tree();
-      counted.points.push_back(point);
-    }
-  }
+  const auto every_interval = [blocks_apart](std::uint64_t block) { return block % blocks_apart == 0; };
+  if (CountLinesKeepingPoints(*source, std::span(text.get(), kBlockSize), counter, counted.points, every_interval) ==
+      SplayDecoder::Stop::kTruncated)
+    StopUnrecognized(console);
   counted.lines = counter.Lines();
   counted.drawable = counter.DrawableLines();
   return counted;

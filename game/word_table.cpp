@@ -164,25 +164,13 @@ TableBuild BuildWordTable(std::string_view list_file, const struct stat& list_st
   table.list.mtime_nanoseconds = Nanoseconds(list_stat);
   table.list.hash = ContentHash(list_file);
 
-  SplayDecoder decoder;
   MemorySource source{list_file.substr(kHeaderSize)};
   LineCounter counter;
   std::vector<std::uint8_t> text(interval);
   table.points.push_back(WordTablePoint{});
-  for (;;) {
-    std::size_t produced = 0;
-    const SplayDecoder::Stop stop = decoder.Decode(source, text.data(), text.size(), produced);
-    counter.Add(std::string_view(reinterpret_cast<const char*>(text.data()), produced));
-    if (stop == SplayDecoder::Stop::kTruncated) return TableBuild::kCutOff;
-    if (stop == SplayDecoder::Stop::kEndCode) break;
-    if (!counter.Ended()) {
-      WordTablePoint point;
-      point.bit = decoder.BitsUsed();
-      point.lines = counter.Position();
-      point.tree = decoder.Tree();
-      table.points.push_back(point);
-    }
-  }
+  if (CountLinesKeepingPoints(source, text, counter, table.points, [](std::uint64_t) { return true; }) ==
+      SplayDecoder::Stop::kTruncated)
+    return TableBuild::kCutOff;
   table.lines = counter.Lines();
   table.drawable = counter.DrawableLines();
   table.text_bytes = counter.TextBytes();

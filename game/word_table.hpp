@@ -38,11 +38,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "expand/code_tree.hpp"
+#include "expand/splay_decoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "game/word_lines.hpp"
 #include "platform/files.hpp"
@@ -64,6 +66,30 @@ struct WordTablePoint {
 
   std::uint64_t StretchStart() const { return kHeaderSize + bit / 8; }
 };
+
+// The counting pass over a code stream from its start, shared by the table's build and
+// the draw without a table: the text decoded in pieces the size of `piece`, its lines
+// counted in `counter`; after each piece for which `keep_point(n)` holds (n counts the
+// pieces from 1), unless a Ctrl-Z has ended the text, `points` gets the point where the
+// decoder then stands. kEndCode, or kTruncated for a stream cut off before its end code.
+template <class Source, class KeepPoint>
+SplayDecoder::Stop CountLinesKeepingPoints(Source& source, std::span<std::uint8_t> piece, LineCounter& counter,
+                                           std::vector<WordTablePoint>& points, KeepPoint keep_point) {
+  SplayDecoder decoder;
+  for (std::uint64_t n = 1;; ++n) {
+    std::size_t produced = 0;
+    const SplayDecoder::Stop stop = decoder.Decode(source, piece.data(), piece.size(), produced);
+    counter.Add(std::string_view(reinterpret_cast<const char*>(piece.data()), produced));
+    if (stop != SplayDecoder::Stop::kFull) return stop;
+    if (keep_point(n) && !counter.Ended()) {
+      WordTablePoint point;
+      point.bit = decoder.BitsUsed();
+      point.lines = counter.Position();
+      point.tree = decoder.Tree();
+      points.push_back(point);
+    }
+  }
+}
 
 struct WordListFacts {
   std::uint64_t size = 0;

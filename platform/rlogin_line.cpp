@@ -2,6 +2,9 @@
 // window-size messages over the descriptor line.
 #include "platform/rlogin_line.hpp"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +18,9 @@ namespace zb {
 namespace {
 
 constexpr std::size_t kStartupChunk = 256;
+// How long and how much a refused connection is still read before it is closed.
+constexpr std::int64_t kGentleCloseMs = 500;
+constexpr std::size_t kGentleCloseMost = 64 * 1024;
 // The urgent byte by which an rlogin server asks the client for its window size.
 constexpr char kWindowRequest = '\x80';
 
@@ -48,6 +54,25 @@ void RloginLine::SendNow(std::string_view bytes, int flags) {
   }
 }
 
+void RloginLine::CloseGently() {
+  // Closed with the client's bytes unread, the connection would be reset, and a reset can
+  // take the line just sent with it before the client reads it: the door ends its side
+  // and reads what is still coming, a bounded while.
+  ::shutdown(InputFd(), SHUT_WR);
+  std::array<std::uint8_t, kStartupChunk> chunk{};
+  std::size_t drained = 0;
+  const std::int64_t deadline = NowMs() + kGentleCloseMs;
+  while (drained < kGentleCloseMost) {
+    const std::int64_t left = deadline - NowMs();
+    pollfd p{InputFd(), POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return;
+    const ssize_t n = ::read(InputFd(), chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    drained += static_cast<std::size_t>(n);
+  }
+}
+
 bool RloginLine::ReadStartup(std::string& cause, std::string& caller_line) {
   const std::int64_t deadline = NowMs() + startup_limit_ms_;
   std::array<std::uint8_t, kStartupChunk> chunk{};
@@ -78,10 +103,15 @@ bool RloginLine::ReadStartup(std::string& cause, std::string& caller_line) {
 }
 
 bool RloginLine::Connect(std::string& cause) {
+  if (::fcntl(InputFd(), F_GETFL) == -1) {
+    cause = Name() + ": descriptor " + std::to_string(InputFd()) + " is not open";
+    return false;
+  }
   std::string caller_line;
   bool admitted = ReadStartup(cause, caller_line);
   if (admitted) {
     const RloginVerdict verdict = admit_ ? admit_(protocol_.Startup()) : RloginVerdict{};
+    protocol_.ForgetClientUser();
     admitted = verdict.admitted;
     if (!admitted) {
       cause = verdict.cause.empty() ? "the rlogin caller was not admitted" : verdict.cause;
@@ -89,8 +119,17 @@ bool RloginLine::Connect(std::string& cause) {
     }
   }
   if (!admitted) {
-    if (!caller_line.empty()) SendNow(std::string(1, '\0') + caller_line + "\r\n");
+    if (!caller_line.empty()) {
+      SendNow(std::string(1, '\0') + caller_line + "\r\n");
+      CloseGently();
+    }
     return false;
+  }
+  if (OnTcp(InputFd())) {
+    // The door sends its screens in blocks already; a small answer to a key must not wait
+    // for the client's acknowledgement of the one before (Nagle's rule would hold it).
+    const int on = 1;
+    ::setsockopt(InputFd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
   SendNow(std::string(1, '\0'));
   if (OnTcp(InputFd())) SendNow(std::string(1, kWindowRequest), MSG_OOB);

@@ -52,6 +52,7 @@ class RloginLine final : public FdLine {
   // where one is due) when it is not.
   bool ReadStartup(std::string& cause, std::string& caller_line);
   void SendNow(std::string_view bytes, int flags = 0);
+  void CloseGently();
   void TakeWindow();
 
   RloginAdmission admit_;

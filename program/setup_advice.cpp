@@ -142,12 +142,56 @@ std::vector<std::string> SummarisedProblems(const std::vector<std::string>& prob
   return out;
 }
 
-std::string InstalledDoorFolder() {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::filesystem::path ThisProgram() {
   std::error_code err;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", err);
-  if (err) return {};
-  const auto door = exe.parent_path().parent_path() / "share" / "zorbelin" / "door";
+  return err ? std::filesystem::path() : exe;
+}
+
+// The file named `catalogue` in a share/zorbelin/door* folder beside `program`, or empty.
+std::filesystem::path CatalogueBeside(const std::filesystem::path& program, std::string_view catalogue) {
+  const std::string wanted = Lower(std::filesystem::path(catalogue).filename().string());
+  if (program.empty() || wanted.empty()) return {};
+  std::error_code err;
+  const auto share = program.parent_path().parent_path() / "share" / "zorbelin";
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(share, err)) {
+    if (entry.is_directory(err) && entry.path().filename().string().starts_with("door"))
+      folders.push_back(entry.path());
+  }
+  std::sort(folders.begin(), folders.end());
+  for (const auto& folder : folders) {
+    for (const auto& file : std::filesystem::directory_iterator(folder, err)) {
+      if (file.is_regular_file(err) && Lower(file.path().filename().string()) == wanted) return file.path();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string InstalledDoorFolderBeside(const std::filesystem::path& program, std::string_view catalogue) {
+  if (program.empty()) return {};
+  if (const auto file = CatalogueBeside(program, catalogue); !file.empty()) return file.parent_path().string();
+  std::error_code err;
+  const auto door = program.parent_path().parent_path() / "share" / "zorbelin" / "door";
   return std::filesystem::is_directory(door, err) ? door.string() : std::string();
+}
+
+std::string InstalledDoorFolder(std::string_view catalogue) {
+  return InstalledDoorFolderBeside(ThisProgram(), catalogue);
+}
+
+std::string InstalledCatalogue(std::string_view catalogue) {
+  return CatalogueBeside(ThisProgram(), catalogue).string();
 }
 
 }  // namespace zb

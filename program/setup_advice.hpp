@@ -3,6 +3,7 @@
 // register with many faults, and where the installed door files lie.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,18 @@ std::optional<LockHolder> FlockHolder(int fd);
 // than `first`; otherwise as they are.
 std::vector<std::string> SummarisedProblems(const std::vector<std::string>& problems, std::size_t first);
 
-// The folder of ready door files installed beside this program (PREFIX/share/zorbelin/door),
-// or empty when there is none.
-std::string InstalledDoorFolder();
+// The folder of ready door files installed beside the program `program` (PREFIX/bin/...):
+// PREFIX/share/zorbelin/door, or for a door folder whose line 8 names the catalogue
+// `catalogue` (its file name counts, in any letter case) the installed folder that holds
+// that catalogue (door-en for zorbeln-en.po), so that a file copied from it is in the
+// folder's language. Empty when there is none.
+std::string InstalledDoorFolderBeside(const std::filesystem::path& program, std::string_view catalogue);
+
+// The same beside this program.
+std::string InstalledDoorFolder(std::string_view catalogue = {});
+
+// The installed copy of `catalogue` (an installed door folder's file of that name), beside
+// this program; empty when there is none.
+std::string InstalledCatalogue(std::string_view catalogue);
 
 }  // namespace zb

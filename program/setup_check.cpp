@@ -17,9 +17,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "door/boards_file.hpp"
 #include "door/command_line.hpp"
 #include "door/drop_files.hpp"
 #include "door/startup.hpp"
@@ -98,14 +100,28 @@ bool FolderWritable(const std::string& folder, int& err) {
   return false;
 }
 
-// How to get a door file that is missing or unreadable.
-void FixMissingOrUnreadable(Report& report, int err, const std::string& path, const std::string& name) {
+// How to get a door file that is missing or unreadable: from the installed door folder
+// in the language of the catalogue `catalogue` (line 8; empty for the built-in Finnish).
+void FixMissingOrUnreadable(Report& report, int err, const std::string& path, const std::string& name,
+                            std::string_view catalogue = {}) {
   if (err == EACCES || err == EPERM) {
     report.Fix(PermissionFix(path));
   } else if (err == ENOENT) {
-    const std::string installed = InstalledDoorFolder();
+    const std::string installed = InstalledDoorFolder(catalogue);
     report.Fix("cp " + (installed.empty() ? std::string("PREFIX/share/zorbelin/door") : installed) + "/" + name + " .");
   }
+}
+
+// A door file the first visit or save makes: not there yet is a note, `missing`; any
+// other error a problem, `problem` followed by its cause.
+void ReportNotOpened(Report& report, int err, const std::string& path, const std::string& missing,
+                     const std::string& problem) {
+  if (err == ENOENT) {
+    report.Note(missing);
+    return;
+  }
+  report.Problem(problem + Cause(err));
+  if (err == EACCES) report.Fix(PermissionFix(path));
 }
 
 void CheckSettings(Report& report) {
@@ -186,6 +202,8 @@ void CheckCatalogue(Report& report) {
   const std::string shown = "text catalogue " + Quoted(settings->catalogue);
   if (choice.unreadable) {
     report.Warning(shown + ": " + Cause(choice.error) + "; a visit shows the built-in Finnish");
+    const std::string installed = InstalledCatalogue(choice.file);
+    if (choice.error == ENOENT && !installed.empty()) report.Fix("cp " + installed + " " + choice.file);
     return;
   }
   int falling_back = 0;
@@ -270,7 +288,9 @@ void CheckWordList(Report& report) {
   if (!data) {
     const int err = errno;
     report.Problem(name + ": " + Cause(err) + " (no game can start)");
-    FixMissingOrUnreadable(report, err, ResolveFileName(name), name);
+    const auto settings = TryReadSettings();
+    FixMissingOrUnreadable(report, err, ResolveFileName(name), name,
+                           settings ? Utf8FromCp437(settings->catalogue) : std::string());
     return;
   }
   if (size > kWordListMostBytes) {
@@ -289,8 +309,7 @@ void CheckWordList(Report& report) {
     return;
   }
   // The letters a caller can guess are the language's (line 8's catalogue).
-  const auto settings = TryReadSettings();
-  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const CatalogueChoice language = ChooseFolderCatalogue(TryReadSettings());
   std::size_t unwinnable = 0;
   std::string first_unwinnable;
   const std::size_t words = CountDrawableWords(plain, language.texts, unwinnable, first_unwinnable);
@@ -310,26 +329,14 @@ void CheckWordList(Report& report) {
   CheckWordTable(report);
 }
 
-// The most games a record may hold; unknown when the settings do not read.
-std::optional<int> MostGames() {
-  const auto settings = TryReadSettings();
-  if (!settings) return std::nullopt;
-  return MostGamesARecordHolds(*settings);
-}
-
 void CheckRegister(Report& report) {
   const std::string name = "zorbeln.usr";
   const std::string path = ResolveFileName(kRegisterFileName);
   std::uint64_t size = 0;
   const auto data = TryReadOwnFile(path, kRegisterSize, &size);
   if (!data) {
-    if (errno == ENOENT) {
-      report.Note(name + ": not there yet; the first visit creates it");
-    } else {
-      const int err = errno;
-      report.Problem(name + ": " + Cause(err));
-      if (err == EACCES) report.Fix(PermissionFix(path));
-    }
+    const int err = errno;
+    ReportNotOpened(report, err, path, name + ": not there yet; the first visit creates it", name + ": ");
     return;
   }
   if (::access(path.c_str(), W_OK) != 0) {
@@ -337,7 +344,8 @@ void CheckRegister(Report& report) {
     report.Fix(PermissionFix(path));
   }
   // A foreign file may have a problem in every slot: a summary and the first ten.
-  const std::vector<std::string> problems = RegisterProblems(*data, SystemClock().Today(), MostGames(), size);
+  const std::vector<std::string> problems =
+      RegisterProblems(*data, SystemClock().Today(), MostGamesBySettingsFile(), size);
   for (const std::string& problem : SummarisedProblems(problems, 10)) report.Problem(name + ": " + problem);
   if (!problems.empty()) {
     report.Fix("keep a copy (cp " + path + " " + path + ".damaged); mend the slots with zorbeln-reg, or move " + path +
@@ -348,7 +356,8 @@ void CheckRegister(Report& report) {
   PlayerRegister players;
   players.Load(*data);
   for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
-  const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
+  const std::string line =
+      name + ": sound, " + std::to_string(used) + " of " + std::to_string(kRecordCount) + " slots in use";
   if (used == kRecordCount) {
     report.Warning(line + ": every new caller is turned away");
   } else {
@@ -388,13 +397,9 @@ void CheckLock(Report& report) {
   const std::string path = ResolveFileName(kRegisterLockName);
   const FileDescriptor file = OpenFile(path, O_RDWR | O_NOCTTY);
   if (!file.IsOpen()) {
-    if (errno == ENOENT) {
-      report.Note(name + ": not there yet; the first save makes it (the lock was not tried)");
-    } else {
-      const int err = errno;
-      report.Problem(name + ": cannot be opened for the register's lock: " + Cause(err));
-      if (err == EACCES) report.Fix(PermissionFix(path));
-    }
+    const int err = errno;
+    ReportNotOpened(report, err, path, name + ": not there yet; the first save makes it (the lock was not tried)",
+                    name + ": cannot be opened for the register's lock: ");
     return;
   }
   int tried = CurrentFiles().TryLock(file.Get());
@@ -535,8 +540,7 @@ void CheckPlainLines(Report& report, const std::vector<std::string>& args) {
     report.Note("/R with /D0: a local game has no caller's line to speak to; the console shows the screens");
     return;
   }
-  const auto settings = TryReadSettings();
-  const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+  const CatalogueChoice language = ChooseFolderCatalogue(TryReadSettings());
   const Catalogue& texts = language.texts;
   const std::string blank = texts.Say(Text::kPlainBlank);
   const std::string shown = "/R: plain lines for a screen reader; a letter not found yet is read as " + Quoted(blank);
@@ -570,11 +574,11 @@ void CheckSequence(Report& report, const char* value) {
 void CheckVisitLog(Report& report, const char* setting) {
   const LogTarget target = VisitLogTarget(setting);
   if (target.kind == LogTarget::kNone) {
-    report.Ok("visit log: off (ZORBELIN_LOG is empty)");
+    report.Ok(std::string("visit log: off (") + kVisitLogVariable + " is empty)");
     return;
   }
   if (target.kind == LogTarget::kStderr) {
-    report.Ok("visit log: on stderr (ZORBELIN_LOG=-)");
+    report.Ok(std::string("visit log: on stderr (") + kVisitLogVariable + "=-)");
     return;
   }
   const std::string shown = "visit log " + target.path;
@@ -600,6 +604,63 @@ void CheckVisitLog(Report& report, const char* setting) {
   }
 }
 
+// The boards file of a door server: mode, the lines, tags listed twice, the secrets. A
+// folder without one is no door server and gets no line, unless /Prlogin asks for one.
+void CheckBoards(Report& report, const std::vector<std::string>& args) {
+  const std::string name = kBoardsFileName;
+  const std::string path = ResolveFileName(kBoardsFileName);
+  const auto text = TryReadOwnFile(path, kMostBoardsFile);
+  if (!text) {
+    const int err = errno;
+    if (err != ENOENT) {
+      report.Problem(name + ": " + Cause(err));
+      if (err == EACCES) report.Fix(PermissionFix(path));
+    } else if (RloginVisitRequested(args)) {
+      report.Problem(name + ": not there: every board's gate is turned away");
+      report.Fix("zorbeln-reg board add TAG \"BOARD NAME\" for each board");
+    }
+    return;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0037) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    report.Warning(name + ": mode " + mode + ": the secrets' hashes are open to more than the owner and its group");
+    report.Fix("chmod 600 " + path + " (640 when the BBS's group must read it)");
+  }
+  const BoardsFile file = ParseBoards(*text);
+  for (const std::string& problem : file.problems) report.Warning(name + ": " + problem + "; that line is no board");
+  std::set<std::string> seen;
+  int enabled = 0;
+  for (const Board& board : file.boards) {
+    const std::string which = name + ": board " + board.tag;
+    if (!seen.insert(board.tag).second) {
+      report.Warning(which + " is listed twice; the first line counts");
+      continue;
+    }
+    enabled += board.enabled ? 1 : 0;
+    switch (JudgeSecretHash(board.secret_hash)) {
+      case SecretHashState::kGood:
+        break;
+      case SecretHashState::kEmpty:
+        report.Warning(which + " has no secret: its gate is turned away");
+        report.Fix("zorbeln-reg board secret " + board.tag);
+        break;
+      case SecretHashState::kWeak:
+        report.Warning(which + " has a weak secret (fewer than " + std::to_string(kBoardSecretLeast) + " characters)");
+        report.Fix("zorbeln-reg board secret " + board.tag + ", and give the new secret to its gate");
+        break;
+      case SecretHashState::kNotAHash:
+        report.Warning(which +
+                       ": the secret field is no hash zorbeln-reg made (a secret written in the clear?); its "
+                       "gate is turned away");
+        report.Fix("zorbeln-reg board secret " + board.tag);
+        break;
+    }
+  }
+  report.Ok(name + ": " + std::to_string(seen.size()) + " board(s), " + std::to_string(enabled) + " on");
+}
+
 }  // namespace
 
 SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log) {
@@ -613,6 +674,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckFolder(report);
   CheckDropFile(report, args);
   CheckCallerLine(report, args);
+  CheckBoards(report, args);
   CheckPlainLines(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
@@ -620,7 +682,8 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
 }
 
 int RunSetupCheck(const std::vector<std::string>& args, std::FILE* out) {
-  const SetupCheckReport report = CheckSetup(args, std::getenv(kHiddenSequenceVariable), std::getenv("ZORBELIN_LOG"));
+  const SetupCheckReport report =
+      CheckSetup(args, std::getenv(kHiddenSequenceVariable), std::getenv(kVisitLogVariable));
   for (const std::string& line : report.lines) std::fprintf(out, "%s\n", line.c_str());
   std::fprintf(out, "%s\n", report.problems == 0 ? "A visit would run." : "A visit would not run.");
   std::fflush(out);

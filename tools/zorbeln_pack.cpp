@@ -19,6 +19,7 @@
 
 #include "door/catalogue.hpp"
 #include "expand/expand_file.hpp"
+#include "expand/splay_decoder.hpp"
 #include "expand/splay_encoder.hpp"
 #include "expand/word_list_format.hpp"
 #include "expand/word_list_text.hpp"
@@ -189,24 +190,27 @@ int Pack(const std::string& words_path, const std::string& dat_path, const std::
   return WriteTable(dat_path);
 }
 
+// The list is expanded in memory and the text written only when the list was whole, over
+// the old file in one rename: a file that is no list (such as the words file, given by
+// mistake in the list's place) or the list named as its own text leaves every file as it was.
 int Unpack(const std::string& dat_path, const std::string& words_path, bool utf8) {
-  // ExpandFile takes CP437 names, as the game hands it.
+  // The names are looked up as the game looks up its CP437 names.
   for (const std::string* name : {&dat_path, &words_path}) {
     if (Utf8FromCp437(Cp437(*name)) != *name) {
       std::fprintf(stderr, "zorbeln-pack: %s: the name cannot be written in CP437\n", name->c_str());
       return 1;
     }
   }
-  SetExpectedSignature(kWordListSignatureLow, kWordListSignatureHigh);
-  if (ExpandFile(Cp437(dat_path), Cp437(words_path)) == ExpandResult::kUnrecognized) {
+  const std::string data = ReadOwnFileOrStop(Cp437(dat_path), kWordListMostBytes);
+  std::string plain;
+  if (data.size() < kHeaderSize || !data.starts_with(kWordListSignature) ||
+      ExpandCodeStream(std::string_view(data).substr(kHeaderSize), plain) != DecodeEnd::kEndCode) {
     std::fprintf(stderr, "zorbeln-pack: %s: %.*s\n", dat_path.c_str(), static_cast<int>(kUnrecognizedText.size()),
                  kUnrecognizedText.data());
     return 1;
   }
-  if (utf8) {
-    const std::string host_path = ResolveFileName(Cp437(words_path));
-    ReplaceFileAtomically(host_path, Utf8LinesOfListText(ReadFileOrStop(Cp437(words_path))), Cp437(words_path));
-  }
+  ReplaceFileAtomically(ResolveFileName(Cp437(words_path)), utf8 ? Utf8LinesOfListText(plain) : plain,
+                        Cp437(words_path));
   std::printf("%s: expanded into %s\n", dat_path.c_str(), words_path.c_str());
   return 0;
 }

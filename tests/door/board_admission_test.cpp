@@ -38,6 +38,8 @@ TEST(AdmitBoardCaller, LetsInACallerOfAKnownBoardWithItsSecret) {
   EXPECT_EQ(admission.caller->player_name, "[SYN]Anna Liisa");
   EXPECT_EQ(Admit(kSecret, "[SYN]" + std::string(40, 'x')).caller->player_name, "[SYN]" + std::string(25, 'x'));
   EXPECT_EQ(Admit(kSecret, "[SYN]\x8e\x84").caller->alias, "\x8e\x84") << "CP437 letters pass";
+  EXPECT_EQ(Admit(kSecret, "[SYN]\xc3\x84ij\xc3\xa4").caller->alias, "\x8eij\x84") << "a UTF-8 alias becomes CP437";
+  EXPECT_EQ(Admit(kSecret, "[SYN]\xe2\x82\xac").caller->alias, "\xe2\x82\xac") << "no euro sign in CP437: bytes kept";
 }
 
 TEST(AdmitBoardCaller, TurnsAwayEachFaultWithItsCause) {
@@ -53,6 +55,9 @@ TEST(AdmitBoardCaller, TurnsAwayEachFaultWithItsCause) {
       {kSecret, "[SYN Anna", Boards(), "", kForm},
       {kSecret, "[]Anna", Boards(), "", kForm},
       {kSecret, "[S-N]Anna", Boards(), "", kForm},
+      {"[SYN]Anna", kSecret, Boards(), "",
+       "rlogin: the server user is not \"[TAG]alias\" with a tag of 1-8 of A-Z and 0-9; the client user is of that "
+       "form: the gate sends the two the other way round"},
       {kSecret, "[SYN]", Boards(), "SYN", "rlogin: board SYN: the caller's alias is empty"},
       {kSecret, "[SYN]   ", Boards(), "SYN", "rlogin: board SYN: the caller's alias is empty"},
       {kSecret, "[SYN]An\x1b[2Jna", Boards(), "SYN", "rlogin: board SYN: the caller's alias holds control bytes"},

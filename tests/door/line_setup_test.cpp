@@ -37,31 +37,9 @@ DescriptorKind FakeProbe(int fd) {
   return it == kinds.end() ? DescriptorKind::kNotOpen : it->second;
 }
 
-const char* Name(LineBackend backend) {
-  switch (backend) {
-    case LineBackend::kLocal:
-      return "local";
-    case LineBackend::kRefused:
-      return "refused";
-    case LineBackend::kStdio:
-      return "stdio";
-    case LineBackend::kFd:
-      return "fd";
-    case LineBackend::kTelnet:
-      return "telnet";
-    case LineBackend::kRlogin:
-      return "rlogin";
-    case LineBackend::kTcp:
-      return "tcp";
-    case LineBackend::kSerial:
-      return "serial";
-  }
-  return "?";
-}
-
 // The plan in one text: backend, its target, and "stdio" when the caller is on stdin/stdout.
 std::string Shown(const LinePlan& plan) {
-  std::string out = Name(plan.backend);
+  std::string out = plan.backend == LineBackend::kRefused ? "refused" : std::string(LineBackendName(plan.backend));
   const auto add = [&out](const std::string& part) {
     out += ' ';
     out += part;

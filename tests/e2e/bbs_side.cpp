@@ -84,6 +84,15 @@ DoorFolder::~DoorFolder() {
 
 bool DoorFolder::HaveWordList() { return fs::exists(ZORBELIN_WORD_LIST); }
 
+bool DoorFolder::HaveEnglishDoor() { return fs::exists(fs::path(ZORBELIN_ENGLISH_DOOR) / "zorbeln.dat"); }
+
+void DoorFolder::CopyEnglishDoor() const {
+  const fs::path english = ZORBELIN_ENGLISH_DOOR;
+  for (const char* name : {"zorbeln.cfg", "zorbeln.dat", "zorbeln.idx", "zorbeln-en.po"}) {
+    if (fs::exists(english / name)) Write(name, ReadWhole(english / name));
+  }
+}
+
 void DoorFolder::Write(const std::string& name, std::string_view bytes) const {
   std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

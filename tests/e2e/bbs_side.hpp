@@ -43,6 +43,10 @@ class DoorFolder {
   void Write(const std::string& name, std::string_view bytes) const;
   std::optional<std::string> Read(const std::string& name) const;
   static bool HaveWordList();
+  // The English door folder the build made (none without wamerican).
+  static bool HaveEnglishDoor();
+  // Its settings, word list, word table and catalogue in place of the Finnish ones.
+  void CopyEnglishDoor() const;
 
  private:
   std::filesystem::path base_;

@@ -57,10 +57,8 @@ TEST(CallerScreen, ChatTakesDelAsBackspaceAndEndsOnTheEscKeyOnly) {
   DoorFolder folder;
   DoorRun line(folder, LineKind::kLoopbackTcp);
   TmuxConsole console(folder);
-  console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
-  ASSERT_TRUE(ReachTheLetterPrompt(line)) << Dump(line.Screen());
-  ASSERT_TRUE(console.WaitForText(line, kLetterPrompt)) << Dump(*console.Screen());
-  line.Drain(300ms);
+  std::string why;
+  ASSERT_TRUE(ConsoleVisitAtTheLetterPrompt(console, line, why)) << why;
   const ScreenImage caller_game = ImageOf(line.Screen(), true);
 
   console.Key("F1");
@@ -79,7 +77,7 @@ TEST(CallerScreen, ChatTakesDelAsBackspaceAndEndsOnTheEscKeyOnly) {
   EXPECT_TRUE(back) << "the caller's ESC did not end the chat: "
                     << FirstDifference(ImageOf(line.Screen(), true), caller_game) << Dump(line.Screen());
   line.HangUp();
-  EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+  EXPECT_TRUE(console.WaitForExit(line));
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 // program with its catalogue and word list, from the ANSI question to the farewell.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/bbs_side.hpp"
@@ -12,15 +9,6 @@
 
 namespace zb::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Words of the Finnish screens that must not reach an English caller.
 const char* const kFinnish[] = {"Paina", "Sinulla", "peli", "Käyt", "Yritykset", "Uusi", "Palataan", "Onko"};
@@ -34,12 +22,9 @@ void ExpectNoFinnish(const CallerTerminal& screen, const char* where) {
 }
 
 TEST(EnglishDoor, ACallerPlaysAWholeVisitInEnglish) {
-  const fs::path english = ZORBELIN_ENGLISH_DOOR;
-  if (!fs::exists(english / "zorbeln.dat")) GTEST_SKIP() << "no English door folder (wamerican not installed)";
+  if (!DoorFolder::HaveEnglishDoor()) GTEST_SKIP() << "no English door folder (wamerican not installed)";
   DoorFolder folder;
-  for (const char* name : {"zorbeln.cfg", "zorbeln.dat", "zorbeln.idx", "zorbeln-en.po"}) {
-    if (fs::exists(english / name)) folder.Write(name, FileBytes(english / name));
-  }
+  folder.CopyEnglishDoor();
   DoorRun run(folder, LineKind::kStdioPty);
   run.Start({"/D1", "/T30", "/C1", "Alice", run.PortSwitch()});
   ASSERT_TRUE(run.WaitForText("Do you have ANSI support (Y/n) ?")) << Dump(run.Screen()) << run.SysopLog();

@@ -43,7 +43,7 @@ TEST(SysopConsole, StatusLineShowsTheCallerAndCountsTheMinutesDown) {
 
   line.Send("e");
   EXPECT_TRUE(line.WaitForText(kReturning)) << Dump(line.Screen());
-  EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+  EXPECT_TRUE(console.WaitForExit(line));
   EXPECT_EQ(console.ExitCode(), 0);
 }
 
@@ -59,7 +59,7 @@ TEST(SysopConsole, LocalVisitRunsOnTheConsoleAlone) {
   console.Type("K");
   ASSERT_TRUE(console.WaitUntil(shows(kFarewell))) << Dump(*console.Screen());
   EXPECT_TRUE(console.Screen()->Shows(kZeroMinutes));
-  ASSERT_TRUE(console.WaitUntil([&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+  ASSERT_TRUE(console.WaitForExit());
   EXPECT_EQ(console.ExitCode(), 0);
   EXPECT_TRUE(folder.Read("zorbeln.usr").has_value());
 }
@@ -69,11 +69,8 @@ TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
   DoorFolder folder;
   DoorRun line(folder, LineKind::kLoopbackTcp);
   TmuxConsole console(folder);
-  // The clock stands still enough: the visit is over long before its first minute ends.
-  console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
-  ASSERT_TRUE(ReachTheLetterPrompt(line)) << Dump(line.Screen());
-  ASSERT_TRUE(console.WaitForText(line, kLetterPrompt)) << Dump(*console.Screen());
-  line.Drain(300ms);
+  std::string why;
+  ASSERT_TRUE(ConsoleVisitAtTheLetterPrompt(console, line, why)) << why;
   const ScreenImage caller_game = ImageOf(line.Screen(), true);
   const ScreenImage console_game = ImageOf(*console.Screen(), true);
 
@@ -114,7 +111,7 @@ TEST(SysopConsole, F1OpensTheChatAndEscBringsTheGameBack) {
   EXPECT_EQ(console.Screen()->Row(25), StatusLine("1501", "Seppo Testaaja"));
 
   line.HangUp();
-  EXPECT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+  EXPECT_TRUE(console.WaitForExit(line));
   EXPECT_EQ(console.ExitCode(), 0);
 }
 
@@ -128,7 +125,7 @@ TEST(SysopConsole, LastScreenAfterAHangUpKeepsTheErrorLineInSight) {
   console.Start({"/D1", "/T60", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
   ASSERT_TRUE(ReachTheLetterPrompt(line)) << Dump(line.Screen());
   line.HangUp();
-  ASSERT_TRUE(console.WaitUntil(line, [&](const CallerTerminal&) { return console.ExitCode().has_value(); }));
+  ASSERT_TRUE(console.WaitForExit(line));
   EXPECT_EQ(console.ExitCode(), 0);
   const auto screen = console.Screen();
   EXPECT_EQ(screen->TrimmedRow(1), "Error 1:No carrier detected.") << Dump(*screen);

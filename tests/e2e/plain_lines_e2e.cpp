@@ -3,9 +3,6 @@
 // LF line end, the lines come in reading order, and each key brings exactly one line.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,15 +11,6 @@
 
 namespace zb::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The complete lines received so far (CP437, without their CR LF); a failure names the
 // first byte that is neither text nor part of a CR LF.
@@ -124,12 +112,9 @@ TEST(PlainLinesDoor, AWholeVisitInFinnish) {
 }
 
 TEST(PlainLinesDoor, AWholeVisitInEnglish) {
-  const fs::path english = ZORBELIN_ENGLISH_DOOR;
-  if (!fs::exists(english / "zorbeln.dat")) GTEST_SKIP() << "no English door folder (wamerican not installed)";
+  if (!DoorFolder::HaveEnglishDoor()) GTEST_SKIP() << "no English door folder (wamerican not installed)";
   DoorFolder folder;
-  for (const char* name : {"zorbeln.cfg", "zorbeln.dat", "zorbeln.idx", "zorbeln-en.po"}) {
-    if (fs::exists(english / name)) folder.Write(name, FileBytes(english / name));
-  }
+  folder.CopyEnglishDoor();
   folder.Write("DOOR32.SYS", Door32Sys(2, DoorRun::kLineFd, "Alice", 30, "\n"));
   DoorRun run(folder, LineKind::kInheritedSocket);
   run.Start({"/D2", folder.PathOf("DOOR32.SYS").string(), "/R"});

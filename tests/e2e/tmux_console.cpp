@@ -109,22 +109,22 @@ std::unique_ptr<CallerTerminal> TmuxConsole::Screen() const {
   return term;
 }
 
-bool TmuxConsole::WaitUntil(DoorRun& line, const std::function<bool(const CallerTerminal&)>& done, Millis limit) {
+bool TmuxConsole::WaitUntil(const std::function<bool(const CallerTerminal&)>& done, Millis limit,
+                            const std::function<void()>& pause) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     if (done(*Screen())) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    line.Drain(50ms);
+    pause();
   }
 }
 
+bool TmuxConsole::WaitUntil(DoorRun& line, const std::function<bool(const CallerTerminal&)>& done, Millis limit) {
+  return WaitUntil(done, limit, [&line] { line.Drain(50ms); });
+}
+
 bool TmuxConsole::WaitUntil(const std::function<bool(const CallerTerminal&)>& done, Millis limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (done(*Screen())) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    ::poll(nullptr, 0, 50);
-  }
+  return WaitUntil(done, limit, [] { ::poll(nullptr, 0, 50); });
 }
 
 bool TmuxConsole::WaitForText(DoorRun& line, std::string_view utf8, Millis limit) {
@@ -141,6 +141,15 @@ std::optional<int> TmuxConsole::ExitCode() const {
   int code = -1;
   if (in >> code) return code;
   return std::nullopt;
+}
+
+bool TmuxConsole::WaitForExit(DoorRun& line, Millis limit) {
+  return WaitUntil(
+      line, [this](const CallerTerminal&) { return ExitCode().has_value(); }, limit);
+}
+
+bool TmuxConsole::WaitForExit(Millis limit) {
+  return WaitUntil([this](const CallerTerminal&) { return ExitCode().has_value(); }, limit);
 }
 
 }  // namespace zb::e2e

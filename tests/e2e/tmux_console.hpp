@@ -34,8 +34,14 @@ class TmuxConsole {
 
   // The exit code once the program has ended on the console.
   std::optional<int> ExitCode() const;
+  // Polls until the program has ended, reading the caller's line meanwhile (without one
+  // for a local run); false when it is still running at the limit.
+  bool WaitForExit(DoorRun& line, Millis limit = kPrompt);
+  bool WaitForExit(Millis limit = kPrompt);
 
  private:
+  bool WaitUntil(const std::function<bool(const CallerTerminal&)>& done, Millis limit,
+                 const std::function<void()>& pause);
   std::vector<std::string> Tmux(std::vector<std::string> args) const;
   const DoorFolder& folder_;
   std::string socket_;

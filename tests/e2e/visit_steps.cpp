@@ -17,6 +17,20 @@ bool ReachTheLetterPrompt(DoorRun& run) {
   return run.WaitForText(kLetterPrompt);
 }
 
+bool ConsoleVisitAtTheLetterPrompt(TmuxConsole& console, DoorRun& line, std::string& why) {
+  console.Start({"/D1", "/T1501", "/C1", "Seppo", "Testaaja", line.PortSwitch()}, FakeTime{"2026-12-23 10:00:00", 1});
+  if (!ReachTheLetterPrompt(line)) {
+    why = "the caller has no letter prompt" + Dump(line.Screen());
+    return false;
+  }
+  if (!console.WaitForText(line, kLetterPrompt)) {
+    why = "the console has no letter prompt" + Dump(*console.Screen());
+    return false;
+  }
+  line.Drain(300ms);
+  return true;
+}
+
 bool PlayOneGame(DoorRun& run, std::string& why) {
   struct Letter {
     const char* shown;  // as the used-letters line shows it

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/e2e/bbs_side.hpp"
+#include "tests/e2e/tmux_console.hpp"
 
 namespace zb::e2e {
 
@@ -21,6 +22,13 @@ inline constexpr const char* kReturning = "Returning..";
 // Answers the ANSI question with K and waits for the first game's letter prompt; false
 // when either does not come.
 bool ReachTheLetterPrompt(DoorRun& run);
+
+// Starts Seppo Testaaja's visit on the console with 1501 minutes left and the caller on
+// `line` (a loopback TCP line), the clock standing still enough for the visit to end
+// long before its first minute does, and takes the caller to the first letter prompt:
+// true once both screens show it and the line has been quiet for a moment. False (with
+// the screen in `why`) when either does not come.
+bool ConsoleVisitAtTheLetterPrompt(TmuxConsole& console, DoorRun& line, std::string& why);
 
 // Guesses letters, one at a time as the door takes them, until the game is over and the
 // question for another game is up. False (with the screen in the message) when the door

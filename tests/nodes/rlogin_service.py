@@ -35,6 +35,24 @@ def door_env():
     return env
 
 
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+
+
+def service_words():
+    """The door's command line as the example units run it: the systemd service's
+    ExecStart, which the inetd wrapper must run too."""
+    with open(os.path.join(EXAMPLES, "zorbelin-rlogin@.service")) as f:
+        execs = [l.split("=", 1)[1].split() for l in f.read().splitlines() if l.startswith("ExecStart=")]
+    with open(os.path.join(EXAMPLES, "zorbelin-rlogin.socket")) as f:
+        h.check("Accept=yes" in f.read(), "the socket unit does not start one door per connection")
+    with open(os.path.join(EXAMPLES, "zorbelin-rlogin-inetd.sh")) as f:
+        wrapped = [l.split()[1:] for l in f.read().splitlines() if l.startswith("exec ")]
+    h.check(len(execs) == 1 and len(wrapped) == 1 and wrapped[0][:len(execs[0])] == execs[0],
+            "the service runs %r, the inetd wrapper %r" % (execs, wrapped))
+    h.check(os.path.basename(execs[0][0]) == "zorbelin", "ExecStart runs %r" % execs[0])
+    return execs[0][1:]
+
+
 class Served:
     """One connection accepted on a loopback port and handed to the door as its stdin and
     stdout, as inetd does; `connect` makes the caller's end (or a real client does)."""
@@ -53,7 +71,7 @@ class Served:
         h.check(ready, "nobody connected to the door server's port")
         conn, _ = self.listener.accept()
         with open(self.err_path, "wb") as err:
-            self.process = subprocess.Popen([self.paths.program, "/Prlogin:0"], cwd=self.folder.dir, stdin=conn,
+            self.process = subprocess.Popen([self.paths.program] + service_words(), cwd=self.folder.dir, stdin=conn,
                                             stdout=conn, stderr=err, env=door_env())
         conn.close()
         self.listener.close()
@@ -277,6 +295,15 @@ def test(paths):
 
         hostile_startups(paths, folder, secret)
 
+        # The service takes its facts from the start-up alone: a switch of a BBS's door
+        # command line is refused with its reason before the line is read.
+        for extra, said in ((["/T30"], b"takes no /T"), (["/D1", "/C1"], b"takes no /D"),
+                            (["Vieras"], b"takes no name or drop file")):
+            done = subprocess.run([paths.program, "/Prlogin:0"] + extra, cwd=folder.dir, stdin=subprocess.DEVNULL,
+                                  capture_output=True, env=door_env(), timeout=20)
+            h.check(done.returncode == 0 and said in done.stderr, "%r: exit %d, %r" % (extra, done.returncode,
+                                                                                        done.stderr))
+
         won, _ = play_visit(paths, folder, secret, b"[SYN]Anna", small_window=True)
         won_other, _ = play_visit(paths, folder, other, b"[mys]Anna")
         players = h.players_of(folder.read(h.REGISTER))
@@ -296,6 +323,12 @@ def test(paths):
         listed = subprocess.run([paths.register_tool, "list", "--board", "MYS"], cwd=folder.dir,
                                 capture_output=True, check=True).stdout
         h.check(b"[MYS]ANNA" in listed and b"[SYN]" not in listed, "list --board MYS: %r" % listed)
+        top = subprocess.run([paths.register_tool, "top", "--board", "syn"], cwd=folder.dir, capture_output=True,
+                             check=True).stdout
+        h.check((b"[SYN]ANNA" in top) == won and b"[MYS]" not in top, "top --board syn: %r" % top)
+        pruned = subprocess.run([paths.register_tool, "prune", "--unseen-days", "0", "--board", "MYS", "--dry-run"],
+                                cwd=folder.dir, capture_output=True, check=True).stdout
+        h.check(pruned.endswith(b"0 player(s) would be removed\n"), "prune --board MYS: %r" % pruned)
 
         # A board switched off is turned away.
         subprocess.run([paths.register_tool, "board", "off", "SYN"], cwd=folder.dir, capture_output=True, check=True)

@@ -150,5 +150,12 @@ TEST_F(RloginLineTest, EachFaultEndsTheOpenWithItsCause) {
   }
 }
 
+TEST(RloginLine, ADescriptorNotOpenIsNamed) {
+  RloginLine line(1 << 20, [](const RloginStartup&) { return RloginVerdict{true, {}, {}}; });
+  std::string cause;
+  EXPECT_FALSE(line.Open(cause));
+  EXPECT_EQ(cause, "rlogin:1048576: descriptor 1048576 is not open");
+}
+
 }  // namespace
 }  // namespace zb

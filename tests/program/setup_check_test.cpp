@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "door/boards_file.hpp"
 #include "door/texts.hpp"
 #include "expand/splay_encoder.hpp"
 #include "game/word_table.hpp"
 #include "platform/sysop_log_text.hpp"
+#include "program/setup_advice.hpp"
 #include "register/player_register.hpp"
 #include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
@@ -664,6 +666,75 @@ TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
     ++mends;
   }
   EXPECT_EQ(mends, 5) << all;
+}
+
+// A door server's boards file: its mode, its bad lines, a tag listed twice and each kind
+// of secret named, with nothing written; a folder without one gets no line, unless the
+// command line is the rlogin service's.
+TEST(SetupCheck, LooksAtTheBoardsFileOfADoorServer) {
+  TempFolder folder;
+  GoodFolder();
+  EXPECT_EQ(Joined(CheckSetup({}, nullptr, nullptr)).find("zorbeln.brd"), std::string::npos);
+  const SetupCheckReport missing = CheckSetup({"/Prlogin:0"}, nullptr, nullptr);
+  EXPECT_NE(Joined(missing).find("problem: zorbeln.brd: not there: every board's gate is turned away\n"),
+            std::string::npos)
+      << Joined(missing);
+
+  WriteFile("zorbeln.brd", "# boards\nSYN on 60 " + HashBoardSecret(NewBoardSecret()) + " Kaleva\nOLD on 60 " +
+                               HashBoardSecret("kissa123") +
+                               " Vanha\nNIL off 60 - Tyhjä\nTXT on 60 hunter2hunter2 "
+                               "Selväkieli\nSYN on 30 " +
+                               HashBoardSecret(NewBoardSecret()) +
+                               " Kaksoiskappale\n"
+                               "broken line\n");
+  ASSERT_EQ(::chmod("zorbeln.brd", 0644), 0);
+  const auto before = FolderState();
+  const SetupCheckReport report = CheckSetup({"/Prlogin:0"}, nullptr, nullptr);
+  const std::string all = Joined(report);
+  for (const std::string fact : {
+           "warning: zorbeln.brd: mode 0644: the secrets' hashes are open to more than the owner and its group\n",
+           "warning: zorbeln.brd: line 7: expected TAG on|off MINUTES SECRET NAME; that line is no board\n",
+           "warning: zorbeln.brd: board OLD has a weak secret (fewer than 16 characters)\n",
+           "warning: zorbeln.brd: board NIL has no secret: its gate is turned away\n",
+           "warning: zorbeln.brd: board TXT: the secret field is no hash zorbeln-reg made (a secret written in the "
+           "clear?); its gate is turned away\n",
+           "warning: zorbeln.brd: board SYN is listed twice; the first line counts\n",
+           "ok: zorbeln.brd: 4 board(s), 3 on\n",
+       }) {
+    EXPECT_NE(all.find(fact), std::string::npos) << fact << "\nin:\n" << all;
+  }
+  EXPECT_EQ(all.find("board SYN has"), std::string::npos) << all;
+  EXPECT_EQ(report.problems, 0) << all;
+  EXPECT_EQ(FolderState(), before);
+
+  ASSERT_EQ(::chmod("zorbeln.brd", 0640), 0);
+  EXPECT_EQ(Joined(CheckSetup({}, nullptr, nullptr)).find("mode 0640"), std::string::npos);
+}
+
+// A missing file is copied from the installed door folder in the folder's language: the
+// one that holds the catalogue line 8 names (so an English folder gets the English list),
+// else the Finnish one.
+TEST(SetupCheck, AMissingFileComesFromTheInstalledFolderOfTheSameLanguage) {
+  TempFolder folder;
+  fs::create_directories("usr/bin");
+  fs::create_directories("usr/share/zorbelin/door");
+  fs::create_directories("usr/share/zorbelin/door-en");
+  WriteFile("usr/share/zorbelin/door-en/zorbeln-en.po", "");
+  const fs::path program = fs::absolute("usr/bin/zorbelin");
+  const std::string finnish = fs::absolute("usr/share/zorbelin/door").string();
+  const std::string english = fs::absolute("usr/share/zorbelin/door-en").string();
+  const struct {
+    const char* catalogue;
+    std::string folder;
+  } cases[] = {
+      {"", finnish},
+      {"zorbeln-en.po", english},
+      {"ZORBELN-EN.PO", english},
+      {"lang/zorbeln-en.po", english},
+      {"zorbeln-de.po", finnish},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InstalledDoorFolderBeside(program, c.catalogue), c.folder) << c.catalogue;
+  EXPECT_EQ(InstalledDoorFolderBeside(fs::absolute("elsewhere/bin/zorbelin"), "zorbeln-en.po"), "");
 }
 
 }  // namespace

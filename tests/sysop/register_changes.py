@@ -150,6 +150,19 @@ def test(argv):
                 "a refused row: %d %r" % (code, err))
         code, _, err = tool(paths, folder, "-f", "new/missing.usr", "list", expect=None, cwd=folder.base)
         h.check(code == 2 and err.startswith("zorbeln-reg: new/missing.usr:"), "-f names its file: %d %r" % (code, err))
+
+        # In a door folder of another language the season's list is headed in it, as the
+        # bulletins are.
+        folder.write("best.po", 'msgctxt "best players, first word"\nmsgid "PARHAAT"\nmsgstr "BEST"\n\n'
+                     'msgctxt "best players, second word"\nmsgid "PELAAJAT"\nmsgstr "PLAYERS"\n'.encode())
+        settings[7] = b"best.po"
+        folder.write("zorbeln.cfg", b"".join(l + b"\r\n" for l in settings))
+        tool(paths, folder, "set", "kalle", "--score", "7")
+        tool(paths, folder, "season")
+        kept = folder.read("zorbeln-season-2026-12-23-2.txt") or b""
+        h.check(kept.startswith(b"Zorbelin: BEST PLAYERS 2026-12-23 ") and b"KALLE" in kept,
+                "the season's list in English: %r" % kept)
+        h.check(b"BEST" in folder.read(folder.plain_bulletin), "the bulletin in English: %r" % folder.read(folder.plain_bulletin))
     finally:
         folder.remove()
 

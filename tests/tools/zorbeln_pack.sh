@@ -68,20 +68,28 @@ code=$?
 "$pack" unpack --catalogue de.po de.dat x.txt >/dev/null 2>err.txt
 [ $? -eq 2 ] || fail "unpack took --catalogue: $(cat err.txt)"
 
-# A file that is not a packed list, whole or cut off: one line on stderr, exit 1, and an
-# empty text, never a partial one.
+# A file that is not a packed list, whole or cut off, or the words file in the list's
+# place: one line on stderr, exit 1, and the text it was to be expanded into left as it was
+# (there the door's list itself, the two names swapped), never emptied or partial.
 printf 'XRBN' | cat - <(tail -c +5 list.dat) >other.dat
 head -c 20 list.dat >cut.dat
-for bad in other.dat cut.dat; do
-  "$pack" index "$bad" >/dev/null 2>err.txt
-  [ $? -eq 1 ] && [ -s err.txt ] || fail "index of $bad did not refuse it: $(cat err.txt)"
-  [ -e "${bad%.dat}.idx" ] && fail "index of $bad wrote a table"
-  "$pack" unpack "$bad" bad.txt >/dev/null 2>err.txt
+for bad in other.dat cut.dat words.txt; do
+  if [ "$bad" != words.txt ]; then
+    "$pack" index "$bad" >/dev/null 2>err.txt
+    [ $? -eq 1 ] && [ -s err.txt ] || fail "index of $bad did not refuse it: $(cat err.txt)"
+    [ -e "${bad%.dat}.idx" ] && fail "index of $bad wrote a table"
+  fi
+  cp list.dat kept.dat
+  "$pack" unpack "$bad" kept.dat >/dev/null 2>err.txt
   code=$?
   [ $code -eq 1 ] || fail "unpack of $bad exited $code"
   [ "$(cat err.txt)" = "zorbeln-pack: $bad: Unrecognized file format." ] || fail "unpack of $bad said: $(cat err.txt)"
-  [ -e bad.txt ] && [ ! -s bad.txt ] || fail "unpack of $bad left $(wc -c <bad.txt 2>/dev/null) bytes"
+  cmp -s kept.dat list.dat || fail "unpack of $bad left $(wc -c <kept.dat) bytes of the file it was to write"
 done
+# The list named as its own text: the text replaces it whole, read before anything is written.
+cp list.dat self.dat
+"$pack" unpack self.dat self.dat >/dev/null 2>err.txt || fail "unpack of a list into itself exited $?: $(cat err.txt)"
+cmp -s self.dat dos.txt || fail "unpack of a list into itself left: $(od -An -c self.dat | head -2)"
 
 "$pack" --help >help.txt 2>err.txt
 code=$?

@@ -12,6 +12,7 @@
 #include "game/visit_log.hpp"
 #include "platform/dos_error.hpp"
 #include "platform/files.hpp"
+#include "platform/local_time.hpp"
 #include "register/register_file.hpp"
 #include "register/register_table.hpp"
 #include "tools/reg/reg_tool.hpp"
@@ -38,9 +39,7 @@ std::optional<std::string> KeepBackup(const std::string& register_name, std::str
     why = register_name + ": cannot read it for the backup: " + std::strerror(errno);
     return std::nullopt;
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTimeNow();
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
   const std::string base = register_name + ".before-import-" + stamp;

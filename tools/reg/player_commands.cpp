@@ -77,7 +77,7 @@ int Top(const Args& args, const Tool& tool) {
     // The door folder's settings name the BBS on the page and its language, as the
     // bulletin writer's do.
     const auto settings = TryReadSettings();
-    const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+    const CatalogueChoice language = ChooseFolderCatalogue(settings);
     Print(BestPlayersPage(*players, most, MadeText(), settings ? Utf8FromCp437(settings->page_bbs_name) : "",
                           language.texts));
     return 0;

@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <optional>
 
 #include "door/boards_file.hpp"
 #include "game/best_players.hpp"
 #include "game/best_players_page.hpp"
 #include "game/games_allowance.hpp"
-#include "game/settings.hpp"
+#include "platform/local_time.hpp"
 #include "register/register_check.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
@@ -135,13 +134,8 @@ int ChangePlayer(std::string_view name, const Tool& tool,
   });
 }
 
-std::optional<int> MostGamesBySettings() {
-  if (const auto settings = TryReadSettings()) return MostGamesARecordHolds(*settings);
-  return std::nullopt;
-}
-
 std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool, std::optional<std::uint64_t> file_size) {
-  return RegisterProblems(bytes, tool.calendar.Today(), MostGamesBySettings(), file_size);
+  return RegisterProblems(bytes, tool.calendar.Today(), MostGamesBySettingsFile(), file_size);
 }
 
 bool TakeBoardOption(const Args& args, std::size_t& i, std::optional<std::string>& tag, int& error) {
@@ -162,12 +156,7 @@ std::unique_ptr<PlayerRegister> OnlyBoard(const PlayerRegister& players, const s
   return only;
 }
 
-std::string MadeText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return PageTimeText(local);
-}
+std::string MadeText() { return PageTimeText(LocalTimeNow()); }
 
 std::string TopList(const PlayerRegister& players, int most) {
   std::string out;

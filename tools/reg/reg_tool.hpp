@@ -87,10 +87,6 @@ int Change(const std::function<std::string(PlayerRegister&, std::string& report)
 int ChangePlayer(std::string_view name, const Tool& tool,
                  const std::function<std::string(PlayerRegister&, int slot, std::string& report)>& change);
 
-// The most games a record may hold by the settings in the register's folder; nullopt when
-// there are none or their allowance is no number (the games then go unchecked).
-std::optional<int> MostGamesBySettings();
-
 // What `check` says of the register's bytes, a line per problem.
 std::vector<std::string> ProblemsOf(std::string_view bytes, const Tool& tool,
                                     std::optional<std::uint64_t> file_size = std::nullopt);

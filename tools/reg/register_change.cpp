@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "game/settings.hpp"
 #include "game/visit_log.hpp"
 #include "platform/files.hpp"
+#include "platform/local_time.hpp"
 #include "platform/program_exit.hpp"
 #include "register/register_file.hpp"
 #include "register/register_names.hpp"
@@ -41,10 +41,8 @@ void Warn(std::string_view text) {
 // changed with their values before and after.
 std::string AuditLines(const PlayerRegister& before, const PlayerRegister& after, const DayStampCalendar& calendar,
                        const std::string& extra) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::string head = "time=" + Iso8601(local) + " program=zorbeln-reg command=" + std::string(CurrentCommand());
+  const std::string head =
+      "time=" + Iso8601(LocalTimeNow()) + " program=zorbeln-reg command=" + std::string(CurrentCommand());
   std::string lines;
   for (int slot = 1; slot <= kRecordCount; ++slot) {
     const bool was = before.DayStamp(slot) != 0;
@@ -127,7 +125,7 @@ bool ChangeAndPublish(const std::function<bool(PlayerRegister&)>& change, const 
     const std::string lines = AuditLines(*before, saved, DayStampCalendar(SystemClock().Today()),
                                          options.audit_extra ? *options.audit_extra : std::string());
     if (lines.empty()) return;
-    if (const std::string warning = AppendVisitLog(VisitLogTarget(std::getenv("ZORBELIN_LOG")), lines);
+    if (const std::string warning = AppendVisitLog(VisitLogTarget(std::getenv(kVisitLogVariable)), lines);
         !warning.empty())
       Warn(warning);
   };

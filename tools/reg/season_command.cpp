@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/bulletins.hpp"
+#include "game/catalogue_choice.hpp"
 #include "game/league_exchange.hpp"
 #include "game/settings.hpp"
 #include "platform/cp437.hpp"
@@ -52,13 +53,17 @@ int Season(const Args& args, const Tool& tool) {
     const int status = Change([&](PlayerRegister& players, std::string& report) -> std::string {
       std::string why;
       std::string tag;
-      const std::string text =
-          "Zorbelin: PARHAAT PELAAJAT " + MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
+      // Headed as the door folder's bulletins are, in its language.
+      const auto settings = TryReadSettings();
+      const CatalogueChoice language = ChooseFolderCatalogue(settings);
+      const Catalogue& texts = language.texts;
+      const std::string text = "Zorbelin: " + texts.Utf8(Text::kBest) + " " + texts.Utf8(Text::kPlayers) + " " +
+                               MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
       const auto file = WriteSeasonFile(text, tag, why);
       if (!file) return why;
       made.push_back(*file);
       report = "the old list is in " + *file;
-      if (TryReadSettings()) {
+      if (settings) {
         for (const std::string& kept : RewriteBestPlayersBulletinFiles(players, tag)) {
           made.push_back(ResolveFileName(kept));
           report += ", " + Utf8FromCp437(kept);
