@@ -194,6 +194,15 @@ std::string WriteBulletinsOf(const League& league) {
   return {};
 }
 
+// The season a packet of this board carries: the hub's, once the table holds a hub packet
+// of a later season than this board's own count, since the bulletins show the hub's
+// season. A board that joined late, or closes its seasons after the hub, is thus listed
+// in the season every board shows; its own count never follows, so its next season
+// closing does not run ahead of the hub's.
+std::int64_t PacketSeason(const LeagueTable& table, const std::optional<FtnAddress>& hub) {
+  return std::max(table.Season(), hub ? table.NewestSeasonOf(*hub) : 0);
+}
+
 std::int32_t DayNumber(std::int32_t stamp, const DayStampCalendar& calendar) {
   const auto date = calendar.DateOf(stamp);
   return date ? date->year * 10000 + date->month * 100 + date->day : 0;
@@ -276,8 +285,10 @@ std::string InitLeague(std::string_view address_text, std::string_view utf8_name
   struct stat st {};
   if (::lstat(kLeagueFileName, &st) != 0 && errno == ENOENT) {
     const std::string league =
-        "# The league: see zorbeln-reg(1). Put the hub's address and binkd's folders here,\n"
-        "# and one member line per board (the hub's and this board's among them).\n"
+        "# The league: see zorbeln-reg(1). Put the league's name, the hub's address and\n"
+        "# binkd's folders here, and one member line per board (the hub's and this board's\n"
+        "# among them), as the hub's sysop sends them.\n"
+        "# league NAME OF THE LEAGUE\n"
         "# hub ZONE:NET/NODE\n"
         "# outbound /var/spool/ftn/outb\n"
         "# inbound /var/spool/ftn/inb\n"
@@ -298,7 +309,7 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
   LeaguePacket packet;
   packet.league = league->settings.league;
   packet.board = league->key.address;
-  packet.season = league->table.Season();
+  packet.season = PacketSeason(league->table, league->settings.hub);
   packet.serial = std::max<std::int64_t>(league->table.LastSerial(packet.board) + 1, now);
   packet.made = now;
   for (const PlayerRow& row : PlayersByScore(players)) {
@@ -323,7 +334,8 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
     why = SendPacket(*league, bytes, packet, to);
     if (!why.empty()) return why;
     report += "season " + std::to_string(packet.season) + " serial " + std::to_string(packet.serial) + ", " +
-              std::to_string(packet.players.size()) + " players, for " + FtnAddressText(to) + "\n";
+              std::to_string(packet.players.size()) + (packet.players.size() == 1 ? " player" : " players") + ", for " +
+              FtnAddressText(to) + "\n";
   }
   return WriteBulletinsOf(*league);
 }
@@ -424,8 +436,10 @@ std::string StartLeagueSeason(bool& in_league, std::int64_t& season) {
   auto table = ReadTable(why);
   if (!table) return why;
   table->StartNextSeason();
-  season = table->Season();
   WriteTable(*table);
+  std::string unused;
+  const auto settings = ReadSettingsFile(unused);
+  season = PacketSeason(*table, settings ? settings->hub : std::nullopt);
   return {};
 }
 

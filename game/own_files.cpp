@@ -28,7 +28,7 @@ std::vector<OwnFile> OwnFiles() {
       {std::string("the player register ") + kRegisterFileName, ResolveFileName(kRegisterFileName)},
       {std::string("the register's lock ") + kRegisterLockName, ResolveFileName(kRegisterLockName)},
   };
-  const char* setting = std::getenv("ZORBELIN_LOG");
+  const char* setting = std::getenv(kVisitLogVariable);
   const LogTarget log = VisitLogTarget(setting);
   if (log.kind == LogTarget::kFile) {
     // The default name is found in any letter case, as the door's other files are.

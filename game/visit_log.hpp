@@ -53,6 +53,9 @@ std::string LogfmtQuoted(std::string_view utf8);
 // bytes are escaped.
 std::string VisitLogLine(const VisitLogFacts& facts);
 
+// The environment variable that says where the visit log goes.
+inline constexpr const char* kVisitLogVariable = "ZORBELIN_LOG";
+
 // Where the line goes: ZORBELIN_LOG unset gives zorbeln.log in the door folder, "-"
 // stderr, empty no log at all.
 struct LogTarget {

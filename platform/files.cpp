@@ -44,46 +44,86 @@ SystemFiles& HostFiles() {
 
 Files* current_files = nullptr;
 
+// A folder's names as one read gave them, held in one block of text (each name ended by a
+// NUL) with their starts: a folder of 20,000 or 200,000 names costs a visit two
+// allocations, and letting it go costs no walk over every name, so the end of a visit
+// does not grow with the folder.
+class FolderListing {
+ public:
+  void Fill(const std::vector<std::string>& names) {
+    std::size_t bytes = 0;
+    for (const std::string& name : names) bytes += name.size() + 1;
+    text_.reserve(bytes);
+    starts_.reserve(names.size());
+    for (const std::string& name : names) {
+      starts_.push_back(text_.size());
+      text_ += name;
+      text_.push_back('\0');
+    }
+  }
+  std::size_t Size() const { return starts_.size(); }
+  std::string_view Name(std::size_t i) const {
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size() - 1;
+    return std::string_view(text_).substr(starts_[i], end - starts_[i]);
+  }
+  // The first name, in the order the read gave them, equal to `lower` but for the case of
+  // ASCII letters; the names sorted by their lower-case form at the first look-up.
+  std::optional<std::string> FindIgnoringCase(const std::string& lower) {
+    if (!indexed_) {
+      by_lower_.resize(starts_.size());
+      for (std::size_t i = 0; i < by_lower_.size(); ++i) by_lower_[i] = i;
+      std::stable_sort(by_lower_.begin(), by_lower_.end(),
+                       [this](std::size_t a, std::size_t b) { return LowerLess(Name(a), Name(b)); });
+      indexed_ = true;
+    }
+    const auto at = std::lower_bound(by_lower_.begin(), by_lower_.end(), lower,
+                                     [this](std::size_t i, const std::string& l) { return LowerLess(Name(i), l); });
+    if (at == by_lower_.end() || LowerLess(lower, Name(*at))) return std::nullopt;
+    return std::string(Name(*at));
+  }
+  bool swept = false;  // leftovers removed: a later sweep in the visit would find none
+
+ private:
+  static char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+  static bool LowerLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y));
+    });
+  }
+
+  std::string text_;
+  std::vector<std::size_t> starts_;
+  std::vector<std::size_t> by_lower_;  // indices into starts_
+  bool indexed_ = false;
+};
+
 // The folders read while a OneFolderReadPerVisit lives, by the folder's name as given;
 // null outside one.
-struct FolderListing {
-  std::vector<std::string> names;
-  std::unordered_map<std::string, std::string> by_lower_name;  // built at the first look-up
-  bool indexed = false;
-  bool swept = false;  // leftovers removed: a later sweep in the visit would find none
-};
 std::unordered_map<std::string, FolderListing>* visit_listings = nullptr;
 
-// The folder's names: read now, or remembered from the first read of this visit. Empty
-// when the folder cannot be read.
-const std::vector<std::string>& FolderNames(const std::string& folder, std::vector<std::string>& scratch) {
+// The folder's names: read now (into `scratch`), or remembered from the first read of this
+// visit. Empty when the folder cannot be read.
+FolderListing& FolderNames(const std::string& folder, FolderListing& scratch) {
+  FolderListing* listing = &scratch;
   if (visit_listings != nullptr) {
     auto [it, added] = visit_listings->try_emplace(folder);
-    if (added) it->second.names = CurrentFiles().ListFolder(folder).value_or(std::vector<std::string>{});
-    return it->second.names;
+    if (!added) return it->second;
+    listing = &it->second;
   }
-  scratch = CurrentFiles().ListFolder(folder).value_or(std::vector<std::string>{});
-  return scratch;
+  listing->Fill(CurrentFiles().ListFolder(folder).value_or(std::vector<std::string>{}));
+  return *listing;
 }
 
 // The first name of the folder that equals `base` but for the case of ASCII letters.
 std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& base) {
   const std::string lower = AsciiLower(base);
-  if (visit_listings != nullptr) {
-    std::vector<std::string> unused;
-    FolderNames(folder, unused);
-    FolderListing& listing = (*visit_listings)[folder];
-    if (!listing.indexed) {
-      for (const std::string& name : listing.names) listing.by_lower_name.try_emplace(AsciiLower(name), name);
-      listing.indexed = true;
-    }
-    const auto found = listing.by_lower_name.find(lower);
-    if (found == listing.by_lower_name.end()) return std::nullopt;
-    return found->second;
-  }
-  std::vector<std::string> scratch;
-  for (const std::string& name : FolderNames(folder, scratch)) {
-    if (name.size() == base.size() && AsciiLower(name) == lower) return name;
+  FolderListing scratch;
+  FolderListing& listing = FolderNames(folder, scratch);
+  if (visit_listings != nullptr) return listing.FindIgnoringCase(lower);
+  // A single look-up: one pass, no index.
+  for (std::size_t i = 0; i < listing.Size(); ++i) {
+    const std::string_view name = listing.Name(i);
+    if (name.size() == lower.size() && AsciiLower(std::string(name)) == lower) return std::string(name);
   }
   return std::nullopt;
 }
@@ -411,16 +451,14 @@ void RemoveOldFiles(const std::string& folder, const std::function<bool(std::str
   // process clock shifted by a preloaded library shifts both alike.
   const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
   std::vector<std::string> old;
-  std::vector<std::string> scratch;
-  const std::vector<std::string>& names = FolderNames(folder, scratch);
-  if (visit_listings != nullptr) {
-    bool& swept = (*visit_listings)[folder].swept;
-    if (swept) return;
-    swept = true;
-  }
-  for (const std::string& name : names) {
+  FolderListing scratch;
+  FolderListing& names = FolderNames(folder, scratch);
+  if (names.swept) return;
+  names.swept = true;
+  for (std::size_t i = 0; i < names.Size(); ++i) {
+    const std::string_view name = names.Name(i);
     if (!is_ours(name)) continue;
-    const std::string path = folder + "/" + name;
+    const std::string path = folder + "/" + std::string(name);
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before) old.push_back(path);
   }

@@ -111,6 +111,7 @@ bool RloginLine::Connect(std::string& cause) {
   bool admitted = ReadStartup(cause, caller_line);
   if (admitted) {
     const RloginVerdict verdict = admit_ ? admit_(protocol_.Startup()) : RloginVerdict{};
+    protocol_.ForgetClientUser();
     admitted = verdict.admitted;
     if (!admitted) {
       cause = verdict.cause.empty() ? "the rlogin caller was not admitted" : verdict.cause;

@@ -111,6 +111,13 @@ void RloginProtocol::Feed(std::span<const std::uint8_t> in, std::vector<std::uin
   }
 }
 
+void RloginProtocol::ForgetClientUser() {
+  // Through a volatile pointer, so that the stores are not dropped as dead.
+  volatile char* bytes = startup_.client_user.data();
+  for (std::size_t i = 0; i < startup_.client_user.size(); ++i) bytes[i] = 0;
+  startup_.client_user.clear();
+}
+
 std::optional<WindowSize> RloginProtocol::TakeWindow() { return std::exchange(window_, std::nullopt); }
 
 }  // namespace zb

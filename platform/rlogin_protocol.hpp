@@ -41,6 +41,9 @@ class RloginProtocol {
   const RloginStartup& Startup() const { return startup_; }
   // Why the start-up was refused, for the sysop; empty otherwise.
   std::string_view Fault() const { return fault_; }
+  // Overwrites the client user (a gate's secret) once it has been checked, so that it
+  // does not stay in memory for the rest of the visit.
+  void ForgetClientUser();
   // The latest window size the client sent since the last call.
   std::optional<WindowSize> TakeWindow();
 

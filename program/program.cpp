@@ -77,7 +77,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   VisitLogFacts facts;
   const auto end = VisitEndName(code, stop.cause, stop.error_code, facts.error);
   if (!end) return;
-  const LogTarget target = VisitLogTarget(std::getenv("ZORBELIN_LOG"));
+  const LogTarget target = VisitLogTarget(std::getenv(kVisitLogVariable));
   if (target.kind == LogTarget::kStderr && stderr_is_caller) return;
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &facts.local_time);

@@ -298,7 +298,7 @@ void CheckWordList(Report& report) {
                    " a word list may hold (no game can start)");
     return;
   }
-  if (data->size() < kHeaderSize || std::string_view(*data).substr(0, 4) != kWordListSignature) {
+  if (data->size() < kHeaderSize || !data->starts_with(kWordListSignature)) {
     report.Problem(name + ": not a word list (it does not start with " + std::string(kWordListSignature) +
                    "); pack one with zorbeln-pack");
     return;
@@ -356,7 +356,8 @@ void CheckRegister(Report& report) {
   PlayerRegister players;
   players.Load(*data);
   for (int slot = 1; slot <= kRecordCount; ++slot) used += players.DayStamp(slot) != 0 ? 1 : 0;
-  const std::string line = name + ": sound, " + std::to_string(used) + " of 1600 slots in use";
+  const std::string line =
+      name + ": sound, " + std::to_string(used) + " of " + std::to_string(kRecordCount) + " slots in use";
   if (used == kRecordCount) {
     report.Warning(line + ": every new caller is turned away");
   } else {
@@ -573,11 +574,11 @@ void CheckSequence(Report& report, const char* value) {
 void CheckVisitLog(Report& report, const char* setting) {
   const LogTarget target = VisitLogTarget(setting);
   if (target.kind == LogTarget::kNone) {
-    report.Ok("visit log: off (ZORBELIN_LOG is empty)");
+    report.Ok(std::string("visit log: off (") + kVisitLogVariable + " is empty)");
     return;
   }
   if (target.kind == LogTarget::kStderr) {
-    report.Ok("visit log: on stderr (ZORBELIN_LOG=-)");
+    report.Ok(std::string("visit log: on stderr (") + kVisitLogVariable + "=-)");
     return;
   }
   const std::string shown = "visit log " + target.path;
@@ -681,7 +682,8 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
 }
 
 int RunSetupCheck(const std::vector<std::string>& args, std::FILE* out) {
-  const SetupCheckReport report = CheckSetup(args, std::getenv(kHiddenSequenceVariable), std::getenv("ZORBELIN_LOG"));
+  const SetupCheckReport report =
+      CheckSetup(args, std::getenv(kHiddenSequenceVariable), std::getenv(kVisitLogVariable));
   for (const std::string& line : report.lines) std::fprintf(out, "%s\n", line.c_str());
   std::fprintf(out, "%s\n", report.problems == 0 ? "A visit would run." : "A visit would not run.");
   std::fflush(out);

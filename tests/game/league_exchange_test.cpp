@@ -279,5 +279,35 @@ TEST_F(LeagueFolder, APacketTheHubCouldNotPassOnStaysForTheNextImport) {
   EXPECT_EQ(ReadFile(line.substr(1, line.size() - 2)), bytes);
 }
 
+// The bulletins show the hub's season: a board that joined after the hub closed two seasons
+// plays that season, and closing its own next season does not take it past the hub's.
+TEST_F(LeagueFolder, AMemberBehindTheHubsSeasonPlaysTheHubs) {
+  LeaguePacket hubs = PacketOf(kHub, 100, "KESKUKSEN PELAAJA");
+  hubs.season = 3;
+  Deliver("zorbeln-2-250-1-100.zlp", Signed(hubs, hub_));
+  ASSERT_EQ(Import().accepted, 1);
+  PlayerRegister players;
+  players.Clear();
+  players.Add(5, "MATTI");
+  players.SetScore(5, 12);
+  std::string report;
+  ASSERT_EQ(ExportLeague(players, 1000, report), "");
+  EXPECT_NE(report.find("season 3 serial 1000, 1 player, for 2:250/1"), std::string::npos) << report;
+  const std::string plain = ReadFile(kLeaguePlainBulletin);
+  EXPECT_NE(plain.find("MATTI"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("KESKUKSEN PELAAJA"), std::string::npos) << plain;
+
+  bool in_league = false;
+  std::int64_t season = 0;
+  ASSERT_EQ(StartLeagueSeason(in_league, season), "");
+  EXPECT_EQ(season, 3);
+  hubs.season = 4;
+  hubs.serial = 2000;
+  Deliver("zorbeln-2-250-1-2000.zlp", Signed(hubs, hub_));
+  ASSERT_EQ(Import().accepted, 1);
+  ASSERT_EQ(ExportLeague(players, 3000, report), "");
+  EXPECT_NE(report.find("season 4 serial 3000"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace zb::test

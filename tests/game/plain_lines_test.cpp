@@ -79,6 +79,13 @@ const VisitCase kVisits[] = {
     {"LostInEnglish", true, "qwertn", 0, 2, "game/golden/plain_lost_en.lines"},
 };
 
+// TESTI, the register's only player, is the caller.
+void TestiCalls(VisitState& visit) {
+  visit.players.Clear();
+  visit.players.Add(1, "TESTI");
+  visit.caller = 1;
+}
+
 class PlainVisit : public ::testing::TestWithParam<VisitCase> {};
 
 TEST_P(PlainVisit, WholeVisitInPlainLines) {
@@ -178,9 +185,7 @@ TEST(PlainLines, TheWordSoFarIsSaidWholeWithItsBlanks) {
     f.Remote('N');
     f.door.plain_lines = true;
     VisitState visit;
-    visit.players.Clear();
-    visit.players.Add(1, "TESTI");
-    visit.caller = 1;
+    TestiCalls(visit);
     f.line.Type(c.keys);
     f.line.Type("qwxyz");  // five misses end the game
     PlayOneGame(f.door, visit, c.word);
@@ -201,9 +206,7 @@ TEST(PlainLines, TheAnswerComesBeforeTheAnimation) {
   f.Remote('N');
   f.door.plain_lines = true;
   VisitState visit;
-  visit.players.Clear();
-  visit.players.Add(1, "TESTI");
-  visit.caller = 1;
+  TestiCalls(visit);
   std::vector<std::string> at_waits;  // what the caller had at each animation wait
   f.console.SetBeforeWait([&] { at_waits.push_back(f.line.sent); });
   f.line.Type("ka");
@@ -226,9 +229,7 @@ TEST(PlainLines, TheConsoleShowsTheSameGameAsUnderAnsi) {
     f.Remote(plain ? 'N' : 'A');
     f.door.plain_lines = plain;
     VisitState visit;
-    visit.players.Clear();
-    visit.players.Add(1, "TESTI");
-    visit.caller = 1;
+    TestiCalls(visit);
     visit.random.seed(7);
     f.line.Type("ka?7xqwery");
     PlayOneGame(f.door, visit, "KISSA");

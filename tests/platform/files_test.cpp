@@ -155,6 +155,36 @@ TEST(ResolveFileName, AVisitReadsAFolderOnceForEveryLookupAndSweep) {
   EXPECT_EQ(files.folder_reads, 2);
 }
 
+// A busy folder: the visit's one read answers every look-up by its letters, whatever the
+// order the names came in, a name that is only a prefix or an extension of another
+// included, and gives the name the door makes for one that is not there.
+TEST(ResolveFileName, AVisitFindsEachSpellingInAFolderOfManyNames) {
+  TempFolder folder;
+  for (int i = 0; i < 3000; ++i) WriteFile("Season" + std::to_string(i * 7 % 3000) + ".Txt", "x");
+  WriteFile("ZORBELN", "x");
+  WriteFile("Zorbeln.Cfg.Old", "x");
+  WriteFile("zorbeln.cfG", "x");
+  FaultyFiles files;
+  FilesOverride use(files);
+  const OneFolderReadPerVisit visit;
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"SEASON0.TXT", "Season0.Txt"},
+      {"SEASON1234.TXT", "Season1234.Txt"},
+      {"SEASON2999.TXT", "Season2999.Txt"},
+      {"SEASON3000.TXT", "season3000.txt"},
+      {"SEASON12.TX", "season12.tx"},
+      {"ZORBELN.CFG", "zorbeln.cfG"},
+      {"zorbeln", "ZORBELN"},
+      {"ZORBELN.CFG.OLD", "Zorbeln.Cfg.Old"},
+      {"ZORBELN.CF", "zorbeln.cf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveFileName(c.asked), c.found) << c.asked;
+  EXPECT_EQ(files.folder_reads, 1);
+}
+
 // The program's own files: only a regular file is read, never blocking in the open, and
 // never more of it than asked for, however large it claims to be.
 TEST(OwnFiles, OnlyARegularFileIsReadAndOnlyAsFarAsAsked) {

@@ -95,6 +95,15 @@ TEST(RloginStartup, TheClientUserIsKeptAndNeverInTheFault) {
   EXPECT_EQ(std::string(refused.Fault()).find("Tr0ub4dor"), std::string::npos);
 }
 
+TEST(RloginStartup, TheClientUserCanBeForgottenAndTheRestStays) {
+  RloginProtocol protocol;
+  Feed(protocol, "\0Tr0ub4dor-3\0[SYN]Anna\0ansi\0"s);
+  protocol.ForgetClientUser();
+  EXPECT_EQ(protocol.Startup().client_user, "");
+  EXPECT_EQ(protocol.Startup().server_user, "[SYN]Anna");
+  EXPECT_EQ(Feed(protocol, "k"), "k");
+}
+
 TEST(RloginStartup, NothingIsTakenOnceRefused) {
   RloginProtocol protocol;
   EXPECT_EQ(Feed(protocol, "x\0s\0u\0t\0abc"s), "");

@@ -125,7 +125,7 @@ bool ChangeAndPublish(const std::function<bool(PlayerRegister&)>& change, const 
     const std::string lines = AuditLines(*before, saved, DayStampCalendar(SystemClock().Today()),
                                          options.audit_extra ? *options.audit_extra : std::string());
     if (lines.empty()) return;
-    if (const std::string warning = AppendVisitLog(VisitLogTarget(std::getenv("ZORBELIN_LOG")), lines);
+    if (const std::string warning = AppendVisitLog(VisitLogTarget(std::getenv(kVisitLogVariable)), lines);
         !warning.empty())
       Warn(warning);
   };

@@ -55,7 +55,7 @@ int Season(const Args& args, const Tool& tool) {
       std::string tag;
       // Headed as the door folder's bulletins are, in its language.
       const auto settings = TryReadSettings();
-      const CatalogueChoice language = ChooseCatalogue(settings ? settings->catalogue : "");
+      const CatalogueChoice language = ChooseFolderCatalogue(settings);
       const Catalogue& texts = language.texts;
       const std::string text = "Zorbelin: " + texts.Utf8(Text::kBest) + " " + texts.Utf8(Text::kPlayers) + " " +
                                MadeText() + " (" + tool.file_label + ")\n" + TopList(players, kDefaultTop);
