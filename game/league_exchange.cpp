@@ -347,6 +347,11 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
   auto league = ReadLeague(why);
   if (!league) return why;
   const std::string& inbound = league->settings.inbound;
+  // A packet left in the inbound is read again at every import, and the hub would pass it
+  // on again each time: without the right to remove files there, nothing is read.
+  if (::access(inbound.c_str(), W_OK | X_OK) != 0)
+    return inbound + ": " + std::strerror(errno) +
+           " for this user; the league commands move and remove the packets in binkd's inbound";
   const auto names = CurrentFiles().ListFolder(inbound);
   if (!names) return inbound + ": " + std::strerror(errno);
   std::vector<std::string> packets;
@@ -407,6 +412,7 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
   // The hub passes each on as it came: no hub can change what a member signed. A packet
   // that could not be passed on to every member stays in the inbound for the next run.
   std::string unsent;
+  std::string kept;
   for (const Taken& one : taken) {
     bool sent = true;
     for (const LeagueMember& member : league->settings.members) {
@@ -420,10 +426,13 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
       result.relayed.push_back(FtnAddressText(one.packet.board) + " " + std::to_string(one.packet.serial) + " to " +
                                FtnAddressText(member.address));
     }
-    if (sent) CurrentFiles().Remove(inbound + "/" + one.name);
+    if (sent && CurrentFiles().Remove(inbound + "/" + one.name) != 0 && kept.empty())
+      kept = "not removed from " + inbound + ": " + ShownName(one.name) + ": " + std::strerror(errno) +
+             (at_hub ? " (the next import passes it on again)" : "");
   }
   why = WriteBulletinsOf(*league);
-  return unsent.empty() ? why : unsent;
+  if (!unsent.empty()) return unsent;
+  return kept.empty() ? why : kept;
 }
 
 std::string StartLeagueSeason(bool& in_league, std::int64_t& season) {

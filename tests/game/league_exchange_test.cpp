@@ -16,6 +16,7 @@
 #include "register/binkley_outbound.hpp"
 #include "register/league_file.hpp"
 #include "register/league_table.hpp"
+#include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -277,6 +278,21 @@ TEST_F(LeagueFolder, APacketTheHubCouldNotPassOnStaysForTheNextImport) {
   EXPECT_FALSE(fs::exists("inb/zorbeln-2-250-3-100.zlp"));
   const std::string line = ReadFile(flo);
   EXPECT_EQ(ReadFile(line.substr(1, line.size() - 2)), bytes);
+}
+
+// Debian's binkd writes its inbound as its own user: a packet the hub may not remove there
+// would be passed on again at every import, so the import says so and fails.
+TEST_F(LeagueFolder, APacketTheHubCannotRemoveFromTheInboundIsNamed) {
+  WriteLeagueFile(kHere);
+  Deliver("zorbeln-2-250-3-100.zlp", Signed(PacketOf(kOther, 100), other_));
+  FaultyFiles files;
+  files.remove_fault = "inb/";
+  FilesOverride use(files);
+  LeagueImport result;
+  const std::string why = ImportLeague(1766570000, result);
+  EXPECT_EQ(why, "not removed from " + (folder_.Path() / "inb").string() +
+                     ": zorbeln-2-250-3-100.zlp: Permission denied (the next import passes it on again)");
+  EXPECT_EQ(result.accepted, 1);
 }
 
 // The bulletins show the hub's season: a board that joined after the hub closed two seasons
