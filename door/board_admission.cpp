@@ -1,6 +1,9 @@
 // The server user's form, the board, its state and its secret, in that order.
 #include "door/board_admission.hpp"
 
+#include <algorithm>
+
+#include "platform/cp437.hpp"
 #include "platform/rlogin_protocol.hpp"
 
 namespace zb {
@@ -23,6 +26,16 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// Gates send the alias as their BBS keeps it: code page 437 bytes (Synchronet, Mystic) or
+// UTF-8 (ENiGMA½). An alias of UTF-8 whose every character code page 437 has is taken as
+// UTF-8; any other is taken as code page 437 bytes, as the door's own texts are.
+std::string Cp437Alias(std::string_view alias) {
+  const bool plain =
+      std::all_of(alias.begin(), alias.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (plain) return std::string(alias);
+  return Cp437OfEvery(alias).value_or(std::string(alias));
 }
 
 }  // namespace
@@ -68,7 +81,7 @@ Admission AdmitBoardCaller(const RloginStartup& startup, const std::optional<std
   admission.tag = *tag;
   BoardCaller& caller = admission.caller.emplace();
   caller.board = *board;
-  caller.alias = std::string(alias);
+  caller.alias = Cp437Alias(alias);
   caller.player_name = ("[" + *tag + "]" + caller.alias).substr(0, kPlayerNameMost);
   return admission;
 }

@@ -16,7 +16,7 @@ struct RloginStartup;
 
 struct BoardCaller {
   Board board;
-  std::string alias;  // CP437, as the gate sent it, spaces at either end dropped
+  std::string alias;  // CP437 (a UTF-8 alias turned into it), spaces at either end dropped
   // "[TAG]alias", cut to the register's 30 characters.
   std::string player_name;
 };

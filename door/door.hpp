@@ -31,6 +31,9 @@ inline constexpr int kStartupHook = 11;  // slot 12
 
 inline constexpr std::uint8_t kLocalPort = 255;
 
+// Port 0, as a drop file or /C0 may give it, is local as 255 is: no caller's line.
+inline constexpr bool IsLocalPort(std::uint8_t port) { return port == 0 || port == kLocalPort; }
+
 using Snapshot = std::array<std::uint8_t, 3840>;
 
 struct Door {

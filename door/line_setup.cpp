@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 
+#include "door/door.hpp"
 #include "platform/fd_line.hpp"
 #include "platform/line.hpp"
 #include "platform/rlogin_line.hpp"
@@ -150,7 +151,7 @@ DescriptorKind ProbeDescriptor(int fd) {
 }
 
 LinePlan PlanCallerLine(const LineRequest& request, const DescriptorProbe& probe) {
-  if (request.com_port == 0 || request.com_port == 255) return {};  // local: no line at all
+  if (IsLocalPort(request.com_port)) return {};  // no line at all
   if (request.port_switch_present) return FromPortSwitch(request.port_switch);
   if (request.door32_comm_type == kDoor32Serial || request.door32_comm_type == kDoor32Telnet) {
     return FromDoor32(request, probe);

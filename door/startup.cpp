@@ -51,7 +51,7 @@ std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(static_
 std::uint8_t ChosenPort(const Arguments& args, int run_type, std::uint8_t file_port) {
   if (run_type == 0) return 0;
   if (run_type == 1 || SwitchPresent(args, 'C')) return Low8(SwitchValue(args, 'C'));
-  if ((file_port == 0 || file_port == kLocalPort) && SwitchPresent(args, 'P')) return 1;
+  if (IsLocalPort(file_port) && SwitchPresent(args, 'P')) return 1;
   return file_port;
 }
 
@@ -113,7 +113,7 @@ void NoteOddSwitchValue(Door& door, const Arguments& args, char letter, std::int
     made = std::to_string(static_cast<std::uint32_t>(value) & 0xFFFF) + " minutes";
   } else {
     const std::uint8_t port = Low8(value);
-    made = "COM port " + std::to_string(port) + (port == 0 || port == kLocalPort ? " (local)" : "");
+    made = "COM port " + std::to_string(port) + (IsLocalPort(port) ? " (local)" : "");
   }
   std::string what = "/";
   what += letter;
@@ -421,7 +421,7 @@ CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
   const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);
   if (!info) return advice;
   const std::uint8_t port = ChosenPort(args, *run_type, info->com_port);
-  const bool local = port == 0 || port == kLocalPort;
+  const bool local = IsLocalPort(port);
   const bool port_switch = SwitchPresent(args, 'P');
   if (port_switch && local) {
     const std::string ignored = "/P" + ArgumentText(SwitchText(args, 'P')) + " is ignored: ";
@@ -441,8 +441,7 @@ CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
                               "/Pstdio when the BBS runs the door on stdin/stdout, /Pfd:" +
                               std::to_string(handle) + " for the socket itself");
   }
-  if (port_switch && !local && (info->com_port == 0 || info->com_port == kLocalPort) && *run_type >= 2 &&
-      !SwitchPresent(args, 'C')) {
+  if (port_switch && !local && IsLocalPort(info->com_port) && *run_type >= 2 && !SwitchPresent(args, 'C')) {
     advice.notes.push_back("the drop file says local; /P" + ArgumentText(SwitchText(args, 'P')) +
                            " names the caller's line all the same");
   }

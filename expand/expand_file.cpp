@@ -52,10 +52,7 @@ ExpandResult Expand(FileDescriptor source, std::string_view source_cp437, int de
   if (got < 0) StopWithErrno(errno, source_cp437, "read", false);
   if (static_cast<std::size_t>(got) < kHeaderSize)
     StopWithIoError(kIoReadShort, source_cp437, "read", "shorter than the 17-byte header");
-  const std::uint32_t signature = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
-                                  static_cast<std::uint32_t>(header[2]) << 16 |
-                                  static_cast<std::uint32_t>(header[3]) << 24;
-  if (signature != expected_signature) return ExpandResult::kUnrecognized;
+  if (!HasExpectedSignature(header)) return ExpandResult::kUnrecognized;
 
   FileSource in{source.Get(), source_cp437, input.get()};
   FileSink out{dest_fd, dest_cp437};
@@ -73,7 +70,12 @@ void SetExpectedSignature(std::uint16_t low, std::uint16_t high) {
   expected_signature = static_cast<std::uint32_t>(high) << 16 | low;
 }
 
-std::uint32_t ExpectedSignature() { return expected_signature; }
+bool HasExpectedSignature(const std::uint8_t* header) {
+  const std::uint32_t signature = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
+                                  static_cast<std::uint32_t>(header[2]) << 16 |
+                                  static_cast<std::uint32_t>(header[3]) << 24;
+  return signature == expected_signature;
+}
 
 ExpandResult ExpandFile(std::string_view source_cp437, std::string_view dest_cp437) {
   FileDescriptor source = OpenSource(source_cp437);

@@ -30,8 +30,8 @@ enum class ExpandResult { kExpanded, kUnrecognized };
 // The signature the next ExpandFile calls accept: low and high 16-bit words of the
 // little-endian 32-bit value of the file's first four bytes. Kept until set again.
 void SetExpectedSignature(std::uint16_t low, std::uint16_t high);
-// The value set, as the 32-bit value of a file's first four bytes.
-std::uint32_t ExpectedSignature();
+// True when the first four bytes of `header` hold the signature set.
+bool HasExpectedSignature(const std::uint8_t* header);
 
 // Both names are CP437 texts of at most 255 characters, looked up as the door's files are
 // (platform/files.hpp). On kExpanded the destination holds exactly the plain text.

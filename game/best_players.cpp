@@ -5,6 +5,12 @@
 
 namespace zb {
 
+std::string BestPlayersRule() {
+  std::string rule;
+  for (int i = 0; i < 63; ++i) rule.push_back(static_cast<char>(i % 2 == 0 ? 0xFA : 0xF9));
+  return rule;
+}
+
 BestPlayers SelectBestPlayers(const PlayerRegister& players, int most) {
   BestPlayers best;
   for (int picks = 0; picks < kRecordCount && static_cast<int>(best.listed.size()) < most; ++picks) {

@@ -3,11 +3,25 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "register/player_register.hpp"
 
 namespace zb {
+
+// The players the list shows: on the screen, in the bulletins, on the HTML page and as
+// plain lines.
+inline constexpr int kBestPlayersListed = 10;
+
+// The list's name column, name and fill, after a nine-space indent (the page puts the
+// rank there).
+inline constexpr std::size_t kBestNameColumns = 35;
+
+// The rule above and below the list, in CP437: 63 characters · ∙ · ∙ ... · (FA and F9,
+// FA at both ends).
+std::string BestPlayersRule();
 
 struct BestPlayers {
   std::vector<int> listed;                      // slot numbers, best first

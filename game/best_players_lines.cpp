@@ -13,8 +13,6 @@
 namespace zb {
 namespace {
 
-constexpr int kListLength = 10;
-
 // Names come from the BBS: their control bytes never reach the caller.
 std::string Shown(const std::string& stored_name) { return ControlBytesAsQuestionMarks(FinnishUpper(stored_name)); }
 
@@ -22,7 +20,7 @@ std::string Shown(const std::string& stored_name) { return ControlBytesAsQuestio
 
 std::vector<std::string> BestPlayersLines(const PlayerRegister& players, int caller, const Catalogue& texts) {
   std::vector<std::string> lines{texts.Say(Text::kPlainBestPlayers)};
-  const BestPlayers best = SelectBestPlayers(players, kListLength);
+  const BestPlayers best = SelectBestPlayers(players, kBestPlayersListed);
   int rank = 0;
   for (const int slot : best.listed) {
     lines.push_back(texts.Say(Text::kPlainBestEntry, {std::to_string(++rank), Shown(players.Name(slot)),

@@ -16,17 +16,11 @@
 namespace zb {
 namespace {
 
-constexpr std::size_t kNameColumnWidth = 35;
-
 std::string Span(std::string_view css_class, std::string_view utf8) {
   return "<span class=\"" + std::string(css_class) + "\">" + HtmlEscaped(utf8) + "</span>";
 }
 
-std::string DottedRuleUtf8() {
-  std::string rule;
-  for (int i = 0; i < 63; ++i) rule.push_back(static_cast<char>(i % 2 == 0 ? 0xFA : 0xF9));
-  return Utf8Glyphs(rule);
-}
+std::string DottedRuleUtf8() { return Utf8Glyphs(BestPlayersRule()); }
 
 }  // namespace
 
@@ -100,7 +94,7 @@ std::string BestPlayersPage(const PlayerRegister& players, int most, std::string
   int rank = 0;
   for (const int slot : best.listed) {
     const std::string stored = players.Name(slot);
-    const std::size_t fill = stored.size() < kNameColumnWidth ? kNameColumnWidth - stored.size() : 0;
+    const std::size_t fill = stored.size() < kBestNameColumns ? kBestNameColumns - stored.size() : 0;
     // The rank stands in the bulletin's nine-space indent, so the columns stay.
     char ranked[16];
     std::snprintf(ranked, sizeof ranked, "%4d.    ", ++rank);

@@ -26,18 +26,9 @@
 namespace zb {
 namespace {
 
-constexpr int kListLength = 10;
-constexpr std::size_t kNameColumnWidth = 35;  // name and fill; nine spaces go before them
 constexpr std::string_view kEsc = "\x1B";
 
 constexpr std::string_view kNoHeroesIndent = "       ";
-
-// 63 characters: · ∙ · ∙ ... · (FA and F9, FA at both ends).
-std::string DottedRule() {
-  std::string rule;
-  for (int i = 0; i < 63; ++i) rule.push_back(static_cast<char>(i % 2 == 0 ? 0xFA : 0xF9));
-  return rule;
-}
 
 std::string Ansi(std::string_view code) { return std::string(kEsc) + "[" + std::string(code) + "m"; }
 
@@ -120,7 +111,7 @@ void WriteHeadings(Output& out, const std::string& rule) {
 void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int32_t score) {
   const std::string indent(9, ' ');
   const std::string name = FinnishUpper(stored_name);
-  const std::size_t fill = stored_name.size() < kNameColumnWidth ? kNameColumnWidth - stored_name.size() : 0;
+  const std::size_t fill = stored_name.size() < kBestNameColumns ? kBestNameColumns - stored_name.size() : 0;
   const std::string number = std::to_string(score);
   const bool first = rank == 1;
 
@@ -142,7 +133,7 @@ void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int3
 
 // Lists the best ten; returns the selection (which slots were picked).
 BestPlayers SelectAndList(Output& out, const PlayerRegister& players) {
-  BestPlayers best = SelectBestPlayers(players, kListLength);
+  BestPlayers best = SelectBestPlayers(players, kBestPlayersListed);
   int rank = 0;
   for (const int slot : best.listed) WriteEntry(out, ++rank, players.Name(slot), players.Score(slot));
   return best;
@@ -178,7 +169,7 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
   Output out{door != nullptr ? door->texts : chosen.texts, Screen{door},
              Bulletin(door, std::move(settings.ansi_bulletin)), Bulletin(door, std::move(settings.plain_bulletin))};
   const Screen& screen = out.screen;
-  const std::string rule = DottedRule();
+  const std::string rule = BestPlayersRule();
 
   WriteHeadings(out, rule);
   const BestPlayers best = SelectAndList(out, players);
@@ -212,10 +203,10 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
   out.ansi.Close();
   out.plain.Close();
   if (!page_name.empty()) {
-    ReplaceFileAtomically(
-        ResolveFileName(page_name),
-        BestPlayersPage(players, kListLength, PageTimeText(LocalTimeNow()), Utf8FromCp437(page_bbs_name), out.texts),
-        page_name);
+    ReplaceFileAtomically(ResolveFileName(page_name),
+                          BestPlayersPage(players, kBestPlayersListed, PageTimeText(LocalTimeNow()),
+                                          Utf8FromCp437(page_bbs_name), out.texts),
+                          page_name);
   }
   return written;
 }

@@ -64,7 +64,11 @@ class LeagueLock {
 // the reason in `why`. Only as much memory as the file needs is taken.
 std::optional<std::string> ReadBounded(const std::string& path, std::size_t most, std::string& why) {
   struct stat seen {};
-  if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+  if (::lstat(path.c_str(), &seen) != 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(seen.st_mode)) {
     why = "not a regular file";
     return std::nullopt;
   }
@@ -194,6 +198,15 @@ std::string WriteBulletinsOf(const League& league) {
   return {};
 }
 
+// The season a packet of this board carries: the hub's, once the table holds a hub packet
+// of a later season than this board's own count, since the bulletins show the hub's
+// season. A board that joined late, or closes its seasons after the hub, is thus listed
+// in the season every board shows; its own count never follows, so its next season
+// closing does not run ahead of the hub's.
+std::int64_t PacketSeason(const LeagueTable& table, const std::optional<FtnAddress>& hub) {
+  return std::max(table.Season(), hub ? table.NewestSeasonOf(*hub) : 0);
+}
+
 std::int32_t DayNumber(std::int32_t stamp, const DayStampCalendar& calendar) {
   const auto date = calendar.DateOf(stamp);
   return date ? date->year * 10000 + date->month * 100 + date->day : 0;
@@ -276,8 +289,10 @@ std::string InitLeague(std::string_view address_text, std::string_view utf8_name
   struct stat st {};
   if (::lstat(kLeagueFileName, &st) != 0 && errno == ENOENT) {
     const std::string league =
-        "# The league: see zorbeln-reg(1). Put the hub's address and binkd's folders here,\n"
-        "# and one member line per board (the hub's and this board's among them).\n"
+        "# The league: see zorbeln-reg(1). Put the league's name, the hub's address and\n"
+        "# binkd's folders here, and one member line per board (the hub's and this board's\n"
+        "# among them), as the hub's sysop sends them.\n"
+        "# league NAME OF THE LEAGUE\n"
         "# hub ZONE:NET/NODE\n"
         "# outbound /var/spool/ftn/outb\n"
         "# inbound /var/spool/ftn/inb\n"
@@ -298,7 +313,7 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
   LeaguePacket packet;
   packet.league = league->settings.league;
   packet.board = league->key.address;
-  packet.season = league->table.Season();
+  packet.season = PacketSeason(league->table, league->settings.hub);
   packet.serial = std::max<std::int64_t>(league->table.LastSerial(packet.board) + 1, now);
   packet.made = now;
   for (const PlayerRow& row : PlayersByScore(players)) {
@@ -323,7 +338,8 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
     why = SendPacket(*league, bytes, packet, to);
     if (!why.empty()) return why;
     report += "season " + std::to_string(packet.season) + " serial " + std::to_string(packet.serial) + ", " +
-              std::to_string(packet.players.size()) + " players, for " + FtnAddressText(to) + "\n";
+              std::to_string(packet.players.size()) + (packet.players.size() == 1 ? " player" : " players") + ", for " +
+              FtnAddressText(to) + "\n";
   }
   return WriteBulletinsOf(*league);
 }
@@ -335,6 +351,11 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
   auto league = ReadLeague(why);
   if (!league) return why;
   const std::string& inbound = league->settings.inbound;
+  // A packet left in the inbound is read again at every import, and the hub would pass it
+  // on again each time: without the right to remove files there, nothing is read.
+  if (::access(inbound.c_str(), W_OK | X_OK) != 0)
+    return inbound + ": " + std::strerror(errno) +
+           " for this user; the league commands move and remove the packets in binkd's inbound";
   const auto names = CurrentFiles().ListFolder(inbound);
   if (!names) return inbound + ": " + std::strerror(errno);
   std::vector<std::string> packets;
@@ -395,6 +416,7 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
   // The hub passes each on as it came: no hub can change what a member signed. A packet
   // that could not be passed on to every member stays in the inbound for the next run.
   std::string unsent;
+  std::string kept;
   for (const Taken& one : taken) {
     bool sent = true;
     for (const LeagueMember& member : league->settings.members) {
@@ -408,10 +430,13 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
       result.relayed.push_back(FtnAddressText(one.packet.board) + " " + std::to_string(one.packet.serial) + " to " +
                                FtnAddressText(member.address));
     }
-    if (sent) CurrentFiles().Remove(inbound + "/" + one.name);
+    if (sent && CurrentFiles().Remove(inbound + "/" + one.name) != 0 && kept.empty())
+      kept = "not removed from " + inbound + ": " + ShownName(one.name) + ": " + std::strerror(errno) +
+             (at_hub ? " (the next import passes it on again)" : "");
   }
   why = WriteBulletinsOf(*league);
-  return unsent.empty() ? why : unsent;
+  if (!unsent.empty()) return unsent;
+  return kept.empty() ? why : kept;
 }
 
 std::string StartLeagueSeason(bool& in_league, std::int64_t& season) {
@@ -424,8 +449,10 @@ std::string StartLeagueSeason(bool& in_league, std::int64_t& season) {
   auto table = ReadTable(why);
   if (!table) return why;
   table->StartNextSeason();
-  season = table->Season();
   WriteTable(*table);
+  std::string unused;
+  const auto settings = ReadSettingsFile(unused);
+  season = PacketSeason(*table, settings ? settings->hub : std::nullopt);
   return {};
 }
 

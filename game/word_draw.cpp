@@ -87,10 +87,7 @@ class OpenList {
     if (got < 0) StopWithErrno(errno, kWordListName, "read", false);
     if (static_cast<std::size_t>(got) < kHeaderSize)
       StopWithIoError(kIoReadShort, kWordListName, "read", "shorter than the 17-byte header");
-    const std::uint32_t signature = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
-                                    static_cast<std::uint32_t>(header[2]) << 16 |
-                                    static_cast<std::uint32_t>(header[3]) << 24;
-    if (signature != ExpectedSignature()) StopUnrecognized(console);
+    if (!HasExpectedSignature(header)) StopUnrecognized(console);
   }
   int Fd() const { return file_.Get(); }
   const struct stat& Stat() const { return stat_; }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -146,10 +145,7 @@ std::string WordTableNameFor(const std::string& list_path) {
   std::string stem = dot == std::string::npos || dot <= base ? list_path : list_path.substr(0, dot);
   std::string name = stem + ".idx";
   // Never the list's own name.
-  if (name.size() == list_path.size() && std::equal(name.begin(), name.end(), list_path.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-      }))
-    name = list_path + ".idx";
+  if (SameNameIgnoringCase(name, list_path)) name = list_path + ".idx";
   return name;
 }
 

@@ -31,12 +31,6 @@ std::string AsciiLower(std::string s) {
   return s;
 }
 
-// Equal but for the case of ASCII letters, compared on the UTF-8 form: enough for the
-// names a BBS and the game use.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
-}
-
 SystemFiles& HostFiles() {
   static SystemFiles files;
   return files;
@@ -463,6 +457,10 @@ void RemoveOldFiles(const std::string& folder, const std::function<bool(std::str
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before) old.push_back(path);
   }
   for (const std::string& path : old) CurrentFiles().Remove(path);
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiLower(std::string(a)) == AsciiLower(std::string(b));
 }
 
 bool NameTheSameFile(const std::string& a, const std::string& b) {

@@ -208,6 +208,10 @@ NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t
 void RemoveOldFiles(const std::string& folder, const std::function<bool(std::string_view)>& is_ours,
                     std::chrono::seconds age);
 
+// Equal but for the case of ASCII letters, compared on the UTF-8 form: the door finds its
+// files so, and enough for the names a BBS and the game use.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // True when host paths `a` and `b` name the same file: the same file where both exist,
 // else the same place a write would reach (symbolic links followed, the folder made
 // canonical) with the name in any letter case.

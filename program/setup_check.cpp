@@ -298,7 +298,7 @@ void CheckWordList(Report& report) {
                    " a word list may hold (no game can start)");
     return;
   }
-  if (data->size() < kHeaderSize || std::string_view(*data).substr(0, 4) != kWordListSignature) {
+  if (data->size() < kHeaderSize || !data->starts_with(kWordListSignature)) {
     report.Problem(name + ": not a word list (it does not start with " + std::string(kWordListSignature) +
                    "); pack one with zorbeln-pack");
     return;

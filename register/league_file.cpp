@@ -65,6 +65,15 @@ bool IsControlOrFormat(char32_t cp) {
          (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
 }
 
+// Names told apart only by the case of their ASCII letters read as one on a bulletin.
+bool SameBoardName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool IsBoardName(std::string_view utf8) {
@@ -135,6 +144,14 @@ std::optional<LeagueSettings> ParseLeagueSettings(std::string_view text, std::st
       auto member = ParsePublicLine(rest, wrong);
       if (!member) return wrong;
       if (settings.Member(member->address) != nullptr) return "a second member " + FtnAddressText(member->address);
+      // One board, one name and one key: a newcomer that took another board's name would
+      // stand as that board in every bulletin, and one key could sign for two boards.
+      for (const LeagueMember& held : settings.members) {
+        if (SameBoardName(held.name, member->name))
+          return "board " + FtnAddressText(member->address) + " has the name of " + FtnAddressText(held.address);
+        if (held.key == member->key)
+          return "board " + FtnAddressText(member->address) + " has the public key of " + FtnAddressText(held.address);
+      }
       if (settings.members.size() == kMostMembers) return "more than " + std::to_string(kMostMembers) + " members";
       settings.members.push_back(std::move(*member));
     } else if (key == "outbound" || key == "inbound") {

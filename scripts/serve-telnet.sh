@@ -8,15 +8,17 @@
 # DOOR_FOLDER defaults to ./play-telnet; a folder without zorbeln.cfg or zorbeln.dat gets
 # the bundled ones. ZORBELIN_BIN names the program (default: the release build, else
 # the program build, else zorbelin on PATH), ZORBELIN_BIND the address to listen on (default 127.0.0.1),
-# ZORBELIN_NAME the player every caller plays as (default Vieras). The sysop's lines and
-# the visit log come out here, on stderr.
+# ZORBELIN_NAME the player every caller plays as (default Vieras), ZORBELIN_SWITCHES more
+# switches for the door (ZORBELIN_SWITCHES=/R: plain lines for callers with screen
+# readers). The sysop's lines and the visit log come out here, on stderr.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ "${1:-}" = "--one" ]; then
   # One connection, run by socat with the socket on stdin and stdout.
   cd "$ZORBELIN_DOOR"
-  exec "$ZORBELIN_BIN" /D1 /C1 /T60 /Ptelnet:0 "$ZORBELIN_NAME"
+  # shellcheck disable=SC2086 # the switches are words of their own
+  exec "$ZORBELIN_BIN" /D1 /C1 /T60 /Ptelnet:0 ${ZORBELIN_SWITCHES:-} "$ZORBELIN_NAME"
 fi
 
 port=${1:?usage: serve-telnet.sh PORT [DOOR_FOLDER]}
@@ -37,6 +39,7 @@ for f in zorbeln.cfg zorbeln.dat zorbeln.idx; do
   [ -f "$door/$f" ] || cp -p "$src" "$door/$f"
 done
 export ZORBELIN_BIN=$bin ZORBELIN_DOOR=$(cd "$door" && pwd) ZORBELIN_NAME=${ZORBELIN_NAME:-Vieras}
+export ZORBELIN_SWITCHES=${ZORBELIN_SWITCHES:-}
 export ZORBELIN_LOG=${ZORBELIN_LOG--}
 echo "serve-telnet.sh: Zorbelin on ${ZORBELIN_BIND:-127.0.0.1}:$port, door folder $ZORBELIN_DOOR" >&2
 # nofork: the door itself holds the connection, as under inetd.

@@ -253,7 +253,9 @@ int Run(int argc, char** argv) {
     if (command == "pack") return Pack(words[1], words[2], po_path);
     return Unpack(words[1], words[2], utf8);
   } catch (const ProgramExit& stop) {
-    if (!stop.sysop_message.empty()) std::fprintf(stderr, "%s\n", stop.sysop_message.c_str());
+    // The door's own readers word their stops for the door's stderr ("Zorbelin: ...").
+    const std::string_view text = SysopText(stop.sysop_message);
+    if (!text.empty()) std::fprintf(stderr, "zorbeln-pack: %.*s\n", static_cast<int>(text.size()), text.data());
     return stop.code == 0 ? 1 : stop.code;
   }
 }

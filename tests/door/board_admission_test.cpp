@@ -38,6 +38,8 @@ TEST(AdmitBoardCaller, LetsInACallerOfAKnownBoardWithItsSecret) {
   EXPECT_EQ(admission.caller->player_name, "[SYN]Anna Liisa");
   EXPECT_EQ(Admit(kSecret, "[SYN]" + std::string(40, 'x')).caller->player_name, "[SYN]" + std::string(25, 'x'));
   EXPECT_EQ(Admit(kSecret, "[SYN]\x8e\x84").caller->alias, "\x8e\x84") << "CP437 letters pass";
+  EXPECT_EQ(Admit(kSecret, "[SYN]\xc3\x84ij\xc3\xa4").caller->alias, "\x8eij\x84") << "a UTF-8 alias becomes CP437";
+  EXPECT_EQ(Admit(kSecret, "[SYN]\xe2\x82\xac").caller->alias, "\xe2\x82\xac") << "no euro sign in CP437: bytes kept";
 }
 
 TEST(AdmitBoardCaller, TurnsAwayEachFaultWithItsCause) {

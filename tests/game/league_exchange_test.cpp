@@ -16,6 +16,7 @@
 #include "register/binkley_outbound.hpp"
 #include "register/league_file.hpp"
 #include "register/league_table.hpp"
+#include "support/faulty_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
@@ -128,6 +129,9 @@ TEST_F(LeagueFolder, ALeagueFileWithoutThisBoardOrWithABadLineIsNotUsed) {
     LeagueImport result;
     EXPECT_EQ(ImportLeague(1000, result), c.why);
   }
+  fs::remove(kLeagueFileName);
+  LeagueImport result;
+  EXPECT_EQ(ImportLeague(1000, result), "zorbeln.league: No such file or directory");
   EXPECT_FALSE(fs::exists(kLeagueTableFileName));
   EXPECT_TRUE(fs::is_empty("outb"));
 }
@@ -277,6 +281,51 @@ TEST_F(LeagueFolder, APacketTheHubCouldNotPassOnStaysForTheNextImport) {
   EXPECT_FALSE(fs::exists("inb/zorbeln-2-250-3-100.zlp"));
   const std::string line = ReadFile(flo);
   EXPECT_EQ(ReadFile(line.substr(1, line.size() - 2)), bytes);
+}
+
+// Debian's binkd writes its inbound as its own user: a packet the hub may not remove there
+// would be passed on again at every import, so the import says so and fails.
+TEST_F(LeagueFolder, APacketTheHubCannotRemoveFromTheInboundIsNamed) {
+  WriteLeagueFile(kHere);
+  Deliver("zorbeln-2-250-3-100.zlp", Signed(PacketOf(kOther, 100), other_));
+  FaultyFiles files;
+  files.remove_fault = "inb/";
+  FilesOverride use(files);
+  LeagueImport result;
+  const std::string why = ImportLeague(1766570000, result);
+  EXPECT_EQ(why, "not removed from " + (folder_.Path() / "inb").string() +
+                     ": zorbeln-2-250-3-100.zlp: Permission denied (the next import passes it on again)");
+  EXPECT_EQ(result.accepted, 1);
+}
+
+// The bulletins show the hub's season: a board that joined after the hub closed two seasons
+// plays that season, and closing its own next season does not take it past the hub's.
+TEST_F(LeagueFolder, AMemberBehindTheHubsSeasonPlaysTheHubs) {
+  LeaguePacket hubs = PacketOf(kHub, 100, "KESKUKSEN PELAAJA");
+  hubs.season = 3;
+  Deliver("zorbeln-2-250-1-100.zlp", Signed(hubs, hub_));
+  ASSERT_EQ(Import().accepted, 1);
+  PlayerRegister players;
+  players.Clear();
+  players.Add(5, "MATTI");
+  players.SetScore(5, 12);
+  std::string report;
+  ASSERT_EQ(ExportLeague(players, 1000, report), "");
+  EXPECT_NE(report.find("season 3 serial 1000, 1 player, for 2:250/1"), std::string::npos) << report;
+  const std::string plain = ReadFile(kLeaguePlainBulletin);
+  EXPECT_NE(plain.find("MATTI"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("KESKUKSEN PELAAJA"), std::string::npos) << plain;
+
+  bool in_league = false;
+  std::int64_t season = 0;
+  ASSERT_EQ(StartLeagueSeason(in_league, season), "");
+  EXPECT_EQ(season, 3);
+  hubs.season = 4;
+  hubs.serial = 2000;
+  Deliver("zorbeln-2-250-1-2000.zlp", Signed(hubs, hub_));
+  ASSERT_EQ(Import().accepted, 1);
+  ASSERT_EQ(ExportLeague(players, 3000, report), "");
+  EXPECT_NE(report.find("season 4 serial 3000"), std::string::npos) << report;
 }
 
 }  // namespace

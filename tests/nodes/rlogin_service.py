@@ -295,6 +295,15 @@ def test(paths):
 
         hostile_startups(paths, folder, secret)
 
+        # The service takes its facts from the start-up alone: a switch of a BBS's door
+        # command line is refused with its reason before the line is read.
+        for extra, said in ((["/T30"], b"takes no /T"), (["/D1", "/C1"], b"takes no /D"),
+                            (["Vieras"], b"takes no name or drop file")):
+            done = subprocess.run([paths.program, "/Prlogin:0"] + extra, cwd=folder.dir, stdin=subprocess.DEVNULL,
+                                  capture_output=True, env=door_env(), timeout=20)
+            h.check(done.returncode == 0 and said in done.stderr, "%r: exit %d, %r" % (extra, done.returncode,
+                                                                                        done.stderr))
+
         won, _ = play_visit(paths, folder, secret, b"[SYN]Anna", small_window=True)
         won_other, _ = play_visit(paths, folder, other, b"[mys]Anna")
         players = h.players_of(folder.read(h.REGISTER))

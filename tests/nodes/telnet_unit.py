@@ -127,21 +127,25 @@ def free_port():
     return port
 
 
-def quick_try(installed, base):
-    """scripts/serve-telnet.sh lays out a door folder and answers a telnet caller."""
+PLAIN_QUESTION = "Pelataanko tekstiriveinä ruudunlukijalle (K/e) ?".encode("cp437")
+
+
+def quick_try(installed, base, switches="", question=h.ANSI_QUESTION):
+    """scripts/serve-telnet.sh lays out a door folder and answers a telnet caller, with
+    the door switches of ZORBELIN_SWITCHES."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-telnet.sh")
     door = os.path.join(base, "quick-try")
     port = free_port()
-    env = dict(os.environ, ZORBELIN_BIN=installed)
+    env = dict(os.environ, ZORBELIN_BIN=installed, ZORBELIN_SWITCHES=switches)
     env.pop("ZORBELIN_LOG", None)
-    err_path = os.path.join(base, "quick-try.txt")
+    err_path = os.path.join(base, "quick-try%s.txt" % switches.replace("/", "-"))
     with open(err_path, "wb") as err:
         server = subprocess.Popen([script, str(port), door], env=env, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
     try:
         caller = TelnetCaller(port, server)
-        h.check(caller.wait_for(lambda r: h.ANSI_QUESTION in r), "serve-telnet.sh: no ANSI question: %r" %
-                bytes(caller.received))
+        h.check(caller.wait_for(lambda r: question in r), "serve-telnet.sh %s: no %r: %r" %
+                (switches, question, bytes(caller.received)))
         caller.sock.close()
         end = time.monotonic() + 20
         while b"end=" not in (h.read_file(err_path) or b"") and time.monotonic() < end:
@@ -150,7 +154,7 @@ def quick_try(installed, base):
         os.killpg(server.pid, signal.SIGTERM)
         server.wait(timeout=20)
     err = h.read_file(err_path)
-    h.check(b"end=carrier_lost" in err, "serve-telnet.sh: the hang-up left no log line: %r" % err)
+    h.check(b"end=carrier_lost" in err, "serve-telnet.sh %s: the hang-up left no log line: %r" % (switches, err))
 
 
 def test(paths, build_dir, socat):
@@ -232,6 +236,7 @@ def test(paths, build_dir, socat):
         h.check(got == {"line": "telnet", "user": "VIERAS", "games": "1", "end": "farewell", "exit": "0"},
                 "log line %r" % entries[0])
         quick_try(installed, base)
+        quick_try(installed, base, "/R", PLAIN_QUESTION)
         print("telnet visit through socat: %s, folder as the unit says it: %s" % ("won" if won else "lost", folder))
     finally:
         shutil.rmtree(base, ignore_errors=True)

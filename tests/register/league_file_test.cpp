@@ -53,6 +53,8 @@ TEST(LeagueFile, ABadLineIsNamedAndNothingIsUsed) {
   const std::vector<Case> cases = {
       {"hub 2:250/2\n", "line 9: a second hub line"},
       {"member 2:250/2 " + KeyHex('c') + " Toinen\n", "line 9: a second member 2:250/2"},
+      {member3 + "KESKUS bbs\n", "line 9: board 2:250/3 has the name of 2:250/1"},
+      {"member 2:250/3 " + KeyHex('b') + " Kolmas\n", "line 9: board 2:250/3 has the public key of 2:250/2"},
       {member3 + "\n", "line 9: the board name must be"},
       {member3 + "Nimi\x1B[2J\n", "line 9: the board name must be"},
       {member3 + "Nimi\xC2\x9B" + "2J\n", "line 9: the board name must be"},

@@ -308,6 +308,13 @@ def test(argv):
             h.check(done.returncode == 1 and "run zorbeln-reg as daemon or as root; nothing was changed" in err,
                     "another user: exit %d, %r" % (done.returncode, err))
             h.check(folder.read(h.REGISTER) == written, "another user's set changed the register")
+            os.chown(folder.path(h.REGISTER), 0, 0)  # root's: root is the one to run as
+            done = subprocess.run([program, "set", "Kalle", "--score", "5"], cwd=folder.dir, preexec_fn=nobody,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+            err = done.stderr.decode()
+            h.check(done.returncode == 1 and "run zorbeln-reg as root; nothing was changed" in err,
+                    "another user, root's register: exit %d, %r" % (done.returncode, err))
+            os.chown(folder.path(h.REGISTER), 1, 1)
             # Root keeps the owner, and a visit log it starts is the register owner's too.
             log = folder.path("zorbeln.log")
             if os.path.exists(log):

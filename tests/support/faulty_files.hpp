@@ -31,6 +31,8 @@ class FaultyFiles final : public SystemFiles {
   std::optional<OpenFault> create_fault;
   // Bytes every write together may still put on the disk; then writes fail with ENOSPC.
   std::optional<std::size_t> room;
+  // Removes of paths containing this fail with EACCES, as in a folder another user owns.
+  std::optional<std::string> remove_fault;
   // Every TryLock finds the lock held.
   bool lock_held = false;
   // Every TryLock fails with this error, as on a file system without working locks.
@@ -95,6 +97,13 @@ class FaultyFiles final : public SystemFiles {
     return SystemFiles::TryLock(fd);
   }
   void PauseBeforeRetry(std::chrono::milliseconds pause) override { paused += pause; }
+  int Remove(const std::string& path) override {
+    if (remove_fault && path.find(*remove_fault) != std::string::npos) {
+      errno = EACCES;
+      return -1;
+    }
+    return SystemFiles::Remove(path);
+  }
   std::optional<std::vector<std::string>> ListFolder(const std::string& folder) override {
     ++folder_reads;
     return SystemFiles::ListFolder(folder);

@@ -102,7 +102,8 @@ code=$?
 grep -q usage: err.txt || fail "no arguments printed no usage on stderr"
 
 # Output that cannot be written fails in one line; past a file-size limit the list is not
-# written, no temporary file stays and the exit is 101, as the door's for a full disk.
+# written, no temporary file stays and the exit is 101, as the door's for a full disk, with
+# one line that names this program.
 for args in "--help" "--version" "pack words.txt full.dat"; do
   # shellcheck disable=SC2086
   "$pack" $args >/dev/full 2>err.txt
@@ -114,7 +115,8 @@ done
 awk 'BEGIN { for (i = 0; i < 3000; i++) { w = ""; for (n = i; n > 0 || w == ""; n = int(n / 26)) w = w sprintf("%c", 97 + n % 26); print w "sana" } }' >many.txt
 (ulimit -f 4 && exec "$pack" pack many.txt limited.dat) >/dev/null 2>err.txt
 code=$?
-[ $code -eq 101 ] && [ "$(wc -l <err.txt)" -eq 1 ] || fail "pack past the size limit exited $code: $(cat err.txt)"
+[ $code -eq 101 ] && [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^zorbeln-pack: " err.txt ||
+  fail "pack past the size limit exited $code: $(cat err.txt)"
 leftovers=$(ls limited.dat* 2>/dev/null)
 [ -z "$leftovers" ] || fail "pack past the size limit left: $leftovers"
 

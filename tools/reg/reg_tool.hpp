@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/best_players.hpp"
 #include "platform/clock.hpp"
 #include "register/day_stamp_calendar.hpp"
 #include "register/player_register.hpp"
@@ -19,7 +20,7 @@ namespace zb::reg {
 
 inline constexpr int kFailed = 1;
 inline constexpr int kUsageError = 2;
-inline constexpr int kDefaultTop = 10;
+inline constexpr int kDefaultTop = kBestPlayersListed;
 
 // What every command gets besides its own words.
 struct Tool {

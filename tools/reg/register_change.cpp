@@ -99,7 +99,7 @@ void StopUnlessOwnersStay() {
     if (::stat(path.c_str(), &st) != 0 || (st.st_uid == ::geteuid() && InGroup(st.st_gid))) continue;
     StopProgram(kFailed, path + " belongs to " + UserName(st.st_uid) + " (group " + GroupName(st.st_gid) +
                              "), whose it must stay: run zorbeln-reg as " + UserName(st.st_uid) +
-                             " or as root; nothing was changed");
+                             (st.st_uid == 0 ? "" : " or as root") + "; nothing was changed");
   }
 }
 
