@@ -64,7 +64,11 @@ class LeagueLock {
 // the reason in `why`. Only as much memory as the file needs is taken.
 std::optional<std::string> ReadBounded(const std::string& path, std::size_t most, std::string& why) {
   struct stat seen {};
-  if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+  if (::lstat(path.c_str(), &seen) != 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(seen.st_mode)) {
     why = "not a regular file";
     return std::nullopt;
   }

@@ -129,6 +129,9 @@ TEST_F(LeagueFolder, ALeagueFileWithoutThisBoardOrWithABadLineIsNotUsed) {
     LeagueImport result;
     EXPECT_EQ(ImportLeague(1000, result), c.why);
   }
+  fs::remove(kLeagueFileName);
+  LeagueImport result;
+  EXPECT_EQ(ImportLeague(1000, result), "zorbeln.league: No such file or directory");
   EXPECT_FALSE(fs::exists(kLeagueTableFileName));
   EXPECT_TRUE(fs::is_empty("outb"));
 }
