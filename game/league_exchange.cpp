@@ -341,6 +341,10 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
               std::to_string(packet.players.size()) + (packet.players.size() == 1 ? " player" : " players") + ", for " +
               FtnAddressText(to) + "\n";
   }
+  const std::int64_t hubs = league->table.NewestSeasonOf(*league->settings.hub);
+  if (hubs > 0 && packet.season > hubs)
+    report += "the bulletins show the hub's season " + std::to_string(hubs) + ": this board's season " +
+              std::to_string(packet.season) + " is listed once the hub's season reaches it\n";
   return WriteBulletinsOf(*league);
 }
 
