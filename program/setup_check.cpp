@@ -170,7 +170,8 @@ void CheckSettings(Report& report) {
     }
     if (shared) continue;
     if (const auto own = OwnFileNamedBy(name)) {
-      report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code 12)");
+      report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code " +
+                     std::to_string(kExitBulletinIsOwnFile) + ")");
       continue;
     }
     const std::string target = ResolveFileName(name);
