@@ -22,6 +22,7 @@
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/local_time.hpp"
 #include "register/binkley_outbound.hpp"
 #include "register/day_stamp_calendar.hpp"
 #include "register/league_file.hpp"
@@ -49,7 +50,8 @@ class LeagueLock {
         return;
       }
       if (std::chrono::steady_clock::now() >= give_up) {
-        why = "another league command has held " + std::string(kLeagueLockName) + " for 5 seconds";
+        why = "another league command has held " + std::string(kLeagueLockName) + " for " +
+              std::to_string(kLockWait.count() / 1000) + " seconds";
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -184,14 +186,10 @@ void WriteTable(const LeagueTable& table) {
 
 std::string WriteBulletinsOf(const League& league) {
   const LeagueStandings standings = StandingsOf(league.table, league.settings);
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   // In the door folder's language, as its own bulletins; Finnish without settings.
-  const auto settings = TryReadSettings();
-  const CatalogueChoice chosen = ChooseCatalogue(settings ? settings->catalogue : std::string());
+  const CatalogueChoice chosen = ChooseFolderCatalogue(TryReadSettings());
   const LeagueBulletinTexts texts =
-      LeagueBulletins(standings, league.settings.league, PageTimeText(local), chosen.texts);
+      LeagueBulletins(standings, league.settings.league, PageTimeText(LocalTimeNow()), chosen.texts);
   ReplaceFileAtomically(kLeagueAnsiBulletin, texts.ansi, kLeagueAnsiBulletin);
   ReplaceFileAtomically(kLeaguePlainBulletin, texts.plain, kLeaguePlainBulletin);
   ReplaceFileAtomically(kLeaguePage, texts.html, kLeaguePage);
@@ -251,11 +249,9 @@ std::string MoveAside(const std::string& inbound, const std::string& name) {
 }
 
 void LogRefusal(std::time_t now, const std::string& shown, const std::string& why) {
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::string line = "time=" + Iso8601(local) + " event=league_refused file=" + LogfmtQuoted(shown) +
+  const std::string line = "time=" + Iso8601(LocalTimeAt(now)) + " event=league_refused file=" + LogfmtQuoted(shown) +
                            " why=" + LogfmtQuoted(why) + "\n";
-  [[maybe_unused]] const std::string warning = AppendVisitLog(VisitLogTarget(std::getenv("ZORBELIN_LOG")), line);
+  [[maybe_unused]] const std::string warning = AppendVisitLog(VisitLogTarget(std::getenv(kVisitLogVariable)), line);
 }
 
 }  // namespace

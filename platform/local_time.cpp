@@ -5,10 +5,11 @@
 
 namespace zb {
 
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
+std::tm LocalTimeNow() { return LocalTimeAt(std::time(nullptr)); }
+
+std::tm LocalTimeAt(std::time_t when) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&when, &local);
   return local;
 }
 

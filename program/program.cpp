@@ -32,6 +32,7 @@
 #include "platform/console_backend.hpp"
 #include "platform/cp437.hpp"
 #include "platform/line.hpp"
+#include "platform/local_time.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio_line.hpp"
@@ -80,7 +81,7 @@ void LogVisit(const Door& door, const VisitState& visit, int code, const Program
   const LogTarget target = VisitLogTarget(std::getenv(kVisitLogVariable));
   if (target.kind == LogTarget::kStderr && stderr_is_caller) return;
   const std::time_t now = std::time(nullptr);
-  localtime_r(&now, &facts.local_time);
+  facts.local_time = LocalTimeAt(now);
   facts.seconds = static_cast<long>(now - started);
   facts.node = door.info.node_number;
   facts.line_kind = door.line_kind;
