@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::size_t kTextLimit = 255;
 
+// A plain line ends at its last character: a braille display would show the spaces
+// that pad it on the screen as empty cells.
+std::string_view WithoutTrailingSpaces(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 // ANSI digit of each PC colour 0-7.
 constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
@@ -38,14 +45,22 @@ void Fwrite(Door& door, std::string_view text) {
 void Fwriteln(Door& door, std::string_view text) {
   text = text.substr(0, kTextLimit);
   door.console.WriteLn(text);
-  // An empty line only spaces out a screen; a screen reader would say "blank".
-  if (door.plain_lines && text.empty()) return;
+  if (door.plain_lines) {
+    text = WithoutTrailingSpaces(text);
+    // An empty line only spaces out a screen; a screen reader would say "blank".
+    if (text.empty()) return;
+  }
   Fsendln(door, text);
 }
 
 void Fprompt(Door& door, std::string_view text) {
-  Fwrite(door, text);
-  if (door.plain_lines) Fsend(door, "\r\n");
+  if (!door.plain_lines) {
+    Fwrite(door, text);
+    return;
+  }
+  text = text.substr(0, kTextLimit);
+  door.console.Write(text);
+  Fsendln(door, WithoutTrailingSpaces(text));
 }
 
 void FsayLine(Door& door, std::string_view text) {

@@ -64,7 +64,11 @@ class LeagueLock {
 // the reason in `why`. Only as much memory as the file needs is taken.
 std::optional<std::string> ReadBounded(const std::string& path, std::size_t most, std::string& why) {
   struct stat seen {};
-  if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+  if (::lstat(path.c_str(), &seen) != 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(seen.st_mode)) {
     why = "not a regular file";
     return std::nullopt;
   }
@@ -337,6 +341,10 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
               std::to_string(packet.players.size()) + (packet.players.size() == 1 ? " player" : " players") + ", for " +
               FtnAddressText(to) + "\n";
   }
+  const std::int64_t hubs = league->table.NewestSeasonOf(*league->settings.hub);
+  if (hubs > 0 && packet.season > hubs)
+    report += "the bulletins show the hub's season " + std::to_string(hubs) + ": this board's season " +
+              std::to_string(packet.season) + " is listed once the hub's season reaches it\n";
   return WriteBulletinsOf(*league);
 }
 

@@ -38,6 +38,7 @@
 #include "game/word_table.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
+#include "platform/dos_error.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/files.hpp"
 #include "platform/mount_info.hpp"
@@ -169,7 +170,8 @@ void CheckSettings(Report& report) {
     }
     if (shared) continue;
     if (const auto own = OwnFileNamedBy(name)) {
-      report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code 12)");
+      report.Problem(shown + ": is " + *own + "; a visit stops before writing anything (exit code " +
+                     std::to_string(kExitBulletinIsOwnFile) + ")");
       continue;
     }
     const std::string target = ResolveFileName(name);
@@ -420,7 +422,8 @@ void CheckLock(Report& report) {
       if (holder->running_seconds) line += ", running for " + std::to_string(*holder->running_seconds) + " s";
       line += ")";
     }
-    report.Warning(line + "; a save waits 5 seconds for it, then stops with exit code 33");
+    report.Warning(line + "; a save waits " + std::to_string(kRegisterLockWait.count() / 1000) +
+                   " seconds for it, then stops with exit code " + std::to_string(kIoLockViolation));
     report.Fix("see who holds it: fuser -v " + path + "; a node that hangs may be ended with kill " + pid);
   } else {
     report.Problem(name + ": the register's lock cannot be taken: " + Cause(errno) +

@@ -129,6 +129,9 @@ TEST_F(LeagueFolder, ALeagueFileWithoutThisBoardOrWithABadLineIsNotUsed) {
     LeagueImport result;
     EXPECT_EQ(ImportLeague(1000, result), c.why);
   }
+  fs::remove(kLeagueFileName);
+  LeagueImport result;
+  EXPECT_EQ(ImportLeague(1000, result), "zorbeln.league: No such file or directory");
   EXPECT_FALSE(fs::exists(kLeagueTableFileName));
   EXPECT_TRUE(fs::is_empty("outb"));
 }
@@ -323,6 +326,15 @@ TEST_F(LeagueFolder, AMemberBehindTheHubsSeasonPlaysTheHubs) {
   ASSERT_EQ(Import().accepted, 1);
   ASSERT_EQ(ExportLeague(players, 3000, report), "");
   EXPECT_NE(report.find("season 4 serial 3000"), std::string::npos) << report;
+  // Its own count (2) closing three more seasons runs ahead of the hub's: the export says
+  // why its packets are not listed.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(StartLeagueSeason(in_league, season), "");
+  EXPECT_EQ(season, 5);
+  report.clear();
+  ASSERT_EQ(ExportLeague(players, 4000, report), "");
+  EXPECT_NE(report.find("the bulletins show the hub's season 4: this board's season 5 is listed once"),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ namespace {
 constexpr std::int64_t kSecond = 1000;
 constexpr std::int64_t kMinute = 60 * kSecond;
 
-// What plain lines promise the caller: text and CR LF line ends, nothing else. Returns
+// What plain lines promise the caller: text and CR LF line ends, nothing else (no padding
+// before a line end either). Returns
 // the bytes as UTF-8 lines ("\n" for each CR LF) for a golden; a failure names the first
 // byte that breaks the promise.
 std::string PlainLines(const std::string& sent) {
@@ -37,6 +38,7 @@ std::string PlainLines(const std::string& sent) {
     const auto byte = static_cast<std::uint8_t>(sent[i]);
     if (byte == '\r') {
       EXPECT_TRUE(i + 1 < sent.size() && sent[i + 1] == '\n') << "CR without LF at " << i;
+      EXPECT_FALSE(i > 0 && sent[i - 1] == ' ') << "a line padded with spaces at " << i;
       ++i;
       continue;
     }
@@ -267,7 +269,7 @@ TEST(PlainLines, ChatSpeaksEachLineOnce) {
   f.keyboard.Type("\x1B", 3 * kSecond);
   SysopChat(f.door);
   EXPECT_EQ(f.line.sent, Cp437("Quelvon Primitive Chatter\r\n"
-                               "ESC palaa takaisin: ZORBELIN 1.04             \r\n"
+                               "ESC palaa takaisin: ZORBELIN 1.04\r\n"
                                "Aikaa jäljellä:45 minutes.\r\n"
                                "Sinä: moi\r\n"
                                "SysOp: hei\r\n"

@@ -491,6 +491,7 @@ TEST(SetupCheck, WarnsWithoutFailingWhereAVisitRunsAllTheSame) {
       "second (process " +
       std::to_string(::getpid()) + ", ";
   EXPECT_NE(all.find(held_by), std::string::npos) << all;
+  EXPECT_NE(all.find("; a save waits 5 seconds for it, then stops with exit code 33\n"), std::string::npos) << all;
   EXPECT_NE(all.find("  fix: see who holds it: fuser -v zorbeln.lck"), std::string::npos) << all;
   // A secret: neither a valid nor a refused value is ever shown.
   EXPECT_NE(all.find("warning: ZORBELIN_SEQUENCE: set, but not a mark"), std::string::npos) << all;
