@@ -209,8 +209,20 @@ int Unpack(const std::string& dat_path, const std::string& words_path, bool utf8
                  kUnrecognizedText.data());
     return 1;
   }
-  ReplaceFileAtomically(ResolveFileName(Cp437(words_path)), utf8 ? Utf8LinesOfListText(plain) : plain,
-                        Cp437(words_path));
+  const std::string text = utf8 ? Utf8LinesOfListText(plain) : plain;
+  const std::string host_path = ResolveFileName(Cp437(words_path));
+  struct stat st {};
+  if (::stat(host_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or a pipe (/dev/stdout into a pager): written to as it is; there is no
+    // file to replace, and the report would be mixed into the text.
+    FileDescriptor out = OpenFile(host_path, O_WRONLY);
+    if (!out.IsOpen() || !WriteAll(out.Get(), text.data(), text.size()) || !out.Close()) {
+      std::fprintf(stderr, "zorbeln-pack: %s: cannot write: %s\n", words_path.c_str(), std::strerror(errno));
+      return 1;
+    }
+    return 0;
+  }
+  ReplaceFileAtomically(host_path, text, Cp437(words_path));
   std::printf("%s: expanded into %s\n", dat_path.c_str(), words_path.c_str());
   return 0;
 }

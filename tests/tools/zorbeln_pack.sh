@@ -37,6 +37,9 @@ cmp -s list.idx packed.idx || fail "index wrote another table than pack"
 "$pack" unpack list.dat dos.txt >/dev/null 2>err.txt || fail "unpack exited $?: $(cat err.txt)"
 [ "$(od -An -tx1 dos.txt)" = "$(printf 'kissa\r\nP\x8e\x8eRYN\x8e\r\n\x94ljy\r\n' | od -An -tx1)" ] ||
   fail "unpack wrote: $(od -An -tx1 dos.txt)"
+# Into a pipe (/dev/stdout into a pager): the text alone, nothing replaced.
+"$pack" unpack --utf8 list.dat /dev/stdout 2>err.txt | cat >piped.txt
+cmp -s piped.txt back.txt || fail "unpack --utf8 into a pipe wrote: $(od -An -c piped.txt) $(cat err.txt)"
 
 # --catalogue: the guesses are that catalogue's letters, so German keeps "müll" and
 # "käse" and leaves out "öl"; a catalogue whose letters cannot be taken writes nothing.
