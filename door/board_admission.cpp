@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hpp"
+#include "platform/rlogin_line.hpp"
 #include "platform/rlogin_protocol.hpp"
 
 namespace zb {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::size_t kPlayerNameMost = 30;
 
 const char* const kNotAdmittedLine = "Zorbelin: this board is not admitted on this door server.";
-const char* const kMalformedLine = "Zorbelin: the connection did not log in properly.";
 
 Admission Refused(std::string tag, std::string cause, const char* caller_line) {
   Admission admission;
@@ -52,14 +52,15 @@ Admission AdmitBoardCaller(const RloginStartup& startup, const std::optional<std
     if (client.starts_with('[') && client.find(']') != std::string_view::npos) {
       cause += "; the client user is of that form: the gate sends the two the other way round";
     }
-    return Refused({}, std::move(cause), kMalformedLine);
+    return Refused({}, std::move(cause), kRloginMalformedLine);
   }
   const std::string_view alias = Trimmed(user.substr(close + 1));
-  if (alias.empty()) return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias is empty", kMalformedLine);
+  if (alias.empty())
+    return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias is empty", kRloginMalformedLine);
   for (const char c : alias) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) {
-      return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias holds control bytes", kMalformedLine);
+      return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias holds control bytes", kRloginMalformedLine);
     }
   }
   if (!boards_text) {

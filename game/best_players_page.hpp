@@ -2,7 +2,6 @@
 // the ANSI bulletin: its lines and colours on black, in a monospace font.
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -18,11 +17,5 @@ namespace zb {
 // language's.
 std::string BestPlayersPage(const PlayerRegister& players, int most, std::string_view made,
                             std::string_view bbs_name = {}, const Catalogue& texts = BuiltInTexts());
-
-// "2026-12-24 10:15 +02:00": the local time with its offset from UTC.
-std::string PageTimeText(const std::tm& local_time);
-
-// Text with &, <, >, " and ' written as HTML entities.
-std::string HtmlEscaped(std::string_view utf8);
 
 }  // namespace zb

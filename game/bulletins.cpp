@@ -14,6 +14,7 @@
 #include "game/best_players_lines.hpp"
 #include "game/best_players_page.hpp"
 #include "game/catalogue_choice.hpp"
+#include "game/html_page.hpp"
 #include "game/notice_line.hpp"
 #include "game/own_files.hpp"
 #include "game/settings.hpp"

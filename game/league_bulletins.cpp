@@ -8,7 +8,8 @@
 #include <map>
 
 #include "door/texts.hpp"
-#include "game/best_players_page.hpp"
+#include "game/best_players.hpp"
+#include "game/html_page.hpp"
 #include "game/notice_line.hpp"
 #include "platform/cp437.hpp"
 #include "register/register_names.hpp"
@@ -24,12 +25,6 @@ constexpr std::string_view kIndent = "         ";
 
 std::string Ansi(std::string_view code) { return std::string(kEsc) + "[" + std::string(code) + "m"; }
 
-std::string DottedRule() {
-  std::string rule;
-  for (int i = 0; i < 63; ++i) rule.push_back(static_cast<char>(i % 2 == 0 ? 0xFA : 0xF9));
-  return rule;
-}
-
 // CP437 text cut or filled with spaces to `width`.
 std::string Column(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -44,10 +39,6 @@ struct Line {
   std::string html;   // UTF-8, escaped, with spans
 };
 
-std::string Span(std::string_view css_class, std::string_view utf8) {
-  return "<span class=\"" + std::string(css_class) + "\">" + HtmlEscaped(utf8) + "</span>";
-}
-
 // An entry: the name part in the board bulletin's colours (rank 1 grey, the others
 // green), the number bright.
 Line Entry(bool first, const std::string& name_part, const std::string& number) {
@@ -56,28 +47,28 @@ Line Entry(bool first, const std::string& name_part, const std::string& number) 
   line.plain = plain + number;
   line.ansi = first ? Ansi("0") + plain + Ansi("0") + Ansi("1") + number
                     : Ansi("0") + Ansi("32") + plain + Ansi("1") + Ansi("32") + number;
-  line.html = first ? Span("grey", Utf8Glyphs(plain)) + Span("white-bright", number)
-                    : Span("green", Utf8Glyphs(plain)) + Span("green-bright", number);
+  line.html = first ? HtmlSpan("grey", Utf8Glyphs(plain)) + HtmlSpan("white-bright", number)
+                    : HtmlSpan("green", Utf8Glyphs(plain)) + HtmlSpan("green-bright", number);
   return line;
 }
 
 std::vector<Line> Heading(std::string_view words) {
-  const std::string rule = DottedRule();
+  const std::string rule = BestPlayersRule();
   const std::string text = Cp437(words);
-  return {
-      Line{"", "", ""},
-      Line{"    " + text, Ansi("1") + Ansi("37") + "    " + text, Span("white-bright", "    " + std::string(words))},
-      Line{rule, Ansi("0") + Ansi("31") + rule, Span("red", Utf8Glyphs(rule))}};
+  return {Line{"", "", ""},
+          Line{"    " + text, Ansi("1") + Ansi("37") + "    " + text,
+               HtmlSpan("white-bright", "    " + std::string(words))},
+          Line{rule, Ansi("0") + Ansi("31") + rule, HtmlSpan("red", Utf8Glyphs(rule))}};
 }
 
 Line Rule() {
-  const std::string rule = DottedRule();
-  return Line{rule, Ansi("0") + Ansi("31") + rule, Span("red", Utf8Glyphs(rule))};
+  const std::string rule = BestPlayersRule();
+  return Line{rule, Ansi("0") + Ansi("31") + rule, HtmlSpan("red", Utf8Glyphs(rule))};
 }
 
 Line NoHeroes(const Catalogue& texts) {
   const std::string text = "       " + texts.Say(Text::kNoHeroes);
-  return Line{text, Ansi("1") + Ansi("31") + text, Span("red-bright", Utf8Glyphs(text))};
+  return Line{text, Ansi("1") + Ansi("31") + text, HtmlSpan("red-bright", Utf8Glyphs(text))};
 }
 
 }  // namespace
@@ -118,7 +109,7 @@ LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::strin
   std::vector<Line> lines;
   lines.push_back(
       Line{title, Ansi("0") + std::string(kEsc) + "[2J" + std::string(kEsc) + "[H" + Ansi("1") + Ansi("34") + title,
-           Span("blue-bright", title_utf8)});
+           HtmlSpan("blue-bright", title_utf8)});
   for (Line& line : Heading(texts.Say(Text::kLeaguePlayers))) lines.push_back(std::move(line));
   bool first = true;
   for (const LeagueStanding& player : standings.players) {
@@ -146,31 +137,15 @@ LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::strin
   out.plain += "\r\n";
   out.ansi += Ansi("0") + "\r\n";
 
-  out.html = "<!DOCTYPE html>\n<html lang=\"" + HtmlEscaped(texts.Utf8(Text::kPageLanguage)) +
-             "\">\n<head>\n<meta charset=\"utf-8\">\n"
-             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Zorbelin: " +
-             HtmlEscaped(league_name) +
-             "</title>\n<style>\n"
-             "html, body { background: #000000; margin: 0; }\n"
-             "pre { background: #000000; color: #aaaaaa; margin: 0; padding: 1em; overflow-x: auto;\n"
-             "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
-             "      font-size: clamp(7px, 1.9vw, 16px); line-height: 1.2; }\n"
-             ".blue-bright { color: #5555ff; font-weight: bold; }\n"
-             ".white-bright { color: #ffffff; font-weight: bold; }\n"
-             ".red { color: #aa0000; }\n"
-             ".red-bright { color: #ff5555; font-weight: bold; }\n"
-             ".grey { color: #aaaaaa; }\n"
-             ".green { color: #00aa00; }\n"
-             ".green-bright { color: #55ff55; font-weight: bold; }\n"
-             ".made { color: #555555; }\n"
-             "</style>\n</head>\n<body>\n<pre>";
+  out.html = HtmlPageHead(texts.Utf8(Text::kPageLanguage), "Zorbelin: " + std::string(league_name), {});
+  out.html += "<pre>";
   for (const Line& line : lines) {
     out.html += line.html;
     out.html += '\n';
   }
   out.html += '\n';
-  out.html += Span("made", made);
-  out.html += "</pre>\n</body>\n</html>\n";
+  out.html += HtmlSpan("made", made);
+  out.html += kHtmlPageEnd;
   return out;
 }
 

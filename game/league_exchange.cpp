@@ -14,8 +14,8 @@
 #include <optional>
 #include <thread>
 
-#include "game/best_players_page.hpp"
 #include "game/catalogue_choice.hpp"
+#include "game/html_page.hpp"
 #include "game/league_bulletins.hpp"
 #include "game/settings.hpp"
 #include "game/visit_log.hpp"

@@ -25,7 +25,6 @@ constexpr std::size_t kGentleCloseMost = 64 * 1024;
 constexpr char kWindowRequest = '\x80';
 
 const char* const kIncompleteLine = "Zorbelin: the connection did not log in in time.";
-const char* const kMalformedLine = "Zorbelin: the connection did not log in properly.";
 
 // Urgent data is TCP's; other stream sockets (a test's socket pair) do not have it alike.
 bool OnTcp(int fd) {
@@ -96,7 +95,7 @@ bool RloginLine::ReadStartup(std::string& cause, std::string& caller_line) {
   }
   if (protocol_.State() == RloginProtocol::Phase::kRefused) {
     cause = "rlogin start-up refused: " + std::string(protocol_.Fault());
-    caller_line = kMalformedLine;
+    caller_line = kRloginMalformedLine;
     return false;
   }
   return true;

@@ -7,8 +7,8 @@
 
 #include "door/boards_file.hpp"
 #include "game/best_players.hpp"
-#include "game/best_players_page.hpp"
 #include "game/games_allowance.hpp"
+#include "game/html_page.hpp"
 #include "platform/local_time.hpp"
 #include "register/register_check.hpp"
 #include "register/register_file.hpp"
