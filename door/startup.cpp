@@ -43,18 +43,6 @@ std::optional<int> RunType(const Arguments& args) {
 
 std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFF); }
 
-// The active port before local operation is made 255: none in run type 0, /C in run
-// type 1, the drop file's port with /C over it in run types 2 and 3. A drop file that
-// says local (COM0:, DOOR32.SYS comm type 0) does not outweigh a /P naming the caller's
-// line: BBS software writes local for a caller it runs on stdin/stdout. Only the command
-// line (/D0, /C0) makes a visit local over /P.
-std::uint8_t ChosenPort(const Arguments& args, int run_type, std::uint8_t file_port) {
-  if (run_type == 0) return 0;
-  if (run_type == 1 || SwitchPresent(args, 'C')) return Low8(SwitchValue(args, 'C'));
-  if (IsLocalPort(file_port) && SwitchPresent(args, 'P')) return 1;
-  return file_port;
-}
-
 LineRequest CallerLineRequest(const Arguments& args, std::uint8_t active_port, const DoorInfo& info) {
   LineRequest request;
   request.com_port = active_port;
@@ -198,7 +186,7 @@ void FillDoorInformation(Door& door, const Arguments& args, int run_type, std::s
     if (minutes_switch) SetMinutesFromSwitch(door, args);
   }
   if (SwitchPresent(args, 'C')) NoteOddSwitchValue(door, args, 'C', kMaxComPort);
-  door.info.com_port = ChosenPort(args, run_type, door.info.com_port);
+  door.info.com_port = ActivePort(args, run_type, door.info.com_port);
   door.active_port = door.info.com_port;
 }
 
@@ -347,6 +335,16 @@ void AskForAnsi(Door& door, std::string_view title, bool ansi_required) {
 
 }  // namespace
 
+// A drop file that says local (COM0:, DOOR32.SYS comm type 0) does not outweigh a /P
+// naming the caller's line: BBS software writes local for a caller it runs on
+// stdin/stdout. Only the command line (/D0, /C0, /C255) makes a visit local over /P.
+std::uint8_t ActivePort(const std::vector<std::string>& args, int run_type, std::uint8_t file_port) {
+  if (run_type == 0) return 0;
+  if (run_type == 1 || SwitchPresent(args, 'C')) return Low8(SwitchValue(args, 'C'));
+  if (IsLocalPort(file_port) && SwitchPresent(args, 'P')) return 1;
+  return file_port;
+}
+
 void DoorStartup(Door& door, const std::vector<std::string>& args, std::string_view program_path,
                  std::string_view title, bool ansi_required) {
   DoorStartup(door, args, program_path, title, ansi_required,
@@ -410,7 +408,7 @@ bool CallerLineOnStdio(const std::vector<std::string>& args) {
   if (UsageRequested(args) || !run_type || *run_type == 0) return false;
   const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);
   if (!info) return false;
-  const LineRequest request = CallerLineRequest(args, ChosenPort(args, *run_type, info->com_port), *info);
+  const LineRequest request = CallerLineRequest(args, ActivePort(args, *run_type, info->com_port), *info);
   return PlanCallerLine(request, ProbeDescriptor).OnStdio();
 }
 
@@ -420,7 +418,7 @@ CallerLineAdvice AdviseOnCallerLine(const std::vector<std::string>& args) {
   if (UsageRequested(args) || !run_type) return advice;
   const std::optional<DoorInfo> info = InfoForTheLine(args, *run_type);
   if (!info) return advice;
-  const std::uint8_t port = ChosenPort(args, *run_type, info->com_port);
+  const std::uint8_t port = ActivePort(args, *run_type, info->com_port);
   const bool local = IsLocalPort(port);
   const bool port_switch = SwitchPresent(args, 'P');
   if (port_switch && local) {

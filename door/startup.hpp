@@ -3,6 +3,7 @@
 // question. Returns only when the start-up has succeeded; otherwise ends the program.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,12 @@ bool RloginVisitRequested(const std::vector<std::string>& args);
 
 // True when the command line asks for the usage screen (no arguments, /? or /H).
 bool UsageRequested(const std::vector<std::string>& args);
+
+// The port a visit of run type `run_type` (0-3) plays on, where its drop file gives
+// `file_port`: none in run type 0, /C in run type 1, the drop file's port with /C over
+// it in run types 2 and 3, and port 1 for a drop file that says local beside a /P. A
+// port IsLocalPort calls local (0 or 255) is a local game, with no caller's line.
+std::uint8_t ActivePort(const std::vector<std::string>& args, int run_type, std::uint8_t file_port);
 
 // True when the caller's line will be stdin/stdout (the same line decision the start-up
 // takes), so the sysop display must stay headless and nothing but line output may reach

@@ -23,6 +23,7 @@
 
 #include "door/boards_file.hpp"
 #include "door/command_line.hpp"
+#include "door/door.hpp"
 #include "door/drop_files.hpp"
 #include "door/startup.hpp"
 #include "expand/splay_decoder.hpp"
@@ -513,14 +514,18 @@ void CheckDropFile(Report& report, const std::vector<std::string>& args) {
   std::string line = Quoted(file) + ": caller " + Quoted(info.user_name) + (alias ? " (its alias field)" : "") +
                      ", node " + std::to_string(info.node_number) + ", " + std::to_string(info.minutes_left) +
                      " minutes left, ";
-  if (info.door32_comm_type == 2) {
+  // The line as the visit picks it: /C over the drop file's port, /P over its handle.
+  const std::uint8_t port = ActivePort(args, run_type, info.com_port);
+  if (IsLocalPort(port)) {
+    line += "local";
+  } else if (SwitchPresent(args, 'P')) {
+    line += "the /P" + ArgumentText(SwitchText(args, 'P')) + " line";
+  } else if (info.door32_comm_type == 2) {
     line += "socket handle " + std::to_string(info.door32_comm_handle);
   } else if (info.door32_comm_type == 1) {
     line += "serial handle " + std::to_string(info.door32_comm_handle);
-  } else if (info.com_port == 0 || info.door32_comm_type == 0) {
-    line += "local";
   } else {
-    line += "COM" + std::to_string(info.com_port);
+    line += "COM" + std::to_string(port);
   }
   if (!info.bbs_name.empty()) line += ", BBS " + Quoted(info.bbs_name);
   report.Ok(line);

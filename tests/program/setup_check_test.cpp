@@ -205,6 +205,24 @@ TEST(SetupCheck, ShowsTheDropFileAsTheDoorReadsIt) {
        Lines({"Testi-BBS", "Sysop", "X", "COM1", "38400 BAUD,N,8,1", "0", "Liisa", "Lukija", "Oulu", "1", "20", "12"}),
        {"/D3", "DORINFO1.DEF"},
        "ok: \"DORINFO1.DEF\": caller \"Liisa Lukija\", node 1, 12 minutes left, COM1, BBS \"Testi-BBS\""},
+      // The line the visit plays on: /C over the drop file's port (0 and 255 are local),
+      // /P over a drop file that says local.
+      {"DOOR.SYS",
+       Lines(door_sys),
+       {"/D2", "DOOR.SYS", "/C255"},
+       "ok: \"DOOR.SYS\": caller \"Matti Meikäläinen\", node 4, 25 minutes left, local, BBS \"this BBS\""},
+      {"DORINFO1.DEF",
+       Lines({"Testi-BBS", "Sysop", "X", "COM1", "38400 BAUD,N,8,1", "0", "Liisa", "Lukija", "Oulu", "1", "20", "12"}),
+       {"/D3", "DORINFO1.DEF", "/C0"},
+       "ok: \"DORINFO1.DEF\": caller \"Liisa Lukija\", node 1, 12 minutes left, local, BBS \"Testi-BBS\""},
+      {"door32.sys",
+       Lines({"2", "7", "0", "Mystic", "1", "Kalle", "K", "10", "30", "1", "2"}),
+       {"/D2", "door32.sys", "/C255"},
+       "ok: \"door32.sys\": caller \"Kalle\", node 2, 30 minutes left, local, BBS \"Mystic\""},
+      {"door32.sys",
+       Lines({"0", "0", "0", "Mystic", "1", "Kalle", "K", "10", "30", "1", "2"}),
+       {"/D2", "door32.sys", "/Pstdio"},
+       "ok: \"door32.sys\": caller \"Kalle\", node 2, 30 minutes left, the /Pstdio line, BBS \"Mystic\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -267,6 +285,7 @@ TEST(SetupCheck, SaysWhereTheCallerLineIsNotWhatTheCommandLineMeans) {
     const SetupCheckReport report = CheckSetup(c.args, nullptr, nullptr);
     std::vector<std::string> about_the_line;
     for (const std::string& line : report.lines) {
+      if (line.starts_with("ok: ")) continue;
       if (line.find("/P") != std::string::npos || line.find("COM1 is") != std::string::npos) {
         about_the_line.push_back(line);
       }
