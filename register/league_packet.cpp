@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/cp437.hpp"
+
 namespace zb {
 namespace {
 
@@ -63,12 +65,7 @@ std::string FtnAddressText(const FtnAddress& a) {
 }
 
 bool IsPacketName(std::string_view name) {
-  if (name.empty() || name.size() > kMostPlayerNameBytes) return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return false;
-  }
-  return true;
+  return !name.empty() && name.size() <= kMostPlayerNameBytes && !HasControlBytes(name);
 }
 
 bool IsLeagueName(std::string_view name) {
