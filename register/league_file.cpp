@@ -4,29 +4,12 @@
 #include <cstring>
 
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 
 namespace zb {
 namespace {
 
 constexpr std::size_t kMostLineBytes = 1024;
-
-std::string_view Word(std::string_view& rest) {
-  const std::size_t space = rest.find(' ');
-  std::string_view word = rest.substr(0, space);
-  rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-  return word;
-}
-
-bool IsPrintableAscii(std::string_view text) {
-  for (const char c : text)
-    if (c < 32 || c > 126) return false;
-  return true;
-}
-
-bool IsLeagueName(std::string_view text) {
-  return !text.empty() && text.size() <= kMostLeagueNameBytes && IsPrintableAscii(text) && text.front() != ' ' &&
-         text.back() != ' ';
-}
 
 // An absolute folder name with no control bytes (the files are the sysop's, but a path
 // ends up in binkd's outbound lines, where a line end would start another entry).
@@ -65,15 +48,6 @@ bool IsControlOrFormat(char32_t cp) {
          (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
 }
 
-// Names told apart only by the case of their ASCII letters read as one on a bulletin.
-bool SameBoardName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 bool IsBoardName(std::string_view utf8) {
@@ -95,13 +69,13 @@ std::string PublicLine(const LeagueMember& member) {
 std::optional<LeagueMember> ParsePublicLine(std::string_view text, std::string& why) {
   std::string_view rest = text;
   LeagueMember member;
-  const auto address = ParseFtnAddress(Word(rest));
+  const auto address = ParseFtnAddress(FirstWord(rest));
   if (!address) {
     why = "the address is no zone:net/node";
     return std::nullopt;
   }
   member.address = *address;
-  if (!FromHex(Word(rest), member.key.data(), member.key.size())) {
+  if (!FromHex(FirstWord(rest), member.key.data(), member.key.size())) {
     why = "the public key is no 64 hex digits";
     return std::nullopt;
   }
@@ -128,7 +102,7 @@ std::optional<LeagueSettings> ParseLeagueSettings(std::string_view text, std::st
   bool named = false;
   why = EachLine(text, [&](std::string_view line) -> std::string {
     std::string_view rest = line;
-    const std::string_view key = Word(rest);
+    const std::string_view key = FirstWord(rest);
     if (key == "league") {
       if (named) return "a second league line";
       if (!IsLeagueName(rest)) return "the league name must be 1-40 printable ASCII characters";
@@ -147,7 +121,8 @@ std::optional<LeagueSettings> ParseLeagueSettings(std::string_view text, std::st
       // One board, one name and one key: a newcomer that took another board's name would
       // stand as that board in every bulletin, and one key could sign for two boards.
       for (const LeagueMember& held : settings.members) {
-        if (SameBoardName(held.name, member->name))
+        // Names told apart only by the case of their ASCII letters read as one on a bulletin.
+        if (SameNameIgnoringCase(held.name, member->name))
           return "board " + FtnAddressText(member->address) + " has the name of " + FtnAddressText(held.address);
         if (held.key == member->key)
           return "board " + FtnAddressText(member->address) + " has the public key of " + FtnAddressText(held.address);
@@ -193,7 +168,7 @@ std::optional<LeagueKey> ParseKeyFile(std::string_view text, std::string& why) {
   bool address = false, name = false, secret = false;
   why = EachLine(text, [&](std::string_view line) -> std::string {
     std::string_view rest = line;
-    const std::string_view field = Word(rest);
+    const std::string_view field = FirstWord(rest);
     if (field == "address" && !address) {
       const auto parsed = ParseFtnAddress(rest);
       if (!parsed) return "the address is no zone:net/node";

@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -28,24 +29,8 @@ std::optional<std::int64_t> Whole(std::string_view text, std::int64_t least, std
   return value;
 }
 
-// The first word and the rest after one space.
-std::string_view Word(std::string_view& rest) {
-  const std::size_t space = rest.find(' ');
-  std::string_view word = rest.substr(0, space);
-  rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-  return word;
-}
-
-bool IsPrintableAscii(std::string_view text) {
-  for (const char c : text)
-    if (c < 32 || c > 126) return false;
-  return true;
-}
-
 std::string FormCheck(const LeaguePacket& p) {
-  if (p.league.empty() || p.league.size() > kMostLeagueNameBytes || !IsPrintableAscii(p.league) ||
-      p.league.front() == ' ' || p.league.back() == ' ')
-    return "league name out of bounds";
+  if (!IsLeagueName(p.league)) return "league name out of bounds";
   if (p.season < 1 || p.season > kMostSeason) return "season out of range";
   if (p.serial < 1 || p.serial > kMostSerial) return "serial out of range";
   if (p.made < 0 || p.made > kMostSerial) return "time made out of range";
@@ -84,6 +69,18 @@ bool IsPacketName(std::string_view name) {
     if (byte < 32 || byte == 127) return false;
   }
   return true;
+}
+
+bool IsLeagueName(std::string_view name) {
+  const bool printable = std::all_of(name.begin(), name.end(), [](char c) { return c >= 32 && c <= 126; });
+  return !name.empty() && name.size() <= kMostLeagueNameBytes && printable && name.front() != ' ' && name.back() != ' ';
+}
+
+std::string_view FirstWord(std::string_view& rest) {
+  const std::size_t space = rest.find(' ');
+  std::string_view word = rest.substr(0, space);
+  rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+  return word;
 }
 
 std::string HexOf(const std::uint8_t* data, std::size_t size) {
@@ -144,7 +141,7 @@ std::optional<ParsedPacket> ParsePacket(std::string_view bytes, std::string& why
       continue;
     }
     std::string_view rest = line;
-    const std::string_view key = Word(rest);
+    const std::string_view key = FirstWord(rest);
     if (field < std::size(kFields)) {
       if (key != kFields[field]) return fail(std::string(kFields[field]) + " expected");
       ++field;
@@ -163,9 +160,9 @@ std::optional<ParsedPacket> ParsePacket(std::string_view bytes, std::string& why
     }
     if (key == "player") {
       if (p.players.size() == kMostPlayers) return fail("too many players");
-      const auto points = Whole(Word(rest), 0, INT32_MAX);
-      const auto games = Whole(Word(rest), 0, 255);
-      const auto day = Whole(Word(rest), 0, kMostDay);
+      const auto points = Whole(FirstWord(rest), 0, INT32_MAX);
+      const auto games = Whole(FirstWord(rest), 0, 255);
+      const auto day = Whole(FirstWord(rest), 0, kMostDay);
       if (!points || !games || !day) return fail("player numbers out of range");
       if (!IsPacketName(rest)) return fail("player name out of bounds");
       p.players.push_back({std::string(rest), static_cast<std::int32_t>(*points), static_cast<int>(*games),

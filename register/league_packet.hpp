@@ -100,4 +100,12 @@ bool FromHex(std::string_view text, std::uint8_t* out, std::size_t size);
 // A name as a packet may carry it: 1-30 bytes, none a control byte.
 bool IsPacketName(std::string_view name);
 
+// A league's name, in a packet and in the league file: 1-40 printable ASCII bytes, no
+// space at either end.
+bool IsLeagueName(std::string_view name);
+
+// The text of `rest` up to its first space; `rest` moves past that space (to nothing
+// when there is none). The packet's and the league file's lines are "KEY VALUE".
+std::string_view FirstWord(std::string_view& rest);
+
 }  // namespace zb
