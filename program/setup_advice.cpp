@@ -89,6 +89,22 @@ std::string PermissionFix(const std::string& given) {
   return "sudo chown " + UserName() + " " + path;
 }
 
+std::string WholeFolderChown(const std::string& given) {
+  std::error_code err;
+  const std::filesystem::path folder = std::filesystem::canonical(given, err);
+  if (err) return {};
+  const auto others = [](const struct stat& st) { return st.st_uid != ::geteuid() && !InGroup(st.st_gid); };
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !others(st)) return {};
+  std::filesystem::directory_iterator entry(folder, err);
+  for (; !err && entry != std::filesystem::directory_iterator(); entry.increment(err)) {
+    if (::lstat(entry->path().c_str(), &st) != 0) return {};
+    if (!S_ISLNK(st.st_mode) && !others(st)) return {};
+  }
+  if (err) return {};
+  return "sudo chown -R " + UserName() + ": " + folder.string();
+}
+
 std::optional<LockHolder> FlockHolder(int fd) {
   struct stat st {};
   const auto locks = TryReadFile("/proc/locks");

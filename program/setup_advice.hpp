@@ -1,6 +1,6 @@
 // What `zorbelin --check` tells the sysop to do about a problem: the chmod or chown line
-// for a file the BBS user cannot write, who holds the register's lock, a summary of a
-// register with many faults, and where the installed door files lie.
+// for a file the BBS user cannot write (one chown -R for a folder that is wholly another's), who holds the register's
+// lock, a summary of a register with many faults, and where the installed door files lie.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +15,11 @@ namespace zb {
 // "chmod u+w PATH" for the user's own, "chmod g+w PATH" where the user is in its group,
 // else "sudo chown USER PATH".
 std::string PermissionFix(const std::string& path);
+
+// "sudo chown -R USER: FOLDER" when `folder` and every file in it (links aside) belong to
+// others than the user running the check, none of them to a group of that user: one line
+// then mends what PermissionFix would mend file by file. Empty otherwise.
+std::string WholeFolderChown(const std::string& folder);
 
 struct LockHolder {
   int pid = 0;

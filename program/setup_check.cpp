@@ -58,7 +58,10 @@ constexpr useconds_t kLockLookStepMicroseconds = 50'000;
 
 class Report {
  public:
-  explicit Report(SetupCheckReport& out) : out_(out) {}
+  explicit Report(SetupCheckReport& out) : out_(out), whole_folder_chown_(WholeFolderChown(".")) {
+    std::error_code ec;
+    folder_ = std::filesystem::canonical(".", ec);
+  }
   // Names, files and settings come from outside: their control characters go out as \xNN.
   void Ok(const std::string& text) { out_.lines.push_back("ok: " + SysopLogText(text)); }
   void Note(const std::string& text) { out_.lines.push_back("note: " + SysopLogText(text)); }
@@ -69,9 +72,28 @@ class Report {
   }
   // What to do about the line before.
   void Fix(const std::string& text) { out_.lines.push_back("  fix: " + SysopLogText(text)); }
+  // How the user running the check gets to write `path`: where the door folder and all
+  // its files are another user's, one chown -R of the folder instead of one chown a file.
+  void FixAccess(const std::string& path) {
+    std::string fix = PermissionFix(path);
+    if (!whole_folder_chown_.empty() && fix.starts_with("sudo chown ") && InDoorFolder(path)) {
+      fix = whole_folder_chown_given_ ? "the chown -R of the door folder above" : whole_folder_chown_;
+      whole_folder_chown_given_ = true;
+    }
+    Fix(fix);
+  }
 
  private:
+  bool InDoorFolder(const std::string& path) const {
+    std::error_code ec;
+    const std::filesystem::path at = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return !ec && (at == folder_ || at.parent_path() == folder_);
+  }
+
   SetupCheckReport& out_;
+  const std::string whole_folder_chown_;
+  std::filesystem::path folder_;
+  bool whole_folder_chown_given_ = false;
 };
 
 std::string Quoted(std::string_view cp437) {
@@ -107,7 +129,7 @@ bool FolderWritable(const std::string& folder, int& err) {
 void FixMissingOrUnreadable(Report& report, int err, const std::string& path, const std::string& name,
                             std::string_view catalogue = {}) {
   if (err == EACCES || err == EPERM) {
-    report.Fix(PermissionFix(path));
+    report.FixAccess(path);
   } else if (err == ENOENT) {
     const std::string installed = InstalledDoorFolder(catalogue);
     report.Fix("cp " + (installed.empty() ? std::string("PREFIX/share/zorbelin/door") : installed) + "/" + name + " .");
@@ -123,7 +145,7 @@ void ReportNotOpened(Report& report, int err, const std::string& path, const std
     return;
   }
   report.Problem(problem + Cause(err));
-  if (err == EACCES) report.Fix(PermissionFix(path));
+  if (err == EACCES) report.FixAccess(path);
 }
 
 void CheckSettings(Report& report) {
@@ -185,7 +207,7 @@ void CheckSettings(Report& report) {
     int err = 0;
     if (!FolderWritable(FolderOf(target), err)) {
       report.Problem(shown + ": cannot be written in " + FolderOf(target) + ": " + Cause(err));
-      report.Fix(PermissionFix(FolderOf(target)));
+      report.FixAccess(FolderOf(target));
     } else {
       report.Ok(shown + ": can be written");
     }
@@ -344,7 +366,7 @@ void CheckRegister(Report& report) {
   }
   if (::access(path.c_str(), W_OK) != 0) {
     report.Problem(name + ": cannot be written: " + Cause(errno));
-    report.Fix(PermissionFix(path));
+    report.FixAccess(path);
   }
   // A foreign file may have a problem in every slot: a summary and the first ten.
   const std::vector<std::string> problems =
@@ -442,7 +464,7 @@ void CheckFolder(Report& report) {
   } else {
     report.Problem("door folder " + here + ": cannot be written (" + Cause(err) +
                    "): the word draw and the register's saves need it");
-    report.Fix(PermissionFix(here));
+    report.FixAccess(here);
   }
   // Root writes everywhere, so every "can be written" above holds for root alone.
   struct stat st {};
@@ -596,7 +618,7 @@ void CheckVisitLog(Report& report, const char* setting) {
       report.Warning(shown + ": is a folder; visits will not be logged");
     } else if (::access(target.path.c_str(), W_OK) != 0) {
       report.Warning(shown + ": cannot be written (" + Cause(errno) + "); visits will not be logged");
-      report.Fix(PermissionFix(target.path));
+      report.FixAccess(target.path);
     } else {
       report.Ok(shown + ": can be written");
     }
@@ -606,7 +628,7 @@ void CheckVisitLog(Report& report, const char* setting) {
   if (!FolderWritable(FolderOf(target.path), err)) {
     report.Warning(shown + ": cannot be made in " + FolderOf(target.path) + " (" + Cause(err) +
                    "); visits will not be logged");
-    report.Fix(PermissionFix(FolderOf(target.path)));
+    report.FixAccess(FolderOf(target.path));
   } else {
     report.Ok(shown + ": can be made");
   }
@@ -622,7 +644,7 @@ void CheckBoards(Report& report, const std::vector<std::string>& args) {
     const int err = errno;
     if (err != ENOENT) {
       report.Problem(name + ": " + Cause(err));
-      if (err == EACCES) report.Fix(PermissionFix(path));
+      if (err == EACCES) report.FixAccess(path);
     } else if (RloginVisitRequested(args)) {
       report.Problem(name + ": not there: every board's gate is turned away");
       report.Fix("zorbeln-reg board add TAG \"BOARD NAME\" for each board");

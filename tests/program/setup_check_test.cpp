@@ -637,18 +637,10 @@ TEST(SetupCheck, ProgramExitsWith0WhenAVisitWouldRunAnd1Otherwise) {
   EXPECT_FALSE(fs::exists("zorbeln.log"));
 }
 
-// The check run as a user who may read the folder but not write it, as a BBS user
-// meets a folder set up by root: root itself may write anywhere, so it runs the check
-// as nobody.
-TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
-  TempFolder folder;
-  GoodFolder();
-  const passwd* nobody = ::getpwnam("nobody");
-  if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
-  ::chmod(".", 0555);
-  for (const auto& e : fs::directory_iterator(".")) ::chmod(e.path().c_str(), 0444);
+// The report of the check run as nobody where root runs the tests, else as this user.
+std::string CheckedAsNobody(const passwd* nobody) {
   int out[2];
-  ASSERT_EQ(::pipe(out), 0);
+  if (::pipe(out) != 0) return "pipe failed";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(out[0]);
@@ -667,25 +659,61 @@ TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ::chmod(".", 0755);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    all += "\nthe check's process ended with status " + std::to_string(status);
+  return all;
+}
+
+// The check run as a user who may read the folder but not write it, as a BBS user
+// meets a folder set up by root: root itself may write anywhere, so it runs the check
+// as nobody.
+TEST(SetupCheck, AFolderTheUserCannotWriteIsAProblem) {
+  TempFolder folder;
+  GoodFolder();
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
+  ::chmod(".", 0555);
+  for (const auto& e : fs::directory_iterator(".")) ::chmod(e.path().c_str(), 0444);
+  const std::string all = CheckedAsNobody(nobody);
   for (const char* problem : {"problem: zorbeln.usr: cannot be written: Permission denied\n",
                               "problem: zorbeln.lck: cannot be opened for the register's lock: Permission denied\n",
                               "problem: door folder ", "problem: bulletin \"zorbeln.ans\": cannot be written in .: ",
                               "warning: visit log zorbeln.log: cannot be made in . (Permission denied)"}) {
     EXPECT_NE(all.find(problem), std::string::npos) << problem << "\nin:\n" << all;
   }
-  // Each of them says what to do: a chmod or a chown of the file or folder named.
+  // Each of them says what to do: a chmod or a chown of the file or folder named; where
+  // the folder and all its files are another user's (root's, as nobody sees them), one
+  // chown -R of the folder, which the later ones point back to.
+  const std::string folder_path = fs::canonical(".").string();
+  const bool others = ::geteuid() == 0;
+  const std::string first_fix = others ? "  fix: sudo chown -R nobody: " + folder_path + "\n" : "  fix: chmod u+w";
   std::size_t at = 0;
   int mends = 0;
   while ((at = all.find("problem: ", at)) != std::string::npos) {
     const std::size_t next = all.find('\n', at) + 1;
-    EXPECT_TRUE(all.compare(next, 15, "  fix: sudo cho") == 0 || all.compare(next, 13, "  fix: chmod ") == 0)
-        << all.substr(at, 300);
+    const std::string fix = all.substr(next, all.find('\n', next) + 1 - next);
+    if (others) {
+      EXPECT_EQ(fix, mends == 0 ? first_fix : "  fix: the chown -R of the door folder above\n") << all;
+    } else {
+      EXPECT_TRUE(fix.starts_with("  fix: chmod ")) << all.substr(at, 300);
+    }
     at = next;
     ++mends;
   }
   EXPECT_EQ(mends, 5) << all;
+  if (!others) return;
+
+  // One file of nobody's own: the others each get their chown, and that one its chmod.
+  ASSERT_EQ(::chown("zorbeln.usr", nobody->pw_uid, nobody->pw_gid), 0);
+  const std::string some = CheckedAsNobody(nobody);
+  EXPECT_EQ(some.find("chown -R"), std::string::npos) << some;
+  for (const std::string& fix : {"problem: zorbeln.usr: cannot be written: Permission denied\n  fix: chmod u+w " +
+                                     folder_path + "/zorbeln.usr\n",
+                                 "  fix: sudo chown nobody " + folder_path + "/zorbeln.lck\n",
+                                 "  fix: sudo chown nobody " + folder_path + "\n"}) {
+    EXPECT_NE(some.find(fix), std::string::npos) << fix << "\nin:\n" << some;
+  }
+  ::chmod(".", 0755);
 }
 
 // A door server's boards file: its mode, its bad lines, a tag listed twice and each kind
