@@ -60,16 +60,16 @@ std::int32_t TodaysStamp() {
   return zb::DayStampOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
-// KALLE has played before (an old day, so today's games are due), MATTI has used up his
-// games today, and a third caller holds the top score.
-std::string OldRegister() {
+// KALLE has played before (an old day, so the games of `today` are due), MATTI has used
+// up his games on `today`, and a third caller holds the top score.
+std::string OldRegister(std::int32_t today) {
   auto players = std::make_unique<zb::PlayerRegister>();
   players->Clear();
   players->Add(1, "KALLE");
   players->SetDayStamp(1, 20261201 & 0xFFFF);
   players->SetScore(1, 12);
   players->Add(2, "MATTI");
-  players->SetDayStamp(2, TodaysStamp());
+  players->SetDayStamp(2, today);
   players->SetScore(2, 7);
   players->SetGamesLeft(2, 0);
   players->Add(3, "LIISA");
@@ -109,8 +109,10 @@ struct Limits {
   rlim_t file_size = RLIM_INFINITY;
 };
 
-// Starts `zorbelin /D1 /T30 /C1 /Pfd:10 <name>` in `folder` and plays the visit.
-Visit RunVisit(const fs::path& folder, const std::string& name, const RunUser& user, const Limits& limits) {
+// Starts `zorbelin /D1 /T30 /C1 /Pfd:10 <name>` in `folder` and plays the visit; under
+// `clock` when one is given, else under the machine's.
+Visit RunVisit(const fs::path& folder, const std::string& name, const RunUser& user, const Limits& limits,
+               const std::optional<zb::harness::FakeTime>& clock = std::nullopt) {
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {};
   // stderr is a pipe: a file there would fall under the same file-size limit as the door
@@ -124,6 +126,7 @@ Visit RunVisit(const fs::path& folder, const std::string& name, const RunUser& u
   launch.inherit = {{pair[1], kLineFd}};
   // The visit log goes to stderr: the door folder may be the very thing that is broken.
   launch.env = {"ZORBELIN_SEQUENCE=", "ZORBELIN_LOG=-"};
+  launch.fake_time = clock;
   launch.in_child = [&limits, &user] {
     // SIGXFSZ as a BBS leaves it: the program itself must turn a write past the limit
     // into EFBIG rather than be killed by the signal.
@@ -303,7 +306,7 @@ TEST_P(FaultVisit, EndsWithTheIoErrorAndLosesNothing) {
     GTEST_SKIP()
         << "no tmpfs in a private mount namespace here (needs root); the file-size limit cases cover a full disk";
   const fs::path door = area.Door();
-  const std::string old_register = OldRegister();
+  const std::string old_register = OldRegister(TodaysStamp());
   const std::string old_bulletin = "the bulletin of an earlier visit\r\n";
   if (c.register_present) WriteFile(door / "zorbeln.usr", old_register);
   WriteFile(door / "zorbeln.ans", old_bulletin);
@@ -367,7 +370,7 @@ TEST(FaultVisitBaseline, AHealthyFolderSavesTheVisit) {
     ScratchArea area;
     ASSERT_TRUE(area.Ok());
     const fs::path door = area.Door();
-    const std::string old_register = OldRegister();
+    const std::string old_register = OldRegister(TodaysStamp());
     if (c.register_present) WriteFile(door / "zorbeln.usr", old_register);
     WriteFile(door / "zorbeln.ans", "the bulletin of an earlier visit\r\n");
     area.HandOver(*user);
@@ -396,12 +399,17 @@ TEST(FaultVisitBaseline, AHealthyFolderSavesTheVisit) {
 // must not wait past a few seconds, tell the sysop which file held it up and leave the
 // register as it was. A game does not start while its charge cannot be saved; at the
 // farewell, the farewell is sent before the wait.
+//
+// The door's wall clock stands still on one day: MATTI's games are used up on the day
+// the door sees, even when the machine's date changes during the visit.
 TEST(FaultVisitLock, ALockHeldOutsideEndsTheVisitInBoundedTimeAndLosesNothing) {
   const auto user = ChooseRunUser();
   if (!user) GTEST_SKIP() << "running as root and there is no user nobody to run the program as";
+  const zb::harness::FakeTime clock{"2026-12-23 10:00:00", 1, true};
+  const std::int32_t door_day = zb::DayStampOf(2026, 12, 23);
   const struct {
     const char* label;
-    const char* caller;     // KALLE has games due today, MATTI has none left
+    const char* caller;     // KALLE has games due on the door's day, MATTI has none left
     bool register_present;  // without one, the creation at the start waits
     bool farewell;
   } cases[] = {{"as the first game starts", "KALLE", true, false},
@@ -412,29 +420,32 @@ TEST(FaultVisitLock, ALockHeldOutsideEndsTheVisitInBoundedTimeAndLosesNothing) {
     ScratchArea area;
     ASSERT_TRUE(area.Ok());
     const fs::path door = area.Door();
-    if (c.register_present) WriteFile(door / "zorbeln.usr", OldRegister());
+    const std::string old_register = OldRegister(door_day);
+    if (c.register_present) WriteFile(door / "zorbeln.usr", old_register);
     WriteFile(door / "zorbeln.lck", "");
     area.HandOver(*user);
     const int held = ::open((door / "zorbeln.lck").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    const Visit visit = RunVisit(door, c.caller, *user, Limits{});
+    const Visit visit = RunVisit(door, c.caller, *user, Limits{}, clock);
     ::close(held);
 
     ASSERT_TRUE(visit.ended) << "the visit did not end; the caller saw:\n" << visit.line;
     EXPECT_EQ(visit.exit_code, 33) << "stderr: " << visit.err;
     EXPECT_NE(visit.err.find("waiting"), std::string::npos) << visit.err;
-    const std::string last = visit.err.substr(visit.err.rfind("Zorbelin: "));
+    const std::size_t last_at = visit.err.rfind("Zorbelin: ");
+    ASSERT_NE(last_at, std::string::npos) << visit.err;
+    const std::string last = visit.err.substr(last_at);
     EXPECT_NE(last.find("ZORBELN.LCK: cannot lock"), std::string::npos) << visit.err;
     EXPECT_NE(last.find("(I/O error 33)"), std::string::npos) << visit.err;
     if (c.register_present) {
-      EXPECT_TRUE(ReadFile(door / "zorbeln.usr") == OldRegister()) << "the register changed";
+      EXPECT_TRUE(ReadFile(door / "zorbeln.usr") == old_register) << "the register changed";
     } else {
       EXPECT_FALSE(fs::exists(door / "zorbeln.usr"));
     }
     EXPECT_EQ(visit.line.find("Paina kirjainta"), std::string::npos) << "a game was played that was not paid for";
-    EXPECT_EQ(visit.line.find(zb::Cp437("Palataan elektroniseen")) != std::string::npos, c.farewell);
+    EXPECT_EQ(visit.line.find(zb::Cp437("Palataan elektroniseen")) != std::string::npos, c.farewell) << visit.line;
     EXPECT_EQ(area.Leftovers(), std::vector<std::string>{});
   }
 }
