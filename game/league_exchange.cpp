@@ -213,8 +213,7 @@ std::int32_t DayNumber(std::int32_t stamp, const DayStampCalendar& calendar) {
 bool IsInboundPacketName(std::string_view name) {
   // binkd keeps a second file of the same name as "NAME.1", "NAME.2" ..., and may write
   // names in capitals (its inboundcase setting).
-  std::string lower(name);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lower = AsciiLower(std::string(name));
   name = lower;
   const std::size_t dot = name.rfind(".zlp");
   if (dot == std::string_view::npos || dot == 0) return false;
