@@ -57,12 +57,8 @@ Admission AdmitBoardCaller(const RloginStartup& startup, const std::optional<std
   const std::string_view alias = Trimmed(user.substr(close + 1));
   if (alias.empty())
     return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias is empty", kRloginMalformedLine);
-  for (const char c : alias) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias holds control bytes", kRloginMalformedLine);
-    }
-  }
+  if (HasControlBytes(alias))
+    return Refused(*tag, "rlogin: board " + *tag + ": the caller's alias holds control bytes", kRloginMalformedLine);
   if (!boards_text) {
     return Refused(*tag, std::string("rlogin: there is no boards file ") + kBoardsFileName + "; no board is admitted",
                    kNotAdmittedLine);

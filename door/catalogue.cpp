@@ -112,12 +112,7 @@ std::vector<std::string> TranslationProblems(const TextEntry& entry, std::string
     std::snprintf(code, sizeof code, "U+%04X", cp ? static_cast<unsigned>(*cp) : 0xFFFDu);
     problems.push_back(cp ? std::string("a character code page 437 lacks (") + code + ")" : "text that is not UTF-8");
   }
-  for (const char c : msgstr) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      problems.push_back("a control character (a line break or tab) in the text");
-      break;
-    }
-  }
+  if (HasControlBytes(msgstr)) problems.push_back("a control character (a line break or tab) in the text");
   const std::string want = Placeholders(entry.id);
   const std::string got = Placeholders(msgstr);
   if (want != got) {

@@ -7,6 +7,7 @@
 #include "door/door.hpp"
 #include "door/terminal_io.hpp"
 #include "door/watchdogs.hpp"
+#include "platform/cp437.hpp"
 #include "platform/line.hpp"
 #include "platform/program_exit.hpp"
 
@@ -36,13 +37,8 @@ void RewriteRows(Door& door) {
 void NoteCharset(Door& door) {
   if (door.line == nullptr || !door.line->Utf8()) return;
   std::string note = SysopLine("the caller's line speaks UTF-8");
-  std::string type = door.line->TerminalType();
-  if (!type.empty()) {
-    for (char& c : type) {
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-    }
-    note += " (terminal type " + type + ")";
-  }
+  const std::string type = door.line->TerminalType();
+  if (!type.empty()) note += " (terminal type " + PrintableAsciiOrQuestionMarks(type) + ")";
   door.sysop_notes.push_back(note);
 }
 

@@ -213,8 +213,7 @@ std::int32_t DayNumber(std::int32_t stamp, const DayStampCalendar& calendar) {
 bool IsInboundPacketName(std::string_view name) {
   // binkd keeps a second file of the same name as "NAME.1", "NAME.2" ..., and may write
   // names in capitals (its inboundcase setting).
-  std::string lower(name);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lower = AsciiLower(std::string(name));
   name = lower;
   const std::size_t dot = name.rfind(".zlp");
   if (dot == std::string_view::npos || dot == 0) return false;
@@ -222,16 +221,6 @@ bool IsInboundPacketName(std::string_view name) {
   if (after.empty()) return true;
   return after.size() >= 2 && after[0] == '.' &&
          std::all_of(after.begin() + 1, after.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A name from the inbound as the log and the terminal may show it.
-std::string ShownName(std::string_view name) {
-  std::string shown;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte < 32 || byte >= 127 ? '?' : c;
-  }
-  return shown;
 }
 
 // Moves a refused file into the refused folder under a name not yet taken there.
@@ -258,7 +247,7 @@ void LogRefusal(std::time_t now, const std::string& shown, const std::string& wh
 
 std::string InitLeague(std::string_view address_text, std::string_view utf8_name, std::string& public_line) {
   const auto address = ParseFtnAddress(address_text);
-  if (!address) return "\"" + ShownName(address_text) + "\" is no zone:net/node address";
+  if (!address) return "\"" + PrintableAsciiOrQuestionMarks(address_text) + "\" is no zone:net/node address";
   if (!IsBoardName(utf8_name)) return "the board name must be 1-40 characters, none a control character";
   std::string why;
   LeagueLock lock(why);
@@ -376,7 +365,7 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
   std::vector<Taken> taken;
   bool changed = false;
   for (const std::string& name : packets) {
-    const std::string shown = ShownName(name);
+    const std::string shown = PrintableAsciiOrQuestionMarks(name);
     std::string refusal;
     const auto bytes = ReadBounded(inbound + "/" + name, kMostPacketBytes, refusal);
     std::optional<ParsedPacket> parsed;
@@ -423,7 +412,8 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
       if (!at_hub || member.address == one.packet.board || member.address == league->key.address) continue;
       why = SendPacket(*league, one.bytes, one.packet, member.address);
       if (!why.empty()) {
-        if (unsent.empty()) unsent = "not passed on, kept for the next import: " + ShownName(one.name) + ": " + why;
+        if (unsent.empty())
+          unsent = "not passed on, kept for the next import: " + PrintableAsciiOrQuestionMarks(one.name) + ": " + why;
         sent = false;
         continue;
       }
@@ -431,8 +421,8 @@ std::string ImportLeague(std::time_t now, LeagueImport& result) {
                                FtnAddressText(member.address));
     }
     if (sent && CurrentFiles().Remove(inbound + "/" + one.name) != 0 && kept.empty())
-      kept = "not removed from " + inbound + ": " + ShownName(one.name) + ": " + std::strerror(errno) +
-             (at_hub ? " (the next import passes it on again)" : "");
+      kept = "not removed from " + inbound + ": " + PrintableAsciiOrQuestionMarks(one.name) + ": " +
+             std::strerror(errno) + (at_hub ? " (the next import passes it on again)" : "");
   }
   why = WriteBulletinsOf(*league);
   if (!unsent.empty()) return unsent;

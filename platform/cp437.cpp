@@ -1,6 +1,7 @@
 // Code page 437: the character set of the caller's terminal, the screen and every file.
 #include "platform/cp437.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace zb {
@@ -170,10 +171,17 @@ std::string Utf8FromCp437(std::string_view cp437) {
 
 std::string ControlBytesAsQuestionMarks(std::string_view cp437) {
   std::string out(cp437);
-  for (char& c : out) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x20 || b == 0x7F) c = '?';
-  }
+  for (char& c : out)
+    if (IsControlByte(c)) c = '?';
+  return out;
+}
+
+bool HasControlBytes(std::string_view bytes) { return std::any_of(bytes.begin(), bytes.end(), IsControlByte); }
+
+std::string PrintableAsciiOrQuestionMarks(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out)
+    if (IsControlByte(c) || static_cast<unsigned char>(c) > 0x7F) c = '?';
   return out;
 }
 

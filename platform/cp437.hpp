@@ -49,4 +49,17 @@ std::string Utf8Glyphs(std::string_view cp437);
 // terminal commands or split a line.
 std::string ControlBytesAsQuestionMarks(std::string_view cp437);
 
+// True for a control byte: 00-1F and 7F.
+constexpr bool IsControlByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7F;
+}
+
+// True when any byte of `bytes` is a control byte.
+bool HasControlBytes(std::string_view bytes);
+
+// The text with every byte that is no printable ASCII (20-7E) replaced by '?': bytes from
+// outside, of no known character set, shown to the sysop.
+std::string PrintableAsciiOrQuestionMarks(std::string_view bytes);
+
 }  // namespace zb

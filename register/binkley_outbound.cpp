@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 
 namespace zb {
@@ -32,8 +33,7 @@ std::string NodeFileStem(const FtnAddress& address) {
 std::string AttachFile(const std::string& outbound, std::uint16_t own_zone, const FtnAddress& to,
                        const std::string& file, std::chrono::milliseconds wait) {
   if (file.empty() || file.front() != '/') return file + ": not an absolute path";
-  for (const char c : file)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return "the packet's path holds a control byte";
+  if (HasControlBytes(file)) return "the packet's path holds a control byte";
   const std::string folder = OutboundFolderFor(outbound, own_zone, to);
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return folder + ": " + std::strerror(errno);
   const std::string stem = folder + "/" + NodeFileStem(to);

@@ -14,10 +14,7 @@ constexpr std::size_t kMostLineBytes = 1024;
 // An absolute folder name with no control bytes (the files are the sysop's, but a path
 // ends up in binkd's outbound lines, where a line end would start another entry).
 bool IsFolderName(std::string_view text) {
-  if (text.empty() || text.front() != '/' || text.size() > 512) return false;
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
-  return true;
+  return !text.empty() && text.front() == '/' && text.size() <= 512 && !HasControlBytes(text);
 }
 
 // Calls `line` for each line that is not blank nor a comment, with its number; stops at

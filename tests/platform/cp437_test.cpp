@@ -98,5 +98,30 @@ TEST(Cp437, EveryByteRoundTripsThroughItsGlyph) {
   }
 }
 
+// Control bytes are 00-1F and 7F; above 7F is code page 437's own (or another set's).
+TEST(Cp437, ControlBytesAndPrintableAscii) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    bool has_control;
+    const char* as_ascii;
+    const char* without_control;
+  } cases[] = {
+      {"", false, "", ""},
+      {"2:250/1 Kellari ~", false, "2:250/1 Kellari ~", "2:250/1 Kellari ~"},
+      {"a\tb\r\n", true, "a?b??", "a?b??"},
+      {"\0x\x1F\x7F"s, true, "?x??", "?x??"},
+      {"\x80\x8E\xFF \xC3\x84", false, "??? ??", "\x80\x8E\xFF \xC3\x84"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasControlBytes(c.bytes), c.has_control) << c.as_ascii;
+    EXPECT_EQ(PrintableAsciiOrQuestionMarks(c.bytes), c.as_ascii);
+    EXPECT_EQ(ControlBytesAsQuestionMarks(c.bytes), c.without_control);
+  }
+  EXPECT_TRUE(IsControlByte('\x7F'));
+  EXPECT_FALSE(IsControlByte(' '));
+  EXPECT_FALSE(IsControlByte('\x80'));
+}
+
 }  // namespace
 }  // namespace zb
