@@ -132,7 +132,7 @@ std::optional<League> ReadLeague(std::string& why) {
     why = std::string(kLeagueKeyFileName) + ": " + std::strerror(errno) + " (make it with zorbeln-reg league init)";
     return std::nullopt;
   }
-  if ((st.st_mode & 077) != 0) {
+  if ((st.st_mode & kKeyFileOpenBits) != 0) {
     why = std::string(kLeagueKeyFileName) + ": others may read the secret key; chmod 600 " + kLeagueKeyFileName;
     return std::nullopt;
   }
