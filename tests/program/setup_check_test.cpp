@@ -924,6 +924,33 @@ TEST(SetupCheck, LooksAtTheLeagueFilesOfABoardInALeague) {
         c.refuser == kImport ? ImportLeague(1767000100, imported) : ExportLeague(players, 1767000100, exported);
     EXPECT_EQ(why.empty(), c.refuser == kNeither) << why;
   }
+
+  // A key made by root (league init run as root) is closed to the BBS's user; where the
+  // folder and all its files are root's, the one chown -R mends it with the rest.
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr) return;
+  restore(table);
+  ::chmod(".", 0755);
+  all = CheckedAsNobody(nobody);
+  ::chmod(".", 0700);
+  const std::string denied = "warning: zorbeln.key: Permission denied" + refused + "\n";
+  const std::size_t key_at = all.find(denied);
+  ASSERT_NE(key_at, std::string::npos) << all;
+  const std::size_t fix_at = key_at + denied.size();
+  const std::string key_fix = all.substr(fix_at, all.find('\n', fix_at) - fix_at);
+  EXPECT_TRUE(key_fix == "  fix: sudo chown -R nobody: " + here ||
+              key_fix == "  fix: the chown -R of the door folder above")
+      << all;
+  EXPECT_NE(all.find("  fix: sudo chown -R nobody: " + here + "\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find(secret.substr(0, 16)), std::string::npos) << all;
+  ASSERT_EQ(::chown("zorbeln.usr", nobody->pw_uid, nobody->pw_gid), 0);
+  ::chmod(".", 0755);
+  all = CheckedAsNobody(nobody);
+  ::chmod(".", 0700);
+  EXPECT_NE(all.find("warning: zorbeln.key: Permission denied" + refused + "\n  fix: sudo chown nobody " + here +
+                     "/zorbeln.key\n"),
+            std::string::npos)
+      << all;
 }
 
 // A missing file is copied from the installed door folder in the folder's language: the
