@@ -282,6 +282,16 @@ def door32_sys(handle, user, minutes, node):
     return b"".join(l + b"\r\n" for l in lines)
 
 
+def free_port():
+    """A loopback port nobody uses now (bound to port 0 and let go for a server the test
+    starts to take)."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
 def pump_received(peer, sock, timeout):
     """Adds what `sock` brings within `timeout` seconds to `peer.received`; False (and
     `peer.closed` set) once the door's end has closed."""
