@@ -76,9 +76,9 @@ class Report {
   // What to do about the line before.
   void Fix(const std::string& text) { out_.lines.push_back("  fix: " + SysopLogText(text)); }
   // How the user running the check gets to write `path`: where the door folder and all
-  // its files are another user's, one chown -R of the folder instead of one chown a file.
+  // its files are another user's, one chown -R of the folder instead of a chown for each file.
   void FixAccess(const std::string& path) { FixAccessWith(path, PermissionFix(path)); }
-  // The same with `fix` the mend for `path` alone.
+  // The same where `fix` mends `path` alone.
   void FixAccessWith(const std::string& path, std::string fix) {
     if (!whole_folder_chown_.empty() && fix.starts_with("sudo chown ") && InDoorFolder(path)) {
       fix = whole_folder_chown_given_ ? "the chown -R of the door folder above" : whole_folder_chown_;
