@@ -26,6 +26,7 @@
 #include "register/binkley_outbound.hpp"
 #include "register/day_stamp_calendar.hpp"
 #include "register/league_file.hpp"
+#include "register/league_packet.hpp"
 #include "register/league_table.hpp"
 #include "register/register_table.hpp"
 
@@ -302,7 +303,8 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
   packet.serial = std::max<std::int64_t>(league->table.LastSerial(packet.board) + 1, now);
   packet.made = now;
   for (const PlayerRow& row : PlayersByScore(players)) {
-    if (packet.players.size() == kMostExportedPlayers || row.score <= 0) break;
+    // The best as many as a packet carries.
+    if (packet.players.size() == kMostPlayers || row.score <= 0) break;
     std::string name = ControlBytesAsQuestionMarks(row.name);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (!IsPacketName(name)) continue;
