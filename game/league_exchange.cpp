@@ -137,7 +137,7 @@ std::optional<League> ReadLeague(std::string& why) {
     why = std::string(kLeagueKeyFileName) + ": others may read the secret key; chmod 600 " + kLeagueKeyFileName;
     return std::nullopt;
   }
-  const auto key_text = ReadBounded(kLeagueKeyFileName, 4096, why);
+  const auto key_text = ReadBounded(kLeagueKeyFileName, kMostKeyFileBytes, why);
   auto key = key_text ? ParseKeyFile(*key_text, why) : std::nullopt;
   if (!key) {
     why = std::string(kLeagueKeyFileName) + ": " + why;

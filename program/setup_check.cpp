@@ -715,7 +715,6 @@ bool LeagueFileThere(const char* name) {
 // The league commands read their files by these very names, each only as a regular file
 // (no link); an error says so, with what follows from it.
 const std::string kLeagueRefused = "; zorbeln-reg league export and import refuse to run";
-constexpr std::size_t kKeyFileMostBytes = 4096;
 
 // The board's key file, for the board's public line: the secret is read, turned into its
 // public half and wiped, and never shown.
@@ -744,7 +743,7 @@ std::optional<LeagueMember> CheckLeagueKey(Report& report) {
                    kLeagueRefused);
     report.Fix(std::string(st.st_uid == ::geteuid() ? "" : "sudo ") + "chmod 600 " + AbsolutePath(name));
   }
-  auto text = TryReadOwnFile(name, kKeyFileMostBytes + 1);
+  auto text = TryReadOwnFile(name, kMostKeyFileBytes + 1);
   if (!text) {
     const int err = errno;
     report.Warning(name + ": " + Cause(err) + kLeagueRefused);
