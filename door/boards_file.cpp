@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
+
+#include "platform/sodium_start.hpp"
 
 namespace zb {
 namespace {
@@ -16,11 +17,6 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::string_view kSecretAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
 constexpr std::size_t kMostLineLength = 1024;
-
-void StartSodium() {
-  // Thread-safe and idempotent; a failure leaves no random source, which nothing may go on without.
-  if (sodium_init() < 0) std::abort();
-}
 
 std::vector<std::string_view> Words(std::string_view line, std::size_t most, std::string_view& rest) {
   std::vector<std::string_view> words;

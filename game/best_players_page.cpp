@@ -7,6 +7,7 @@
 
 #include "door/texts.hpp"
 #include "game/best_players.hpp"
+#include "game/bulletin_colours.hpp"
 #include "game/html_page.hpp"
 #include "game/notice_line.hpp"
 #include "platform/cp437.hpp"
@@ -45,9 +46,7 @@ std::string BestPlayersPage(const PlayerRegister& players, int most, std::string
     std::snprintf(ranked, sizeof ranked, "%4d.    ", ++rank);
     const std::string name_part = ranked + NameAsUtf8(FinnishUpper(stored)) + std::string(fill, ' ');
     const std::string score = std::to_string(players.Score(slot));
-    page += first ? HtmlSpan("grey", name_part) + HtmlSpan("white-bright", score)
-                  : HtmlSpan("green", name_part) + HtmlSpan("green-bright", score);
-    page += "\n";
+    page += HtmlEntryLine(first, name_part, score) + "\n";
     first = false;
   }
   if (best.listed.empty()) page += HtmlSpan("red-bright", "       " + texts.Utf8(Text::kNoHeroes)) + "\n";

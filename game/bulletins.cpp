@@ -13,6 +13,7 @@
 #include "game/best_players.hpp"
 #include "game/best_players_lines.hpp"
 #include "game/best_players_page.hpp"
+#include "game/bulletin_colours.hpp"
 #include "game/catalogue_choice.hpp"
 #include "game/html_page.hpp"
 #include "game/notice_line.hpp"
@@ -27,11 +28,7 @@
 namespace zb {
 namespace {
 
-constexpr std::string_view kEsc = "\x1B";
-
 constexpr std::string_view kNoHeroesIndent = "       ";
-
-std::string Ansi(std::string_view code) { return std::string(kEsc) + "[" + std::string(code) + "m"; }
 
 // One bulletin. A named one is built in memory and put in place whole when closed, so a
 // caller of the BBS never reads half a list; an unnamed one goes to the local console
@@ -100,12 +97,10 @@ void WriteHeadings(Output& out, const std::string& rule) {
   out.plain.Line("    " + best + " " + players);
   out.plain.Line(rule);
 
-  // Homed after the clear, as the door's own screens are: the BBS may have left the
-  // cursor anywhere.
-  out.ansi.Line(Ansi("0") + kEsc.data() + "[2J" + kEsc.data() + "[H" + Ansi("1") + Ansi("34") + title);
+  out.ansi.Line(AnsiTitleLine(title));
   out.ansi.Line("");
-  out.ansi.Line(Ansi("1") + Ansi("37") + "    " + best + Ansi("35") + " " + players);
-  out.ansi.Line(Ansi("0") + Ansi("31") + rule);
+  out.ansi.Line(Sgr("1") + Sgr("37") + "    " + best + Sgr("35") + " " + players);
+  out.ansi.Line(AnsiRuleLine(rule));
 }
 
 // Names come from the BBS: their control bytes reach neither the caller nor a bulletin.
@@ -125,11 +120,7 @@ void WriteEntry(Output& out, int rank, const std::string& stored_name, std::int3
 
   const std::string padded = indent + ControlBytesAsQuestionMarks(name) + std::string(fill, ' ');
   out.plain.Line(padded + number);
-  if (first) {
-    out.ansi.Line(Ansi("0") + padded + Ansi("0") + Ansi("1") + number);
-  } else {
-    out.ansi.Line(Ansi("0") + Ansi("32") + padded + Ansi("1") + Ansi("32") + number);
-  }
+  out.ansi.Line(AnsiEntryLine(first, padded, number));
 }
 
 // Lists the best ten; returns the selection (which slots were picked).
@@ -182,7 +173,7 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
     screen.Color(12);
     screen.Writeln(no_heroes);
     out.plain.Line(no_heroes);
-    out.ansi.Line(Ansi("1") + Ansi("31") + no_heroes);
+    out.ansi.Line(AnsiNoHeroesLine(no_heroes));
   }
   if (caller >= 1 && caller <= kRecordCount && !picked[caller]) {
     screen.Color(5);
@@ -198,8 +189,8 @@ std::vector<std::string> WriteBulletins(Door* door, const PlayerRegister& player
   screen.Writeln("");
   out.plain.Line(rule);
   out.plain.Line("");
-  out.ansi.Line(Ansi("0") + Ansi("31") + rule);
-  out.ansi.Line(Ansi("0"));
+  out.ansi.Line(AnsiRuleLine(rule));
+  out.ansi.Line(Sgr("0"));
 
   out.ansi.Close();
   out.plain.Close();

@@ -9,6 +9,7 @@
 
 #include "door/texts.hpp"
 #include "game/best_players.hpp"
+#include "game/bulletin_colours.hpp"
 #include "game/html_page.hpp"
 #include "game/notice_line.hpp"
 #include "platform/cp437.hpp"
@@ -17,13 +18,10 @@
 namespace zb {
 namespace {
 
-constexpr std::string_view kEsc = "\x1B";
 constexpr std::size_t kPlayerWidth = 30;
 constexpr std::size_t kBoardWidth = 24;
 constexpr std::size_t kBoardRankWidth = 40;
 constexpr std::string_view kIndent = "         ";
-
-std::string Ansi(std::string_view code) { return std::string(kEsc) + "[" + std::string(code) + "m"; }
 
 // CP437 text cut or filled with spaces to `width`.
 std::string Column(std::string text, std::size_t width) {
@@ -45,30 +43,27 @@ Line Entry(bool first, const std::string& name_part, const std::string& number) 
   const std::string plain = ControlBytesAsQuestionMarks(name_part);
   Line line;
   line.plain = plain + number;
-  line.ansi = first ? Ansi("0") + plain + Ansi("0") + Ansi("1") + number
-                    : Ansi("0") + Ansi("32") + plain + Ansi("1") + Ansi("32") + number;
-  line.html = first ? HtmlSpan("grey", Utf8Glyphs(plain)) + HtmlSpan("white-bright", number)
-                    : HtmlSpan("green", Utf8Glyphs(plain)) + HtmlSpan("green-bright", number);
+  line.ansi = AnsiEntryLine(first, plain, number);
+  line.html = HtmlEntryLine(first, Utf8Glyphs(plain), number);
   return line;
-}
-
-std::vector<Line> Heading(std::string_view words) {
-  const std::string rule = BestPlayersRule();
-  const std::string text = Cp437(words);
-  return {Line{"", "", ""},
-          Line{"    " + text, Ansi("1") + Ansi("37") + "    " + text,
-               HtmlSpan("white-bright", "    " + std::string(words))},
-          Line{rule, Ansi("0") + Ansi("31") + rule, HtmlSpan("red", Utf8Glyphs(rule))}};
 }
 
 Line Rule() {
   const std::string rule = BestPlayersRule();
-  return Line{rule, Ansi("0") + Ansi("31") + rule, HtmlSpan("red", Utf8Glyphs(rule))};
+  return Line{rule, AnsiRuleLine(rule), HtmlSpan("red", Utf8Glyphs(rule))};
+}
+
+std::vector<Line> Heading(std::string_view words) {
+  const std::string text = Cp437(words);
+  return {
+      Line{"", "", ""},
+      Line{"    " + text, Sgr("1") + Sgr("37") + "    " + text, HtmlSpan("white-bright", "    " + std::string(words))},
+      Rule()};
 }
 
 Line NoHeroes(const Catalogue& texts) {
   const std::string text = "       " + texts.Say(Text::kNoHeroes);
-  return Line{text, Ansi("1") + Ansi("31") + text, HtmlSpan("red-bright", Utf8Glyphs(text))};
+  return Line{text, AnsiNoHeroesLine(text), HtmlSpan("red-bright", Utf8Glyphs(text))};
 }
 
 }  // namespace
@@ -107,9 +102,7 @@ LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::strin
       std::string("Zorbelin ") + kVersionText + "  " + ControlBytesAsQuestionMarks(league_name) + season;
   const std::string title_utf8 = Utf8Glyphs(title);
   std::vector<Line> lines;
-  lines.push_back(
-      Line{title, Ansi("0") + std::string(kEsc) + "[2J" + std::string(kEsc) + "[H" + Ansi("1") + Ansi("34") + title,
-           HtmlSpan("blue-bright", title_utf8)});
+  lines.push_back(Line{title, AnsiTitleLine(title), HtmlSpan("blue-bright", title_utf8)});
   for (Line& line : Heading(texts.Say(Text::kLeaguePlayers))) lines.push_back(std::move(line));
   bool first = true;
   for (const LeagueStanding& player : standings.players) {
@@ -135,7 +128,7 @@ LeagueBulletinTexts LeagueBulletins(const LeagueStandings& standings, std::strin
     out.ansi += line.ansi + "\r\n";
   }
   out.plain += "\r\n";
-  out.ansi += Ansi("0") + "\r\n";
+  out.ansi += Sgr("0") + "\r\n";
 
   out.html = HtmlPageHead(texts.Utf8(Text::kPageLanguage), "Zorbelin: " + std::string(league_name), {});
   out.html += "<pre>";

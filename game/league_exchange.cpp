@@ -26,6 +26,7 @@
 #include "register/binkley_outbound.hpp"
 #include "register/day_stamp_calendar.hpp"
 #include "register/league_file.hpp"
+#include "register/league_packet.hpp"
 #include "register/league_table.hpp"
 #include "register/register_table.hpp"
 
@@ -132,11 +133,11 @@ std::optional<League> ReadLeague(std::string& why) {
     why = std::string(kLeagueKeyFileName) + ": " + std::strerror(errno) + " (make it with zorbeln-reg league init)";
     return std::nullopt;
   }
-  if ((st.st_mode & 077) != 0) {
+  if ((st.st_mode & kKeyFileOpenBits) != 0) {
     why = std::string(kLeagueKeyFileName) + ": others may read the secret key; chmod 600 " + kLeagueKeyFileName;
     return std::nullopt;
   }
-  const auto key_text = ReadBounded(kLeagueKeyFileName, 4096, why);
+  const auto key_text = ReadBounded(kLeagueKeyFileName, kMostKeyFileBytes, why);
   auto key = key_text ? ParseKeyFile(*key_text, why) : std::nullopt;
   if (!key) {
     why = std::string(kLeagueKeyFileName) + ": " + why;
@@ -213,8 +214,7 @@ std::int32_t DayNumber(std::int32_t stamp, const DayStampCalendar& calendar) {
 bool IsInboundPacketName(std::string_view name) {
   // binkd keeps a second file of the same name as "NAME.1", "NAME.2" ..., and may write
   // names in capitals (its inboundcase setting).
-  std::string lower(name);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lower = AsciiLower(std::string(name));
   name = lower;
   const std::size_t dot = name.rfind(".zlp");
   if (dot == std::string_view::npos || dot == 0) return false;
@@ -303,7 +303,8 @@ std::string ExportLeague(const PlayerRegister& players, std::time_t now, std::st
   packet.serial = std::max<std::int64_t>(league->table.LastSerial(packet.board) + 1, now);
   packet.made = now;
   for (const PlayerRow& row : PlayersByScore(players)) {
-    if (packet.players.size() == kMostExportedPlayers || row.score <= 0) break;
+    // The best as many as a packet carries.
+    if (packet.players.size() == kMostPlayers || row.score <= 0) break;
     std::string name = ControlBytesAsQuestionMarks(row.name);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (!IsPacketName(name)) continue;

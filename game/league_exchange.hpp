@@ -23,7 +23,6 @@ namespace zb {
 inline constexpr const char* kLeagueLockName = "zorbeln-league.lck";
 inline constexpr const char* kLeagueSpoolName = "zorbeln-league.out";
 inline constexpr const char* kRefusedFolderName = "zorbeln-refused";
-inline constexpr std::size_t kMostExportedPlayers = 100;
 
 // Makes zorbeln.key (mode 0600, never overwritten) and, when there is none, a zorbeln.league
 // holding this board as its only member. Returns an error line, or empty with the board's

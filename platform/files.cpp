@@ -25,12 +25,6 @@
 namespace zb {
 namespace {
 
-std::string AsciiLower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-  return s;
-}
-
 SystemFiles& HostFiles() {
   static SystemFiles files;
   return files;
@@ -457,6 +451,12 @@ void RemoveOldFiles(const std::string& folder, const std::function<bool(std::str
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before) old.push_back(path);
   }
   for (const std::string& path : old) CurrentFiles().Remove(path);
+}
+
+std::string AsciiLower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  return s;
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

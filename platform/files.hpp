@@ -208,6 +208,9 @@ NewFile WriteNewFile(const std::string& host_path, std::string_view data, mode_t
 void RemoveOldFiles(const std::string& folder, const std::function<bool(std::string_view)>& is_ours,
                     std::chrono::seconds age);
 
+// `s` with its ASCII letters in lower case, as names are compared below.
+std::string AsciiLower(std::string s);
+
 // Equal but for the case of ASCII letters, compared on the UTF-8 form: the door finds its
 // files so, and enough for the names a BBS and the game use.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

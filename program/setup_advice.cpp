@@ -89,6 +89,17 @@ std::string PermissionFix(const std::string& given) {
   return "sudo chown " + UserName() + " " + path;
 }
 
+std::string ReadPermissionFix(const std::string& given, bool owner_only) {
+  std::error_code err;
+  const auto absolute = std::filesystem::absolute(given, err).lexically_normal();
+  const std::string path = err ? given : absolute.string();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return PermissionFix(path);
+  if (st.st_uid == ::geteuid()) return (owner_only ? "chmod 600 " : "chmod u+r ") + path;
+  if (!owner_only && InGroup(st.st_gid)) return "chmod g+r " + path;
+  return "sudo chown " + UserName() + " " + path;
+}
+
 std::string WholeFolderChown(const std::string& given) {
   std::error_code err;
   const std::filesystem::path folder = std::filesystem::canonical(given, err);

@@ -16,6 +16,11 @@ namespace zb {
 // else "sudo chown USER PATH".
 std::string PermissionFix(const std::string& path);
 
+// The same for reading `path`: "chmod u+r PATH" for the user's own, "chmod g+r PATH"
+// where the user is in its group, else "sudo chown USER PATH". With `owner_only` (a file
+// only its owner may read) "chmod 600 PATH" for the user's own, else the chown.
+std::string ReadPermissionFix(const std::string& path, bool owner_only = false);
+
 // "sudo chown -R USER: FOLDER" when `folder` and every file in it (links aside) belong to
 // others than the user running the check, none of them to a group of that user: one line
 // then mends what PermissionFix would mend file by file. Empty otherwise.

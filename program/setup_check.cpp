@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sodium.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -46,6 +47,8 @@
 #include "platform/program_exit.hpp"
 #include "platform/sysop_log_text.hpp"
 #include "program/setup_advice.hpp"
+#include "register/league_file.hpp"
+#include "register/league_table.hpp"
 #include "register/player_register.hpp"
 #include "register/register_check.hpp"
 #include "register/register_file.hpp"
@@ -73,9 +76,10 @@ class Report {
   // What to do about the line before.
   void Fix(const std::string& text) { out_.lines.push_back("  fix: " + SysopLogText(text)); }
   // How the user running the check gets to write `path`: where the door folder and all
-  // its files are another user's, one chown -R of the folder instead of one chown a file.
-  void FixAccess(const std::string& path) {
-    std::string fix = PermissionFix(path);
+  // its files are another user's, one chown -R of the folder instead of a chown for each file.
+  void FixAccess(const std::string& path) { FixAccessWith(path, PermissionFix(path)); }
+  // The same where `fix` mends `path` alone.
+  void FixAccessWith(const std::string& path, std::string fix) {
     if (!whole_folder_chown_.empty() && fix.starts_with("sudo chown ") && InDoorFolder(path)) {
       fix = whole_folder_chown_given_ ? "the chown -R of the door folder above" : whole_folder_chown_;
       whole_folder_chown_given_ = true;
@@ -691,6 +695,229 @@ void CheckBoards(Report& report, const std::vector<std::string>& args) {
   report.Ok(name + ": " + std::to_string(seen.size()) + " board(s), " + std::to_string(enabled) + " on");
 }
 
+std::string ModeText(const struct stat& st) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return mode;
+}
+
+std::string AbsolutePath(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(name, ec);
+  return ec ? name : path.lexically_normal().string();
+}
+
+bool LeagueFileThere(const char* name) {
+  struct stat st {};
+  return ::lstat(name, &st) == 0 || errno != ENOENT;
+}
+
+// The league commands read their files by these very names, each only as a regular file
+// (no link); an error says so, with what follows from it.
+const std::string kLeagueRefused = "; zorbeln-reg league export and import refuse to run";
+
+// The board's key file, for the board's public line: the secret is read, turned into its
+// public half and wiped, and never shown.
+std::optional<LeagueMember> CheckLeagueKey(Report& report) {
+  const std::string name = kLeagueKeyFileName;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    const int err = errno;
+    report.Warning(name + ": " + Cause(err) + kLeagueRefused + " without the board's key");
+    if (err == ENOENT) {
+      report.Fix(
+          "zorbeln-reg league init ADDRESS \"BOARD NAME\" (this board's), and send the public line it prints "
+          "to the hub's sysop");
+    }
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    report.Warning(name + ": not a regular file (a link?)" + kLeagueRefused +
+                   "; they read the key only from the file "
+                   "itself");
+    return std::nullopt;
+  }
+  const bool open_mode = (st.st_mode & kKeyFileOpenBits) != 0;
+  if (open_mode) {
+    report.Warning(name + ": mode " + ModeText(st) + ": others than its owner may read the board's secret key" +
+                   kLeagueRefused);
+    report.Fix(std::string(st.st_uid == ::geteuid() ? "" : "sudo ") + "chmod 600 " + AbsolutePath(name));
+  }
+  auto text = TryReadOwnFile(name, kMostKeyFileBytes + 1);
+  if (!text) {
+    const int err = errno;
+    report.Warning(name + ": " + Cause(err) + kLeagueRefused);
+    if (err == EACCES) report.FixAccessWith(name, ReadPermissionFix(name, true));
+    return std::nullopt;
+  }
+  std::string why;
+  std::optional<LeagueMember> board;
+  if (const auto key = ParseKeyFile(*text, why)) board = LeagueMember{key->address, key->Public(), key->name};
+  sodium_memzero(text->data(), text->size());
+  if (!board) {
+    report.Warning(name + ": " + why + kLeagueRefused);
+    return std::nullopt;
+  }
+  if (!open_mode) {
+    report.Ok(name + ": the key of board " + FtnAddressText(board->address) + " \"" + board->name + "\", mode " +
+              ModeText(st) + " (the secret is not shown)");
+  }
+  return board;
+}
+
+// How to add the lines the league file lacks, all of them at once: the file `league init`
+// makes holds this board's member line alone. Empty for any other refusal.
+std::string MissingLeagueLinesFix(const std::string& why, std::string_view text) {
+  if (why == "the hub is no member") return "add the hub's member line, as the hub's sysop sends it";
+  if (why != "no hub line" && why != "no outbound line" && why != "no inbound line") return {};
+  const std::pair<const char*, const char*> wanted[] = {
+      {"hub", "\"hub ZONE:NET/NODE\" (the hub's address)"},
+      {"outbound", "\"outbound DIR\" (binkd's outbound for this board's zone)"},
+      {"inbound", "\"inbound DIR\" (binkd's secure inbound)"}};
+  std::string lines;
+  for (const auto& [key, line] : wanted) {
+    bool there = false;
+    for (std::size_t at = 0; at < text.size() && !there;) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      there = text.substr(at, end - at).starts_with(std::string(key) + " ");
+      at = end + 1;
+    }
+    if (!there) lines += (lines.empty() ? "" : ", ") + std::string(line);
+  }
+  return "add " + lines + "; see examples/zorbeln.league";
+}
+
+// zorbeln.league, and this board's member line in it (`board` from the key file).
+std::optional<LeagueSettings> CheckLeagueSettings(Report& report, const std::optional<LeagueMember>& board) {
+  const std::string name = kLeagueFileName;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    const int err = errno;
+    report.Warning(name + ": " + Cause(err) + kLeagueRefused);
+    if (err == ENOENT) {
+      report.Fix(
+          "write it as examples/zorbeln.league shows: the league's name, the hub, the member lines the hub's "
+          "sysop sends, binkd's outbound and inbound");
+    }
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    report.Warning(name + ": not a regular file (a link?)" + kLeagueRefused);
+    return std::nullopt;
+  }
+  const auto text = TryReadOwnFile(name, kMostLeagueFileBytes + 1);
+  if (!text) {
+    const int err = errno;
+    report.Warning(name + ": " + Cause(err) + kLeagueRefused);
+    if (err == EACCES) report.FixAccessWith(name, ReadPermissionFix(name));
+    return std::nullopt;
+  }
+  std::string why;
+  auto settings = ParseLeagueSettings(*text, why);
+  if (!settings) {
+    report.Warning(name + ": " + why + kLeagueRefused);
+    if (const std::string fix = MissingLeagueLinesFix(why, *text); !fix.empty()) report.Fix(fix);
+    return std::nullopt;
+  }
+  const std::size_t members = settings->members.size();
+  report.Ok(name + ": the league \"" + settings->league + "\", hub " + FtnAddressText(*settings->hub) + ", " +
+            std::to_string(members) + (members == 1 ? " member" : " members"));
+  if (board) {
+    const LeagueMember* self = settings->Member(board->address);
+    const std::string line = "\"member " + PublicLine(*board) + "\"";
+    if (self == nullptr) {
+      report.Warning(name + ": no member line for this board (" + FtnAddressText(board->address) + ", the address in " +
+                     kLeagueKeyFileName + ")" + kLeagueRefused);
+      report.Fix("add the line " + line + ", and send it to the hub's sysop");
+    } else if (self->key != board->key) {
+      report.Warning(name + ": this board's member line (" + FtnAddressText(board->address) +
+                     ") holds another public key than " + kLeagueKeyFileName + "'s" + kLeagueRefused);
+      report.Fix("put the line " + line + " in its place, and send it to the hub's sysop");
+    }
+  }
+  return settings;
+}
+
+// binkd's outbound or inbound, named in zorbeln.league: `role` says what it is, `refused`
+// what fails where it cannot be written.
+void CheckLeagueFolder(Report& report, const std::string& kind, const std::string& folder, const std::string& role,
+                       const std::string& refused) {
+  const std::string shown = "league " + kind + " " + folder;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    const int err = errno;
+    report.Warning(shown + ": " + Cause(err) + " (" + role + ")");
+    if (err == ENOENT) {
+      report.Fix(PermissionFix(folder) + " where that is binkd's folder; else mend the " + kind + " line of " +
+                 kLeagueFileName);
+    }
+  } else if (!S_ISDIR(st.st_mode)) {
+    report.Warning(shown + ": is no folder (" + role + "); " + refused);
+  } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    report.Warning(shown + ": cannot be written (" + Cause(errno) + "): " + refused);
+    report.FixAccess(folder);
+  } else {
+    report.Ok(shown + ": can be written");
+  }
+}
+
+void CheckLeagueTable(Report& report) {
+  const std::string name = kLeagueTableFileName;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    const int err = errno;
+    if (err == ENOENT) {
+      report.Note(name + ": not there yet; the first league export or import makes it");
+    } else {
+      report.Warning(name + ": " + Cause(err) + kLeagueRefused);
+    }
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    report.Warning(name + ": not a regular file (a link?)" + kLeagueRefused);
+    return;
+  }
+  std::uint64_t size = 0;
+  const auto text = TryReadOwnFile(name, kMostLeagueTableBytes + 1, &size);
+  if (!text) {
+    const int err = errno;
+    report.Warning(name + ": " + Cause(err) + kLeagueRefused);
+    if (err == EACCES) report.FixAccessWith(name, ReadPermissionFix(name));
+    return;
+  }
+  if (size > kMostLeagueTableBytes) {
+    report.Warning(name + ": larger than " + std::to_string(kMostLeagueTableBytes) + " bytes" + kLeagueRefused);
+    return;
+  }
+  std::string why;
+  const auto table = ParseLeagueTable(*text, why);
+  if (!table) {
+    report.Warning(name + ": " + why + kLeagueRefused);
+    return;
+  }
+  report.Ok(name + ": sound; this board's season " + std::to_string(table->Season()));
+}
+
+// A board in a league: what the sysop can get wrong in its files that the league
+// commands would refuse. A folder with none of the league's files gets no line.
+void CheckLeague(Report& report) {
+  if (!LeagueFileThere(kLeagueFileName) && !LeagueFileThere(kLeagueKeyFileName) &&
+      !LeagueFileThere(kLeagueTableFileName)) {
+    return;
+  }
+  const std::optional<LeagueMember> board = CheckLeagueKey(report);
+  if (const auto settings = CheckLeagueSettings(report, board)) {
+    CheckLeagueFolder(report, "outbound", settings->outbound,
+                      "binkd's outbound, where zorbeln-reg league export attaches the board's packets",
+                      "zorbeln-reg league export cannot attach the board's packets");
+    CheckLeagueFolder(report, "inbound", settings->inbound,
+                      "binkd's secure inbound, whose packets zorbeln-reg league import takes, moves and removes",
+                      "zorbeln-reg league import refuses to run");
+  }
+  CheckLeagueTable(report);
+}
+
 }  // namespace
 
 SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* sequence, const char* log) {
@@ -708,6 +935,7 @@ SetupCheckReport CheckSetup(const std::vector<std::string>& args, const char* se
   CheckPlainLines(report, args);
   CheckSequence(report, sequence);
   CheckVisitLog(report, log);
+  CheckLeague(report);
   return out;
 }
 

@@ -157,8 +157,8 @@ std::string KeyFileText(const LeagueKey& key) {
 }
 
 std::optional<LeagueKey> ParseKeyFile(std::string_view text, std::string& why) {
-  if (text.size() > 4096) {
-    why = "larger than 4096 bytes";
+  if (text.size() > kMostKeyFileBytes) {
+    why = "larger than " + std::to_string(kMostKeyFileBytes) + " bytes";
     return std::nullopt;
   }
   LeagueKey key;

@@ -38,6 +38,9 @@ inline constexpr std::size_t kMostLeagueFileBytes = 262144;
 inline constexpr std::size_t kMostMembers = kMostTableBoards;
 inline constexpr std::size_t kMostBoardNameCharacters = 40;
 inline constexpr const char* kDefaultLeagueName = "Zorbelin";
+inline constexpr std::size_t kMostKeyFileBytes = 4096;
+// The mode bits of the group and others, none of which the key file may have.
+inline constexpr unsigned kKeyFileOpenBits = 077;
 
 struct LeagueMember {
   FtnAddress address;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
 #include "platform/cp437.hpp"
+#include "platform/sodium_start.hpp"
 
 namespace zb {
 namespace {
@@ -17,11 +17,6 @@ constexpr std::size_t kMostLineBytes = 160;
 constexpr std::int64_t kMostSerial = std::int64_t{1} << 53;
 constexpr std::int64_t kMostSeason = 999999;
 constexpr std::int64_t kMostDay = 99991231;
-
-void StartSodium() {
-  // Fails only when the system's random source cannot be opened; nothing is safe then.
-  if (sodium_init() < 0) std::abort();
-}
 
 std::optional<std::int64_t> Whole(std::string_view text, std::int64_t least, std::int64_t most) {
   if (text.empty() || text.size() > 20 || text[0] == '+') return std::nullopt;

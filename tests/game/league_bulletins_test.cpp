@@ -9,19 +9,10 @@
 
 #include "platform/cp437.hpp"
 #include "support/english_texts.hpp"
+#include "support/league_packets.hpp"
 
 namespace zb::test {
 namespace {
-
-const SecretKey& Secret() {
-  static const SecretKey secret = [] {
-    PublicKey unused{};
-    SecretKey made{};
-    MakeKeyPair(unused, made);
-    return made;
-  }();
-  return secret;
-}
 
 void Put(LeagueTable& table, FtnAddress board, std::int64_t season, std::vector<LeaguePlayer> players) {
   LeaguePacket p;
@@ -30,8 +21,7 @@ void Put(LeagueTable& table, FtnAddress board, std::int64_t season, std::vector<
   p.season = season;
   p.serial = season;
   p.players = std::move(players);
-  std::string why;
-  table.Put(MakePacket(p, Secret(), why), p);
+  PutSigned(table, p);
 }
 
 LeagueSettings Settings() {

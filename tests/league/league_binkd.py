@@ -37,15 +37,6 @@ def read(path):
         return f.read()
 
 
-def free_port():
-    """A loopback port nobody uses now (bound to port 0 and let go for binkd to take)."""
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
 def stem(address):
     net, node = (int(x) for x in address.split(":")[1].split("/"))
     return "%04x%04x" % (net, node)
@@ -182,7 +173,7 @@ def test(argv):
         for board in boards:
             board.write_league_file(boards, hub)
 
-        port = free_port()
+        port = h.free_port()
         for board in boards:
             board.write_binkd_config(hub, port)
         server = subprocess.Popen([binkd, "-s", hub.config], cwd=hub.base, stdout=subprocess.DEVNULL,

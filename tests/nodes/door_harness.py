@@ -282,6 +282,37 @@ def door32_sys(handle, user, minutes, node):
     return b"".join(l + b"\r\n" for l in lines)
 
 
+def free_port():
+    """A loopback port nobody uses now (bound to port 0 and let go for a server the test
+    starts to take)."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+def pump_received(peer, sock, timeout):
+    """Adds what `sock` brings within `timeout` seconds to `peer.received`; False (and
+    `peer.closed` set) once the door's end has closed."""
+    if peer.closed:
+        time.sleep(timeout)
+        return False
+    ready, _, _ = select.select([sock], [], [], timeout)
+    if ready:
+        try:
+            data = sock.recv(65536)
+        except (BlockingIOError, InterruptedError):  # a non-blocking socket, woken for nothing
+            return True
+        except ConnectionResetError:
+            data = b""
+        if not data:
+            peer.closed = True
+            return False
+        peer.received += data
+    return True
+
+
 def wait_for_received(peer, predicate, limit):
     """Pumps `peer` until `predicate(peer.received)` holds; false when the peer closed
     or `limit` seconds passed first."""
@@ -323,20 +354,7 @@ class DoorVisit:
 
     def pump(self, timeout):
         """Reads what the door sent within `timeout` seconds; False once its end closed."""
-        if self.closed:
-            time.sleep(timeout)
-            return False
-        ready, _, _ = select.select([self.caller], [], [], timeout)
-        if ready:
-            try:
-                data = self.caller.recv(65536)
-            except ConnectionResetError:
-                data = b""
-            if not data:
-                self.closed = True
-                return False
-            self.received += data
-        return True
+        return pump_received(self, self.caller, timeout)
 
     def wait_for(self, predicate, limit=30.0):
         return wait_for_received(self, predicate, limit)

@@ -100,22 +100,7 @@ class Gate:
         self.closed = False
 
     def pump(self, timeout):
-        if self.closed:
-            time.sleep(timeout)
-            return False
-        ready, _, _ = select.select([self.sock], [], [], timeout)
-        if ready:
-            try:
-                data = self.sock.recv(65536)
-            except (BlockingIOError, InterruptedError):
-                return True
-            except ConnectionResetError:
-                data = b""
-            if not data:
-                self.closed = True
-                return False
-            self.received += data
-        return True
+        return h.pump_received(self, self.sock, timeout)
 
     def wait_for(self, predicate, limit=30.0):
         return h.wait_for_received(self, predicate, limit)

@@ -119,14 +119,6 @@ def service_command(unit_text):
     return command, folder, env
 
 
-def free_port():
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
-
-
 PLAIN_QUESTION = "Pelataanko tekstiriveinä ruudunlukijalle (K/e) ?".encode("cp437")
 
 
@@ -135,7 +127,7 @@ def quick_try(installed, base, switches="", question=h.ANSI_QUESTION):
     the door switches of ZORBELIN_SWITCHES."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-telnet.sh")
     door = os.path.join(base, "quick-try")
-    port = free_port()
+    port = h.free_port()
     env = dict(os.environ, ZORBELIN_BIN=installed, ZORBELIN_SWITCHES=switches)
     env.pop("ZORBELIN_LOG", None)
     err_path = os.path.join(base, "quick-try%s.txt" % switches.replace("/", "-"))
@@ -195,7 +187,7 @@ def test(paths, build_dir, socat):
             f.write("#!/bin/sh\nexec %s\n" % " ".join(shlex.quote(w) for w in command))
         os.chmod(runner, 0o755)
 
-        port = free_port()
+        port = h.free_port()
         env = dict(os.environ)
         env.pop("ZORBELIN_SEQUENCE", None)
         env.update(unit_env)

@@ -22,9 +22,11 @@
 #include "door/boards_file.hpp"
 #include "door/texts.hpp"
 #include "expand/splay_encoder.hpp"
+#include "game/league_exchange.hpp"
 #include "game/word_table.hpp"
 #include "platform/sysop_log_text.hpp"
 #include "program/setup_advice.hpp"
+#include "register/league_file.hpp"
 #include "register/player_register.hpp"
 #include "support/door_launch.hpp"
 #include "support/faulty_files.hpp"
@@ -757,6 +759,198 @@ TEST(SetupCheck, LooksAtTheBoardsFileOfADoorServer) {
 
   ASSERT_EQ(::chmod("zorbeln.brd", 0640), 0);
   EXPECT_EQ(Joined(CheckSetup({}, nullptr, nullptr)).find("mode 0640"), std::string::npos);
+}
+
+// The public line of a new board, its secret key wiped at once.
+std::string NewPublicLine(const char* address, const char* name) {
+  LeagueMember member{ParseFtnAddress(address).value(), {}, name};
+  SecretKey secret{};
+  MakeKeyPair(member.key, secret);
+  WipeSecret(secret);
+  return PublicLine(member);
+}
+
+// A board in a league: each thing a sysop can get wrong in the league's files that the
+// league commands refuse is a warning (a visit runs all the same), with its mend where
+// there is a plain one, and the command refuses it indeed. The secret key is never
+// shown, and a folder in no league gets no line about one.
+TEST(SetupCheck, LooksAtTheLeagueFilesOfABoardInALeague) {
+  TempFolder folder;
+  GoodFolder();
+  const std::string none = Joined(CheckSetup({}, nullptr, nullptr));
+  for (const char* word : {"league", "zorbeln.key"}) EXPECT_EQ(none.find(word), std::string::npos) << none;
+
+  std::string board;
+  ASSERT_EQ(InitLeague("2:250/2", "Kellari BBS", board), "");
+  const std::string key = ReadFile("zorbeln.key");
+  const std::string secret = key.substr(key.find("secret ") + 7, 128);
+  const std::string here = fs::current_path().string();
+  const std::string hub = "member " + NewPublicLine("2:250/1", "Keskus BBS") + "\n";
+  const std::string tail = "outbound " + here + "/outb\ninbound " + here + "/inb\n";
+  const std::string league = "league Pohjolan liiga\nhub 2:250/1\n" + hub + "member " + board + "\n" + tail;
+  const auto restore = [&](const std::string& table) {
+    for (const char* name : {"zorbeln.key", "zorbeln.league", "zorbeln-league.tbl", "outb", "inb"})
+      fs::remove_all(name);
+    WriteFile("zorbeln.key", key);
+    ::chmod("zorbeln.key", 0600);
+    WriteFile("zorbeln.league", league);
+    if (!table.empty()) WriteFile("zorbeln-league.tbl", table);
+    fs::create_directory("outb");
+    fs::create_directory("inb");
+  };
+  restore("");
+  PlayerRegister players;
+  players.Clear();
+  std::string exported;
+
+  const auto before = FolderState();
+  std::string all = Joined(CheckSetup({}, nullptr, nullptr));
+  EXPECT_EQ(FolderState(), before);
+  for (const std::string& fact : std::vector<std::string>{
+           "ok: zorbeln.key: the key of board 2:250/2 \"Kellari BBS\", mode 0600 (the secret is not shown)\n",
+           "ok: zorbeln.league: the league \"Pohjolan liiga\", hub 2:250/1, 2 members\n",
+           "ok: league outbound " + here + "/outb: can be written\n",
+           "ok: league inbound " + here + "/inb: can be written\n",
+           "note: zorbeln-league.tbl: not there yet; the first league export or import makes it\n",
+       }) {
+    EXPECT_NE(all.find(fact), std::string::npos) << fact << "\nin:\n" << all;
+  }
+  ASSERT_EQ(ExportLeague(players, 1767000000, exported), "");
+  const std::string table = ReadFile("zorbeln-league.tbl");
+  all = Joined(CheckSetup({}, nullptr, nullptr));
+  EXPECT_NE(all.find("ok: zorbeln-league.tbl: sound; this board's season 1\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find("warning: "), std::string::npos) << all;
+
+  enum Refuser { kExport, kImport, kNeither };
+  const std::string refused = "; zorbeln-reg league export and import refuse to run";
+  const struct {
+    const char* label;
+    std::function<void()> spoil;
+    std::string warning;  // the whole line
+    std::string fix;      // the line under it, or empty where none is
+    Refuser refuser;
+  } cases[] = {
+      {"key readable by others", [] { ::chmod("zorbeln.key", 0640); },
+       "warning: zorbeln.key: mode 0640: others than its owner may read the board's secret key" + refused,
+       "chmod 600 " + here + "/zorbeln.key", kExport},
+      {"key missing", [] { fs::remove("zorbeln.key"); },
+       "warning: zorbeln.key: No such file or directory" + refused + " without the board's key",
+       "zorbeln-reg league init ADDRESS \"BOARD NAME\" (this board's), and send the public line it prints to the "
+       "hub's sysop",
+       kExport},
+      {"key cut short", [&] { WriteFile("zorbeln.key", key.substr(0, key.find("secret ") + 7 + 100) + "\n"); },
+       "warning: zorbeln.key: line 3: the secret key is no 128 hex digits" + refused, "", kExport},
+      {"key a link",
+       [] {
+         fs::rename("zorbeln.key", "elsewhere.key");
+         fs::create_symlink("elsewhere.key", "zorbeln.key");
+       },
+       "warning: zorbeln.key: not a regular file (a link?)" + refused + "; they read the key only from the file itself",
+       "", kExport},
+      {"league file missing", [] { fs::remove("zorbeln.league"); },
+       "warning: zorbeln.league: No such file or directory" + refused,
+       "write it as examples/zorbeln.league shows: the league's name, the hub, the member lines the hub's sysop "
+       "sends, binkd's outbound and inbound",
+       kImport},
+      {"league file as league init leaves it", [&] { WriteFile("zorbeln.league", "member " + board + "\n"); },
+       "warning: zorbeln.league: no hub line" + refused,
+       "add \"hub ZONE:NET/NODE\" (the hub's address), \"outbound DIR\" (binkd's outbound for this board's zone), "
+       "\"inbound DIR\" (binkd's secure inbound); see examples/zorbeln.league",
+       kExport},
+      {"league file without its inbound",
+       [&] { WriteFile("zorbeln.league", league.substr(0, league.find("inbound "))); },
+       "warning: zorbeln.league: no inbound line" + refused,
+       "add \"inbound DIR\" (binkd's secure inbound); see examples/zorbeln.league", kImport},
+      {"league file with a second hub", [&] { WriteFile("zorbeln.league", league + "hub 2:250/9\n"); },
+       "warning: zorbeln.league: line 7: a second hub line" + refused, "", kExport},
+      {"board not a member", [&] { WriteFile("zorbeln.league", "hub 2:250/1\n" + hub + tail); },
+       "warning: zorbeln.league: no member line for this board (2:250/2, the address in zorbeln.key)" + refused,
+       "add the line \"member " + board + "\", and send it to the hub's sysop", kExport},
+      {"board's member line of another key",
+       [&] {
+         WriteFile("zorbeln.league",
+                   "hub 2:250/1\n" + hub + "member " + NewPublicLine("2:250/2", "Kellari BBS") + "\n" + tail);
+       },
+       "warning: zorbeln.league: this board's member line (2:250/2) holds another public key than zorbeln.key's" +
+           refused,
+       "put the line \"member " + board + "\" in its place, and send it to the hub's sysop", kImport},
+      {"outbound not there", [] { fs::remove("outb"); },
+       "warning: league outbound " + here +
+           "/outb: No such file or directory (binkd's outbound, where zorbeln-reg league export attaches the board's "
+           "packets)",
+       "mkdir -p " + here + "/outb where that is binkd's folder; else mend the outbound line of zorbeln.league",
+       kNeither},
+      {"outbound a file",
+       [] {
+         fs::remove("outb");
+         WriteFile("outb", "");
+       },
+       "warning: league outbound " + here +
+           "/outb: is no folder (binkd's outbound, where zorbeln-reg league export attaches the board's packets); "
+           "zorbeln-reg league export cannot attach the board's packets",
+       "", kExport},
+      {"inbound not there", [] { fs::remove("inb"); },
+       "warning: league inbound " + here +
+           "/inb: No such file or directory (binkd's secure inbound, whose packets zorbeln-reg league import takes, "
+           "moves and removes)",
+       "mkdir -p " + here + "/inb where that is binkd's folder; else mend the inbound line of zorbeln.league", kImport},
+      {"table damaged", [] { WriteFile("zorbeln-league.tbl", "ZORBELIN-LEAGUE-TABLE 1\nseason many\n"); },
+       "warning: zorbeln-league.tbl: ", "", kExport},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restore(table);
+    c.spoil();
+    const auto spoiled = FolderState();
+    const SetupCheckReport report = CheckSetup({}, nullptr, nullptr);
+    EXPECT_EQ(FolderState(), spoiled);
+    all = Joined(report);
+    EXPECT_EQ(report.problems, 0) << all;
+    EXPECT_EQ(all.find(secret.substr(0, 16)), std::string::npos) << all;
+    const auto at = std::find_if(report.lines.begin(), report.lines.end(),
+                                 [&c](const std::string& line) { return line.starts_with(c.warning); });
+    ASSERT_NE(at, report.lines.end()) << all;
+    if (c.warning.ends_with(": ")) {
+      EXPECT_TRUE(at->ends_with(refused)) << *at;
+    }
+    const std::string next = at + 1 == report.lines.end() ? "" : at[1];
+    if (c.fix.empty()) {
+      EXPECT_FALSE(next.starts_with("  fix: ")) << all;
+    } else {
+      EXPECT_EQ(next, "  fix: " + c.fix) << all;
+    }
+    LeagueImport imported;
+    const std::string why =
+        c.refuser == kImport ? ImportLeague(1767000100, imported) : ExportLeague(players, 1767000100, exported);
+    EXPECT_EQ(why.empty(), c.refuser == kNeither) << why;
+  }
+
+  // A key made by root (league init run as root) is closed to the BBS's user; where the
+  // folder and all its files are root's, the one chown -R mends it with the rest.
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr) return;
+  restore(table);
+  ::chmod(".", 0755);
+  all = CheckedAsNobody(nobody);
+  ::chmod(".", 0700);
+  const std::string denied = "warning: zorbeln.key: Permission denied" + refused + "\n";
+  const std::size_t key_at = all.find(denied);
+  ASSERT_NE(key_at, std::string::npos) << all;
+  const std::size_t fix_at = key_at + denied.size();
+  const std::string key_fix = all.substr(fix_at, all.find('\n', fix_at) - fix_at);
+  EXPECT_TRUE(key_fix == "  fix: sudo chown -R nobody: " + here ||
+              key_fix == "  fix: the chown -R of the door folder above")
+      << all;
+  EXPECT_NE(all.find("  fix: sudo chown -R nobody: " + here + "\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find(secret.substr(0, 16)), std::string::npos) << all;
+  ASSERT_EQ(::chown("zorbeln.usr", nobody->pw_uid, nobody->pw_gid), 0);
+  ::chmod(".", 0755);
+  all = CheckedAsNobody(nobody);
+  ::chmod(".", 0700);
+  EXPECT_NE(all.find("warning: zorbeln.key: Permission denied" + refused + "\n  fix: sudo chown nobody " + here +
+                     "/zorbeln.key\n"),
+            std::string::npos)
+      << all;
 }
 
 // A missing file is copied from the installed door folder in the folder's language: the

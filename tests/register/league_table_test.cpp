@@ -9,20 +9,11 @@
 #include <fstream>
 
 #include "register/binkley_outbound.hpp"
+#include "support/league_packets.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zb::test {
 namespace {
-
-const SecretKey& Secret() {
-  static const SecretKey secret = [] {
-    PublicKey public_key{};
-    SecretKey made{};
-    MakeKeyPair(public_key, made);
-    return made;
-  }();
-  return secret;
-}
 
 void PutPacket(LeagueTable& table, FtnAddress board, std::int64_t season, std::int64_t serial, std::int32_t points) {
   LeaguePacket p;
@@ -31,8 +22,7 @@ void PutPacket(LeagueTable& table, FtnAddress board, std::int64_t season, std::i
   p.season = season;
   p.serial = serial;
   p.players = {{"PELAAJA", points, 1, 20261224}};
-  std::string why;
-  table.Put(MakePacket(p, Secret(), why), p);
+  PutSigned(table, p);
 }
 
 TEST(LeagueTable, SeasonsStayApartAndAPacketReplacesOnlyItsOwnSeason) {
