@@ -9,14 +9,9 @@
 
 #include "door/catalogue.hpp"
 #include "door/po_reader.hpp"
+#include "fuzz/fuzz_check.hpp"
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+using zb::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "door/command_line.hpp"
+#include "fuzz/fuzz_check.hpp"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using zb::fuzz::Check;
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

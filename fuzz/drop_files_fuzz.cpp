@@ -6,12 +6,11 @@
 #include <string_view>
 
 #include "door/drop_files.hpp"
+#include "fuzz/fuzz_check.hpp"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using zb::fuzz::Check;
 
 void CheckFacts(const zb::DropFileFacts& facts) {
   const zb::DoorInfo& info = facts.info;

@@ -8,14 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_check.hpp"
 #include "register/day_stamp_calendar.hpp"
 #include "register/register_table.hpp"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using zb::fuzz::Check;
 
 bool SameRows(const std::vector<zb::PlayerRow>& a, const std::vector<zb::PlayerRow>& b) {
   if (a.size() != b.size()) return false;

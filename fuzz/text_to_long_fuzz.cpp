@@ -9,12 +9,11 @@
 #include <string_view>
 
 #include "door/door_info.hpp"
+#include "fuzz/fuzz_check.hpp"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using zb::fuzz::Check;
 
 bool IsDigitOf(char c, int base) {
   if (c >= '0' && c <= '9') return true;
