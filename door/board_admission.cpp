@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::size_t kPlayerNameMost = 30;
 
-const char* const kNotAdmittedLine = "Zorbelin: this board is not admitted on this door server.";
+const std::string kNotAdmittedLine = SysopLine("this board is not admitted on this door server.");
 
-Admission Refused(std::string tag, std::string cause, const char* caller_line) {
+Admission Refused(std::string tag, std::string cause, const std::string& caller_line) {
   Admission admission;
   admission.tag = std::move(tag);
   admission.cause = std::move(cause);

@@ -24,7 +24,7 @@ constexpr std::size_t kGentleCloseMost = 64 * 1024;
 // The urgent byte by which an rlogin server asks the client for its window size.
 constexpr char kWindowRequest = '\x80';
 
-const char* const kIncompleteLine = "Zorbelin: the connection did not log in in time.";
+const std::string kIncompleteLine = SysopLine("the connection did not log in in time.");
 
 // Urgent data is TCP's; other stream sockets (a test's socket pair) do not have it alike.
 bool OnTcp(int fd) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/fd_line.hpp"
+#include "platform/program_exit.hpp"
 #include "platform/rlogin_protocol.hpp"
 
 namespace zb {
@@ -27,7 +28,7 @@ inline constexpr int kRloginStartupMs = 10000;
 
 // The caller's line for a start-up that breaks the form, whether the protocol or the
 // door's admission finds the fault.
-inline constexpr const char* kRloginMalformedLine = "Zorbelin: the connection did not log in properly.";
+inline const std::string kRloginMalformedLine = SysopLine("the connection did not log in properly.");
 
 // The door's answer to a start-up: admitted, or turned down with a line for the caller and
 // the cause for the sysop.
